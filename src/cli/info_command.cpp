@@ -1,0 +1,54 @@
+#include "cli/info_command.h"
+
+#include "cli/json_writer.h"
+#include "core/chosen_path.h"
+#include "core/document_lifecycle.h"
+#include "core/document_table.h"
+
+namespace tessarune {
+
+namespace {
+
+std::string describeCurrentDocument() {
+    const AudioDocument& document = *documentTable.currentDocument;
+    const WavHeader& header = *documentTable.currentHeader;
+    return JsonObject()
+        .field("path", std::string_view(document.path.data()))
+        .field("sampleRate", std::int64_t{header.sampleRate})
+        .field("bitsPerSample", std::int64_t{header.bitsPerSample})
+        .field("channels", std::int64_t{header.channels})
+        .field("frames", std::int64_t{document.frameCount})
+        .field("dataBytes", std::int64_t{document.dataBytes})
+        .field("formatIndex", std::int64_t{document.formatIndex})
+        .field("peakLevel", std::int64_t{document.attributes.peakLevel})
+        .field("topFrequency", std::int64_t{document.attributes.topFrequency})
+        .field("attributesPresent", document.attributes.attributesPresent != 0)
+        .text();
+}
+
+}  // namespace
+
+int runInfo(const std::vector<std::string>& paths, std::ostream& out,
+            TerminalMessageBoxes& messages) {
+    int exitCode = 0;
+    for (const std::string& path : paths) {
+        messages.setSubject(path);
+        // One file at a time, so that the fifty-document limit never applies.
+        initDocumentTable();
+        if (!storeChosenPath(path)) {
+            exitCode = 1;
+            continue;
+        }
+        openDocument();
+        if (documentTable.documentCount == 0) {
+            exitCode = 1;
+            continue;
+        }
+        out << describeCurrentDocument() << '\n';
+    }
+    messages.setSubject("");
+    initDocumentTable();
+    return exitCode;
+}
+
+}  // namespace tessarune

@@ -1,0 +1,17 @@
+// tessarune-cli info: what the editor finds in each WAV file.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/terminal_platform.h"
+
+namespace tessarune {
+
+// Opens each file as the Open command does and prints one JSON object per file. Returns the
+// process exit code: 1 when any file could not be opened.
+int runInfo(const std::vector<std::string>& paths, std::ostream& out,
+            TerminalMessageBoxes& messages);
+
+}  // namespace tessarune

@@ -1,0 +1,28 @@
+// One JSON object per line, built field by field.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tessarune {
+
+class JsonObject {
+public:
+    JsonObject& field(std::string_view name, std::string_view text);
+    JsonObject& field(std::string_view name, std::int64_t number);
+    JsonObject& field(std::string_view name, bool flag);
+    // The finished object, without a line break.
+    std::string text() const { return text_ + "}"; }
+
+private:
+    void name(std::string_view name);
+
+    std::string text_ = "{";
+};
+
+// A JSON string literal. Bytes that are not valid UTF-8 become U+FFFD, so that any path
+// prints as valid JSON.
+std::string jsonString(std::string_view text);
+
+}  // namespace tessarune

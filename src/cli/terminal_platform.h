@@ -1,0 +1,36 @@
+// The platform services for a terminal: messages go to stderr, there is no window.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/commands.h"
+#include "platform/message_boxes.h"
+
+namespace tessarune {
+
+class TerminalMessageBoxes final : public MessageBoxes {
+public:
+    // Messages name the file being worked on, since many can pass in one run.
+    void setSubject(std::string_view subject) { subject_ = subject; }
+    void warn(std::string_view text, std::string_view caption) override;
+    // Nobody can answer in a batch run, so every question is cancelled.
+    Answer ask(std::string_view text, std::string_view caption) override;
+
+private:
+    void print(std::string_view text, std::string_view caption, std::string_view suffix) const;
+
+    std::string subject_;
+};
+
+// Commands ask for window refreshes only; without a window there is nothing to do.
+class TerminalCommandChannel final : public CommandChannel {
+public:
+    void post(CommandWord) override {}
+    void send(CommandWord) override {}
+};
+
+// Installs both services for the life of the process and returns the message boxes.
+TerminalMessageBoxes& installTerminalPlatform();
+
+}  // namespace tessarune

@@ -1,0 +1,230 @@
+#include "formats/wav_reader.h"
+
+#include <array>
+#include <limits>
+
+#include "formats/little_endian.h"
+
+namespace tessarune {
+
+namespace {
+
+constexpr std::uint16_t formatPcm = 1;
+constexpr std::uint16_t formatExtensible = 0xFFFE;
+constexpr std::uint32_t pcmFormatBytes = 16;
+constexpr std::uint32_t extensibleFormatBytes = 40;
+
+// The extensible format's sub-format for PCM: 00000001-0000-0010-8000-00AA00389B71.
+constexpr std::array<std::uint8_t, 16> pcmSubFormat{0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                                    0x10, 0x00, 0x80, 0x00, 0x00, 0xAA,
+                                                    0x00, 0x38, 0x9B, 0x71};
+
+class FileReader {
+public:
+    explicit FileReader(std::FILE* file) : file_(file) {}
+
+    bool size(std::int64_t& bytes) {
+        if (::fseeko(file_, 0, SEEK_END) != 0) {
+            return false;
+        }
+        bytes = ::ftello(file_);
+        return bytes >= 0;
+    }
+
+    // False with failed() clear when the file simply holds fewer bytes.
+    bool readAt(std::int64_t position, std::uint8_t* bytes, std::size_t count) {
+        if (::fseeko(file_, position, SEEK_SET) != 0) {
+            failed_ = true;
+            return false;
+        }
+        if (std::fread(bytes, 1, count, file_) != count) {
+            failed_ = std::ferror(file_) != 0;
+            return false;
+        }
+        return true;
+    }
+
+    bool failed() const { return failed_; }
+
+private:
+    std::FILE* file_;
+    bool failed_ = false;
+};
+
+struct FormatChunk {
+    std::uint32_t size = 0;
+    std::uint16_t formatTag = 0;
+    std::uint16_t channels = 0;
+    std::uint32_t sampleRate = 0;
+    std::uint16_t blockAlign = 0;
+    std::uint16_t bitsPerSample = 0;
+    bool pcmSubFormat = false;
+};
+
+bool isPcm(const FormatChunk& format) {
+    return format.formatTag == formatPcm ||
+           (format.formatTag == formatExtensible && format.pcmSubFormat);
+}
+
+// Sizes that are zero or disagree with each other, or a rate whose byteRate cannot be held.
+bool sizesAgree(const FormatChunk& format) {
+    if (format.channels == 0 || format.bitsPerSample == 0 || format.sampleRate == 0) {
+        return false;
+    }
+    const unsigned bytesPerSample = (format.bitsPerSample + 7u) / 8u;
+    if (format.blockAlign != format.channels * bytesPerSample) {
+        return false;
+    }
+    const std::uint64_t byteRate = std::uint64_t{format.sampleRate} * format.blockAlign;
+    return byteRate <= std::numeric_limits<std::int32_t>::max();
+}
+
+bool isSupported(const FormatChunk& format) {
+    return (format.bitsPerSample == 8 || format.bitsPerSample == 16) &&
+           (format.channels == 1 || format.channels == 2);
+}
+
+WavLayoutStatus checkFormat(const FormatChunk& format) {
+    // Compressed formats have sizes of their own, so only PCM is held to the PCM rules.
+    if (!isPcm(format)) {
+        return WavLayoutStatus::unsupported;
+    }
+    if (!sizesAgree(format)) {
+        return WavLayoutStatus::notValid;
+    }
+    return isSupported(format) ? WavLayoutStatus::ok : WavLayoutStatus::unsupported;
+}
+
+WavLayoutStatus readFormatChunk(FileReader& reader, std::int64_t body, std::uint32_t size,
+                                FormatChunk& format) {
+    std::array<std::uint8_t, extensibleFormatBytes> bytes{};
+    if (size < pcmFormatBytes) {
+        return WavLayoutStatus::notValid;
+    }
+    const std::size_t wanted = std::min<std::uint32_t>(size, extensibleFormatBytes);
+    if (!reader.readAt(body, bytes.data(), wanted)) {
+        return reader.failed() ? WavLayoutStatus::readError : WavLayoutStatus::notValid;
+    }
+    format.size = size;
+    format.formatTag = loadU16(&bytes[0]);
+    format.channels = loadU16(&bytes[2]);
+    format.sampleRate = loadU32(&bytes[4]);
+    format.blockAlign = loadU16(&bytes[12]);
+    format.bitsPerSample = loadU16(&bytes[14]);
+    if (format.formatTag == formatExtensible) {
+        if (size < extensibleFormatBytes) {
+            return WavLayoutStatus::notValid;
+        }
+        format.pcmSubFormat = std::equal(pcmSubFormat.begin(), pcmSubFormat.end(), &bytes[24]);
+    }
+    return WavLayoutStatus::ok;
+}
+
+// The chunk starts right after the data; files that other programs wrote put a pad byte
+// after odd-sized data first, while earlier versions of this program did not.
+std::optional<AttributeBlock> readAttributeChunk(FileReader& reader, std::int64_t fileSize,
+                                                 std::int64_t dataEnd, bool oddData) {
+    const std::int64_t candidates[] = {dataEnd + (oddData ? 1 : 0), dataEnd};
+    for (const std::int64_t start : candidates) {
+        std::array<std::uint8_t, 8 + attributeBlockBytes> chunk{};
+        if (fileSize - start < static_cast<std::int64_t>(chunk.size()) ||
+            !reader.readAt(start, chunk.data(), chunk.size())) {
+            continue;
+        }
+        // The size field is not trusted: the payload is always the 206-byte block.
+        if (fourCCValue(loadFourCC(chunk.data())) == fourCCValue("ATTR")) {
+            return decodeAttributeBlock(
+                std::span<const std::uint8_t, attributeBlockBytes>(chunk.data() + 8,
+                                                                   attributeBlockBytes));
+        }
+    }
+    return std::nullopt;
+}
+
+WavHeader headerOf(const std::array<std::uint8_t, 12>& riff, const FormatChunk& format,
+                   std::int32_t dataBytes) {
+    WavHeader header = headerTemplate;
+    header.riffSize = loadU32(&riff[4]);
+    header.fmtSize = format.size;
+    header.formatTag = formatPcm;
+    header.channels = format.channels;
+    header.sampleRate = format.sampleRate;
+    header.blockAlign = format.blockAlign;
+    header.bitsPerSample = format.bitsPerSample;
+    header.byteRate = format.sampleRate * format.blockAlign;
+    header.dataSize = static_cast<std::uint32_t>(dataBytes);
+    return header;
+}
+
+}  // namespace
+
+WavLayoutStatus readWavLayout(std::FILE* file, WavLayout& layout) {
+    FileReader reader(file);
+    std::int64_t fileSize = 0;
+    if (!reader.size(fileSize)) {
+        return WavLayoutStatus::readError;
+    }
+
+    std::array<std::uint8_t, 12> riff{};
+    if (!reader.readAt(0, riff.data(), riff.size())) {
+        return reader.failed() ? WavLayoutStatus::readError : WavLayoutStatus::notValid;
+    }
+    if (fourCCValue(loadFourCC(&riff[0])) != fourCCValue("RIFF") ||
+        fourCCValue(loadFourCC(&riff[8])) != fourCCValue("WAVE")) {
+        return WavLayoutStatus::notValid;
+    }
+
+    FormatChunk format;
+    bool haveFormat = false;
+    std::int64_t position = 12;
+    for (;;) {
+        std::array<std::uint8_t, 8> chunkHeader{};
+        if (!reader.readAt(position, chunkHeader.data(), chunkHeader.size())) {
+            return reader.failed() ? WavLayoutStatus::readError : WavLayoutStatus::notValid;
+        }
+        const std::uint32_t id = fourCCValue(loadFourCC(&chunkHeader[0]));
+        const std::uint32_t size = loadU32(&chunkHeader[4]);
+        const std::int64_t body = position + 8;
+        switch (id) {
+            case fourCCValue("fmt "): {
+                if (haveFormat) {
+                    break;  // the first format chunk describes the data
+                }
+                const WavLayoutStatus read = readFormatChunk(reader, body, size, format);
+                if (read != WavLayoutStatus::ok) {
+                    return read;
+                }
+                const WavLayoutStatus checked = checkFormat(format);
+                if (checked != WavLayoutStatus::ok) {
+                    return checked;
+                }
+                haveFormat = true;
+                break;
+            }
+            case fourCCValue("data"): {
+                if (!haveFormat) {
+                    return WavLayoutStatus::notValid;
+                }
+                const std::int64_t present = std::min<std::int64_t>(size, fileSize - body);
+                if (present > std::numeric_limits<std::int32_t>::max()) {
+                    return WavLayoutStatus::notValid;
+                }
+                const auto whole = static_cast<std::int32_t>(present - present % format.blockAlign);
+                layout.header = headerOf(riff, format, whole);
+                layout.dataOffset = body;
+                layout.dataBytes = whole;
+                if (present < size) {
+                    layout.attributes.reset();
+                    return WavLayoutStatus::truncated;
+                }
+                layout.attributes = readAttributeChunk(reader, fileSize, body + size, (size & 1) != 0);
+                return reader.failed() ? WavLayoutStatus::readError : WavLayoutStatus::ok;
+            }
+            default:
+                break;  // LIST, fact, cue and the like carry nothing the editor keeps
+        }
+        position = body + size + (size & 1);
+    }
+}
+
+}  // namespace tessarune
