@@ -1,0 +1,72 @@
+// Any bytes opened as a WAV file: the reader either refuses them with a message or loads a
+// document whose sizes agree with each other and with what the file held.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "core/chosen_path.h"
+#include "core/document_files.h"
+#include "core/document_table.h"
+#include "platform/commands.h"
+#include "platform/message_boxes.h"
+
+namespace {
+
+using namespace tessarune;
+
+struct SilentPlatform final : MessageBoxes, CommandChannel {
+    void warn(std::string_view, std::string_view) override {}
+    Answer ask(std::string_view, std::string_view) override { return Answer::cancel; }
+    void post(CommandWord) override {}
+    void send(CommandWord) override {}
+};
+
+void check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+void checkLoadedDocument(std::size_t fileSize) {
+    const AudioDocument& document = *documentTable.currentDocument;
+    const WavHeader& header = *documentTable.currentHeader;
+    check(document.blockAlign == header.blockAlign && document.blockAlign != 0);
+    check(document.dataBytes % document.blockAlign == 0);
+    check(document.frameCount == document.dataBytes / document.blockAlign);
+    check(document.windowLength == document.dataBytes);
+    check(document.dataOffset + document.dataBytes <= static_cast<std::int64_t>(fileSize));
+    check(header.channels == 1 || header.channels == 2);
+    check(header.bitsPerSample == 8 || header.bitsPerSample == 16);
+    check(document.attributes.peakLevel >= 0 && document.attributes.topFrequency >= 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static SilentPlatform platform;
+    installMessageBoxes(&platform);
+    installCommandChannel(&platform);
+    if (size == 0) {
+        return 0;
+    }
+
+    // fmemopen wants a writable buffer even for reading.
+    auto copy = std::make_unique<std::uint8_t[]>(size);
+    std::copy(data, data + size, copy.get());
+    std::FILE* file = ::fmemopen(copy.get(), size, "rb");
+    if (file == nullptr) {
+        return 0;
+    }
+    storeChosenPath("fuzz.wav");
+    documentTable.documentCount = 1;
+    selectDocument(0);
+    *documentTable.currentDocument = documentTemplate();
+    if (readWavFile(file)) {
+        checkLoadedDocument(size);
+    }
+    std::fclose(file);
+    *documentTable.currentDocument = documentTemplate();
+    return 0;
+}

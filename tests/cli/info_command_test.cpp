@@ -1,0 +1,108 @@
+// tessarune-cli run as a user runs it, on files that other programs wrote.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/temporary_directory.h"
+#include "support/wav_bytes.h"
+
+namespace tessarune {
+namespace {
+
+struct CliRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the program in the fixtures folder, so that paths print as given.
+CliRun runCli(const std::string& arguments) {
+    testing::TemporaryDirectory output;
+    const std::string command = std::string("cd '") + TESSARUNE_CLI_FIXTURES + "' && '" +
+                                TESSARUNE_CLI + "' " + arguments + " >'" + output.file("out") +
+                                "' 2>'" + output.file("err") + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(output.file("out")),
+            slurp(output.file("err"))};
+}
+
+TEST(CliInfo, DescribesFilesFromOtherProgramsOneLineEach) {
+    const CliRun run = runCli("info sox-stereo16.wav sox-mono8-comment.wav python-mono16.wav "
+                           "python-stereo8.wav");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              R"({"path":"sox-stereo16.wav","sampleRate":44100,"bitsPerSample":16,"channels":2,)"
+              R"("frames":441,"dataBytes":1764,"formatIndex":11,"peakLevel":16382,)"
+              R"("topFrequency":1002,"attributesPresent":false})"
+              "\n"
+              R"({"path":"sox-mono8-comment.wav","sampleRate":11025,"bitsPerSample":8,)"
+              R"("channels":1,"frames":220,"dataBytes":220,"formatIndex":0,"peakLevel":93,)"
+              R"("topFrequency":459,"attributesPresent":false})"
+              "\n"
+              R"({"path":"python-mono16.wav","sampleRate":44100,"bitsPerSample":16,"channels":1,)"
+              R"("frames":300,"dataBytes":600,"formatIndex":10,"peakLevel":100,)"
+              R"("topFrequency":22050,"attributesPresent":false})"
+              "\n"
+              R"({"path":"python-stereo8.wav","sampleRate":22050,"bitsPerSample":8,"channels":2,)"
+              R"("frames":201,"dataBytes":402,"formatIndex":5,"peakLevel":20,)"
+              R"("topFrequency":2205,"attributesPresent":false})"
+              "\n");
+}
+
+TEST(CliInfo, RefusedFilesAreReportedAndFailTheRun) {
+    const CliRun run = runCli("info not-a-wav.txt sox-stereo24.wav missing.wav python-mono16.wav");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              "not-a-wav.txt: Error Loading File: This file is not a valid WAV file.\n"
+              "sox-stereo24.wav: Error Loading File: Only PCM WAV files with 8 or 16 bits and "
+              "one or two channels can be opened.\n"
+              "missing.wav: Error Loading File: Please check for file sharing violations and "
+              "other access issues.\n");
+    // The good file after the bad ones is still described.
+    EXPECT_NE(run.out.find(R"("path":"python-mono16.wav")"), std::string::npos);
+}
+
+TEST(CliInfo, ManyFilesAreNotLimitedByTheOpenDocuments) {
+    std::string arguments = "info";
+    for (int i = 0; i < 60; ++i) {
+        arguments += " python-mono16.wav sox-22050.wav";
+    }
+    const CliRun run = runCli(arguments);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 120);
+}
+
+TEST(CliInfo, PathsPrintAsValidJson) {
+    testing::TemporaryDirectory directory;
+    const std::string path = directory.file("quote\"back\\slash\xff.wav");
+    testing::writeFileBytes(path, testing::canonicalWav(1, 8, 11025, {128, 129}));
+    const CliRun run = runCli("info '" + path + "'");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("quote\\\"back\\\\slash\\ufffd.wav\""), std::string::npos) << run.out;
+}
+
+TEST(CliInfo, HelpVersionAndUsageErrors) {
+    const CliRun help = runCli("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("info"), std::string::npos);
+    const CliRun version = runCli("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("tessarune-cli ", 0), 0u);
+    EXPECT_NE(runCli("").exitCode, 0);
+    EXPECT_NE(runCli("info").exitCode, 0);
+}
+
+}  // namespace
+}  // namespace tessarune

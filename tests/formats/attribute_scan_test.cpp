@@ -1,0 +1,136 @@
+#include "formats/attribute_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "formats/little_endian.h"
+
+namespace tessarune {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+WavHeader headerFor(std::uint16_t channels, std::uint16_t bits, std::uint32_t rate) {
+    WavHeader header = headerTemplate;
+    header.channels = channels;
+    header.bitsPerSample = bits;
+    header.sampleRate = rate;
+    header.blockAlign = static_cast<std::uint16_t>(channels * bits / 8);
+    return header;
+}
+
+AttributeBlock scan(const Bytes& samples, const WavHeader& header) {
+    AttributeBlock attributes = attributeTemplate;
+    baselineForBits(attributes, header.bitsPerSample);
+    attributes.topFrequency = attributes.peakLevel = -1;
+    computeAttributes(samples, header, attributes);
+    return attributes;
+}
+
+// The scan one sample at a time, each channel on its own, as it is described.
+AttributeBlock referenceScan(const Bytes& samples, const WavHeader& header) {
+    AttributeBlock attributes = attributeTemplate;
+    baselineForBits(attributes, header.bitsPerSample);
+    attributes.topFrequency = attributes.peakLevel = 0;
+    for (int channel = 0; channel < (header.channels == 2 ? 2 : 1); ++channel) {
+        int previousSign = 0;
+        bool half = false;
+        std::uint32_t counter = 0;
+        std::uint32_t lastPeriod = 0;
+        for (std::size_t position = static_cast<std::size_t>(channel * header.bitsPerSample / 8);
+             position < samples.size(); position += header.blockAlign) {
+            const int v = attributes.baseline == 128 ? samples[position] - 128
+                                                     : loadI16(&samples[position]);
+            attributes.peakLevel = std::max(attributes.peakLevel, std::abs(v));
+            const int s = (v > 0) - (v < 0);
+            if (previousSign != 0 && s != previousSign) {
+                if (half) {
+                    const auto f = static_cast<std::int32_t>(header.sampleRate / (counter - lastPeriod));
+                    attributes.topFrequency = std::max(attributes.topFrequency, f);
+                    half = false;
+                    lastPeriod = counter;
+                } else {
+                    half = true;
+                }
+            }
+            previousSign = s;
+            ++counter;
+        }
+    }
+    return attributes;
+}
+
+Bytes samples16(const std::vector<int>& values) {
+    Bytes bytes(values.size() * 2);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        storeU16(&bytes[2 * i], static_cast<std::uint16_t>(values[i]));
+    }
+    return bytes;
+}
+
+TEST(ComputeAttributes, KnownSignals) {
+    struct Case {
+        const char* name;
+        WavHeader header;
+        Bytes samples;
+        int peak;
+        int top;
+    };
+    const Case cases[] = {
+        {"no data", headerFor(1, 16, 44100), {}, 0, 0},
+        {"silence", headerFor(1, 16, 44100), samples16({0, 0, 0, 0}), 0, 0},
+        {"alternating 100", headerFor(1, 16, 44100), samples16({100, -100, 100, -100, 100}), 100,
+         22050},
+        {"full scale 16-bit", headerFor(1, 16, 8000), samples16({-32768, 32767}), 32768, 0},
+        // Reaching zero is a change of sign; leaving it is not.
+        {"full scale 8-bit", headerFor(1, 8, 11025), {0, 255, 128}, 128, 5512},
+        // Right channel changes sign every frame, the left one every second frame.
+        {"faster right channel", headerFor(2, 16, 22050),
+         samples16({5, 5, 5, -5, -5, 5, -5, -5, 5, 5, 5, -5}), 5, 11025},
+        {"zeros between", headerFor(1, 16, 44100), samples16({9, 0, -9, 0, 9, 0, -9}), 9, 14700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AttributeBlock attributes = scan(c.samples, c.header);
+        EXPECT_EQ(attributes.peakLevel, c.peak);
+        EXPECT_EQ(attributes.topFrequency, c.top);
+    }
+}
+
+TEST(ComputeAttributes, AgreesWithTheSampleBySampleScanOnRandomSignals) {
+    std::mt19937 random(20261222);
+    const WavHeader headers[] = {headerFor(1, 8, 11025), headerFor(2, 8, 22050),
+                                 headerFor(1, 16, 44100), headerFor(2, 16, 48000)};
+    for (const WavHeader& header : headers) {
+        for (int trial = 0; trial < 20; ++trial) {
+            // Lengths around the scan's internal blocks, and signals from noise to slow
+            // waves with runs of zeros.
+            const std::size_t frames = std::uniform_int_distribution<std::size_t>(1, 9000)(random);
+            const int period = std::uniform_int_distribution<int>(2, 200)(random);
+            const int zeroChance = trial % 4;
+            Bytes samples(frames * header.blockAlign);
+            for (std::size_t i = 0; i < samples.size(); i += header.bitsPerSample / 8) {
+                const int phase = static_cast<int>(i / header.blockAlign) % period;
+                int v = (phase < period / 2 ? 1 : -1) *
+                        std::uniform_int_distribution<int>(0, 120)(random);
+                if (std::uniform_int_distribution<int>(0, 9)(random) < zeroChance) {
+                    v = 0;
+                }
+                if (header.bitsPerSample == 8) {
+                    samples[i] = static_cast<std::uint8_t>(v + 128);
+                } else {
+                    storeU16(&samples[i], static_cast<std::uint16_t>(v * 250));
+                }
+            }
+            const AttributeBlock fast = scan(samples, header);
+            const AttributeBlock reference = referenceScan(samples, header);
+            ASSERT_EQ(fast.peakLevel, reference.peakLevel) << frames << " frames";
+            ASSERT_EQ(fast.topFrequency, reference.topFrequency) << frames << " frames";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tessarune

@@ -1,0 +1,115 @@
+#include "support/wav_bytes.h"
+
+#include <array>
+#include <span>
+
+#include "formats/little_endian.h"
+
+namespace tessarune::testing {
+
+namespace {
+
+void append16(Bytes& bytes, std::uint16_t v) {
+    bytes.push_back(static_cast<std::uint8_t>(v));
+    bytes.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void append32(Bytes& bytes, std::uint32_t v) {
+    append16(bytes, static_cast<std::uint16_t>(v));
+    append16(bytes, static_cast<std::uint16_t>(v >> 16));
+}
+
+void appendId(Bytes& bytes, const std::string& id) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(i < id.size() ? id[i] : ' '));
+    }
+}
+
+}  // namespace
+
+Bytes formatBody(const FormatFields& format) {
+    const std::uint16_t blockAlign = format.blockAlign.value_or(
+        static_cast<std::uint16_t>(format.channels * ((format.bitsPerSample + 7) / 8)));
+    Bytes body;
+    append16(body, format.formatTag);
+    append16(body, format.channels);
+    append32(body, format.sampleRate);
+    append32(body, format.sampleRate * blockAlign);
+    append16(body, blockAlign);
+    append16(body, format.bitsPerSample);
+    body.resize(body.size() + format.extraBytes, 0);
+    return body;
+}
+
+Bytes extensibleFormatBody(std::uint16_t channels, std::uint32_t sampleRate,
+                           std::uint16_t bitsPerSample, std::uint16_t subFormatTag) {
+    Bytes body = formatBody({0xFFFE, channels, sampleRate, bitsPerSample, std::nullopt, 0});
+    append16(body, 22);             // cbSize
+    append16(body, bitsPerSample);  // valid bits
+    append32(body, channels == 2 ? 3 : 4);
+    append16(body, subFormatTag);
+    const std::array<std::uint8_t, 14> guidTail{0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    body.insert(body.end(), guidTail.begin(), guidTail.end());
+    return body;
+}
+
+WavBytes::WavBytes() {
+    appendId(bytes_, "RIFF");
+    append32(bytes_, 0);
+    appendId(bytes_, "WAVE");
+}
+
+WavBytes& WavBytes::chunk(const std::string& id, const Bytes& body, bool pad) {
+    chunkWithSize(id, static_cast<std::uint32_t>(body.size()), body);
+    if (pad && body.size() % 2 == 1) {
+        bytes_.push_back(0);
+    }
+    return *this;
+}
+
+WavBytes& WavBytes::chunkWithSize(const std::string& id, std::uint32_t declaredSize,
+                                  const Bytes& body) {
+    appendId(bytes_, id);
+    append32(bytes_, declaredSize);
+    bytes_.insert(bytes_.end(), body.begin(), body.end());
+    return *this;
+}
+
+WavBytes& WavBytes::raw(const Bytes& bytes) {
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    return *this;
+}
+
+Bytes WavBytes::finish() const {
+    Bytes bytes = bytes_;
+    storeU32(&bytes[4], static_cast<std::uint32_t>(bytes.size() - 8));
+    return bytes;
+}
+
+Bytes canonicalWav(std::uint16_t channels, std::uint16_t bitsPerSample, std::uint32_t sampleRate,
+                   const Bytes& samples, const AttributeBlock* attributes) {
+    WavBytes wav;
+    wav.chunk("fmt ", formatBody({1, channels, sampleRate, bitsPerSample, std::nullopt, 0}));
+    wav.chunk("data", samples, false);
+    Bytes bytes = wav.finish();
+    storeU32(&bytes[4], static_cast<std::uint32_t>(samples.size() + 36));
+    if (attributes != nullptr) {
+        appendId(bytes, "ATTR");
+        append32(bytes, attributeBlockBytes);
+        std::array<std::uint8_t, attributeBlockBytes> block{};
+        encodeAttributeBlock(*attributes, block);
+        bytes.insert(bytes.end(), block.begin(), block.end());
+    }
+    return bytes;
+}
+
+Bytes samples16(const std::vector<std::int16_t>& values) {
+    Bytes bytes;
+    for (const std::int16_t v : values) {
+        append16(bytes, static_cast<std::uint16_t>(v));
+    }
+    return bytes;
+}
+
+}  // namespace tessarune::testing

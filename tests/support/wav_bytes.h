@@ -1,0 +1,51 @@
+// Builds WAV files byte by byte, chunk by chunk, as other programs write them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/attribute_block.h"
+
+namespace tessarune::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct FormatFields {
+    std::uint16_t formatTag = 1;
+    std::uint16_t channels = 2;
+    std::uint32_t sampleRate = 44100;
+    std::uint16_t bitsPerSample = 16;
+    std::optional<std::uint16_t> blockAlign;  // channels * bytes per sample when empty
+    std::uint32_t extraBytes = 0;             // after bitsPerSample
+};
+
+// The 16 (or more) bytes of a format chunk's body.
+Bytes formatBody(const FormatFields& format);
+// The 40-byte body of an extensible format chunk with the given sub-format tag.
+Bytes extensibleFormatBody(std::uint16_t channels, std::uint32_t sampleRate,
+                           std::uint16_t bitsPerSample, std::uint16_t subFormatTag);
+
+class WavBytes {
+public:
+    WavBytes();
+    // A chunk with its header; a pad byte follows an odd body unless told otherwise.
+    WavBytes& chunk(const std::string& id, const Bytes& body, bool pad = true);
+    WavBytes& chunkWithSize(const std::string& id, std::uint32_t declaredSize, const Bytes& body);
+    WavBytes& raw(const Bytes& bytes);
+    // The bytes, with the RIFF size of everything after it.
+    Bytes finish() const;
+
+private:
+    Bytes bytes_;
+};
+
+// The canonical file the editor writes: 44-byte header, samples, optional "ATTR" chunk.
+Bytes canonicalWav(std::uint16_t channels, std::uint16_t bitsPerSample, std::uint32_t sampleRate,
+                   const Bytes& samples, const AttributeBlock* attributes = nullptr);
+
+// Little-endian 16-bit samples.
+Bytes samples16(const std::vector<std::int16_t>& values);
+
+}  // namespace tessarune::testing
