@@ -10,6 +10,8 @@
 
 namespace tessarune {
 
+// Packed to its file size, so its fields are unaligned: copy them (int v = block.peakLevel)
+// rather than binding references or pointers to them.
 #pragma pack(push, 1)
 struct AttributeBlock {
     std::int32_t baseline;      // centre value of a sample: 128 (8-bit) or 32768 (16-bit)

@@ -108,9 +108,9 @@ TEST_F(DocumentFiles, ACanonicalFileLoadsWithItsHeaderSamplesAndComputedAttribut
     EXPECT_EQ(current().windowLength, 8);
     EXPECT_EQ(current().formatIndex, 10);
     EXPECT_EQ(std::memcmp(current().samples.data(), samples.data(), samples.size()), 0);
-    EXPECT_EQ(current().attributes.baseline, 32768);
-    EXPECT_EQ(current().attributes.peakLevel, 100);
-    EXPECT_EQ(current().attributes.topFrequency, 22050);
+    EXPECT_EQ(std::int32_t{current().attributes.baseline}, 32768);
+    EXPECT_EQ(std::int32_t{current().attributes.peakLevel}, 100);
+    EXPECT_EQ(std::int32_t{current().attributes.topFrequency}, 22050);
     EXPECT_EQ(current().attributes.attributesPresent, 0);
     EXPECT_EQ(current().selLength, 0);
     EXPECT_FALSE(current().modified);

@@ -24,7 +24,7 @@ TEST(DocumentTable, WithNoDocumentOpenSlotZeroHoldsTheTemplates) {
     EXPECT_EQ(document.blockAlign, 4);
     EXPECT_EQ(document.magnification, 1.0f);
     EXPECT_EQ(document.dataOffset, 44);
-    EXPECT_EQ(document.attributes.baseline, 32768);
+    EXPECT_EQ(std::int32_t{document.attributes.baseline}, 32768);
     EXPECT_EQ(documentTable.currentHeader->sampleRate, 44100u);
 }
 

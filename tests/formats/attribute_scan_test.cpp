@@ -33,7 +33,8 @@ AttributeBlock scan(const Bytes& samples, const WavHeader& header) {
 AttributeBlock referenceScan(const Bytes& samples, const WavHeader& header) {
     AttributeBlock attributes = attributeTemplate;
     baselineForBits(attributes, header.bitsPerSample);
-    attributes.topFrequency = attributes.peakLevel = 0;
+    int peak = 0;
+    int top = 0;
     for (int channel = 0; channel < (header.channels == 2 ? 2 : 1); ++channel) {
         int previousSign = 0;
         bool half = false;
@@ -43,12 +44,12 @@ AttributeBlock referenceScan(const Bytes& samples, const WavHeader& header) {
              position < samples.size(); position += header.blockAlign) {
             const int v = attributes.baseline == 128 ? samples[position] - 128
                                                      : loadI16(&samples[position]);
-            attributes.peakLevel = std::max(attributes.peakLevel, std::abs(v));
+            peak = std::max(peak, std::abs(v));
             const int s = (v > 0) - (v < 0);
             if (previousSign != 0 && s != previousSign) {
                 if (half) {
                     const auto f = static_cast<std::int32_t>(header.sampleRate / (counter - lastPeriod));
-                    attributes.topFrequency = std::max(attributes.topFrequency, f);
+                    top = std::max(top, f);
                     half = false;
                     lastPeriod = counter;
                 } else {
@@ -59,6 +60,8 @@ AttributeBlock referenceScan(const Bytes& samples, const WavHeader& header) {
             ++counter;
         }
     }
+    attributes.peakLevel = peak;
+    attributes.topFrequency = top;
     return attributes;
 }
 
@@ -94,8 +97,8 @@ TEST(ComputeAttributes, KnownSignals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const AttributeBlock attributes = scan(c.samples, c.header);
-        EXPECT_EQ(attributes.peakLevel, c.peak);
-        EXPECT_EQ(attributes.topFrequency, c.top);
+        EXPECT_EQ(std::int32_t{attributes.peakLevel}, c.peak);
+        EXPECT_EQ(std::int32_t{attributes.topFrequency}, c.top);
     }
 }
 
@@ -126,8 +129,9 @@ TEST(ComputeAttributes, AgreesWithTheSampleBySampleScanOnRandomSignals) {
             }
             const AttributeBlock fast = scan(samples, header);
             const AttributeBlock reference = referenceScan(samples, header);
-            ASSERT_EQ(fast.peakLevel, reference.peakLevel) << frames << " frames";
-            ASSERT_EQ(fast.topFrequency, reference.topFrequency) << frames << " frames";
+            ASSERT_EQ(std::int32_t{fast.peakLevel}, std::int32_t{reference.peakLevel}) << frames;
+            ASSERT_EQ(std::int32_t{fast.topFrequency}, std::int32_t{reference.topFrequency})
+                << frames;
         }
     }
 }

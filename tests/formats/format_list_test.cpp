@@ -83,11 +83,11 @@ TEST(Templates, AttributeTemplateHoldsTheSynthesisDefaults) {
 TEST(Templates, BaselineFollowsTheBitDepth) {
     AttributeBlock attributes = attributeTemplate;
     baselineForBits(attributes, 8);
-    EXPECT_EQ(attributes.baseline, 128);
+    EXPECT_EQ(std::int32_t{attributes.baseline}, 128);
     baselineForBits(attributes, 16);
-    EXPECT_EQ(attributes.baseline, 32768);
+    EXPECT_EQ(std::int32_t{attributes.baseline}, 32768);
     baselineForBits(attributes, 24);
-    EXPECT_EQ(attributes.baseline, 32768);
+    EXPECT_EQ(std::int32_t{attributes.baseline}, 32768);
 }
 
 }  // namespace
