@@ -39,7 +39,8 @@ void checkLoadedDocument(std::size_t fileSize) {
     check(document.dataOffset + document.dataBytes <= static_cast<std::int64_t>(fileSize));
     check(header.channels == 1 || header.channels == 2);
     check(header.bitsPerSample == 8 || header.bitsPerSample == 16);
-    check(document.attributes.peakLevel >= 0 && document.attributes.topFrequency >= 0);
+    // The attributes are not checked: a stored "ATTR" chunk may hold any values, and they
+    // are kept as stored.
 }
 
 }  // namespace
