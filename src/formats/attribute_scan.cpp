@@ -53,12 +53,21 @@ void scanSamples(const std::uint8_t* samples, std::size_t count, int channels, i
     for (std::size_t begin = 0; begin < count; begin += blockSamples) {
         const std::size_t end = std::min(count, begin + blockSamples);
         const std::size_t length = end - begin;
-        // The vectorisable pass: peak and change flags, no branches.
-        for (std::size_t k = 0; k < length; ++k) {
-            const std::size_t j = begin + k;
-            const int v = sampleAt<wide>(samples, j);
+        // The first frame has no predecessor, so it never counts as a change; keeping it
+        // out of the main loop leaves that loop free of branches for the vectoriser.
+        const std::size_t first = begin == 0 ? std::min(stride, length) : 0;
+        for (std::size_t k = 0; k < first; ++k) {
+            const int v = sampleAt<wide>(samples, k);
             blockPeak = std::max(blockPeak, v < 0 ? -v : v);
-            const int before = j >= stride ? signOf(sampleAt<wide>(samples, j - stride)) : 0;
+            changed[k] = 0;
+        }
+        const std::uint8_t* current = samples + (begin + first) * (wide ? 2 : 1);
+        const std::uint8_t* previous = current - stride * (wide ? 2 : 1);
+        for (std::size_t k = first; k < length; ++k) {
+            const std::size_t i = k - first;
+            const int v = sampleAt<wide>(current, i);
+            blockPeak = std::max(blockPeak, v < 0 ? -v : v);
+            const int before = signOf(sampleAt<wide>(previous, i));
             const int now = signOf(v);
             changed[k] = static_cast<std::uint8_t>((before != 0) & (now != before));
         }
