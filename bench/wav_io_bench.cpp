@@ -26,6 +26,7 @@
 #include "formats/attribute_scan.h"
 #include "formats/little_endian.h"
 #include "platform/commands.h"
+#include "platform/main_window.h"
 #include "platform/message_boxes.h"
 
 namespace {
@@ -34,7 +35,7 @@ using namespace tessarune;
 
 constexpr std::size_t dataBytes = 100'000'000;
 
-struct QuietPlatform final : MessageBoxes, CommandChannel {
+struct QuietPlatform final : MessageBoxes, CommandChannel, MainWindow {
     void warn(std::string_view text, std::string_view) override {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
         std::abort();
@@ -42,6 +43,12 @@ struct QuietPlatform final : MessageBoxes, CommandChannel {
     Answer ask(std::string_view, std::string_view) override { return Answer::cancel; }
     void post(CommandWord) override {}
     void send(CommandWord) override {}
+    void setTitle(std::string_view) override {}
+    void appendWindowMenuItem(CommandWord, std::string_view) override {}
+    void deleteWindowMenuItem(int) override {}
+    void redrawMenuBar() override {}
+    ClientSize clientSize() override { return {640, 480}; }
+    void postClose() override {}
 };
 
 std::filesystem::path benchDirectory() {
@@ -91,6 +98,7 @@ void installQuietPlatform() {
     static QuietPlatform platform;
     installMessageBoxes(&platform);
     installCommandChannel(&platform);
+    installMainWindow(&platform);
 }
 
 void BM_ReadWithOneRead(benchmark::State& state) {

@@ -24,8 +24,10 @@ Answer TerminalMessageBoxes::ask(std::string_view text, std::string_view caption
 TerminalMessageBoxes& installTerminalPlatform() {
     static TerminalMessageBoxes messageBoxes;
     static TerminalCommandChannel commands;
+    static TerminalMainWindow window;
     installMessageBoxes(&messageBoxes);
     installCommandChannel(&commands);
+    installMainWindow(&window);
     return messageBoxes;
 }
 

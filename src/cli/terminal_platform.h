@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/commands.h"
+#include "platform/main_window.h"
 #include "platform/message_boxes.h"
 
 namespace tessarune {
@@ -30,7 +31,19 @@ public:
     void send(CommandWord) override {}
 };
 
-// Installs both services for the life of the process and returns the message boxes.
+// Documents opened in a batch run still keep their Window menu entries and title; with no
+// window they go nowhere.
+class TerminalMainWindow final : public MainWindow {
+public:
+    void setTitle(std::string_view) override {}
+    void appendWindowMenuItem(CommandWord, std::string_view) override {}
+    void deleteWindowMenuItem(int) override {}
+    void redrawMenuBar() override {}
+    ClientSize clientSize() override { return {640, 480}; }
+    void postClose() override {}
+};
+
+// Installs the services for the life of the process and returns the message boxes.
 TerminalMessageBoxes& installTerminalPlatform();
 
 }  // namespace tessarune

@@ -21,6 +21,31 @@ bool storeChosenPath(std::string_view path) {
     return true;
 }
 
+bool chooseOpenFile(std::string_view title, std::span<const FileFilter> filters,
+                    std::string_view defaultExtension) {
+    clearChosenPath();
+    FileChooserRequest request;
+    request.title = title;
+    request.filters = filters;
+    request.defaultExtension = defaultExtension;
+    const std::vector<std::string> chosen = fileChoosers().chooseOpen(request);
+    return !chosen.empty() && storeChosenPath(chosen.front());
+}
+
+bool chooseSaveFile(std::string_view initialPath, std::string_view title,
+                    std::span<const FileFilter> filters, std::string_view defaultExtension,
+                    bool overwritePrompt) {
+    copyPath(chosenPath, initialPath);
+    FileChooserRequest request;
+    request.title = title;
+    request.filters = filters;
+    request.defaultExtension = defaultExtension;
+    request.initialPath = chosenPath.data();
+    request.overwritePrompt = overwritePrompt;
+    const std::optional<std::string> chosen = fileChoosers().chooseSave(request);
+    return chosen && storeChosenPath(*chosen);
+}
+
 void clearChosenPath() {
     chosenPath[0] = '\0';
     fileNameOffset = 0;

@@ -102,16 +102,16 @@ bool loadSampleWindow(AudioDocument& document, std::int32_t start, std::int32_t 
     return true;
 }
 
-void writeWavFile() {
+bool writeWavFile() {
     if (documentTable.documentCount == 0) {
-        return;
+        return true;
     }
     AudioDocument& document = *documentTable.currentDocument;
     WavHeader& header = *documentTable.currentHeader;
     copyPath(chosenPath, document.path.data());
     if (isPartlyLoaded(document)) {
         showWarning(messages::partlyLoadedNotSaved, messages::errorLoadingFile);
-        return;
+        return false;
     }
 
     header.riffSize = static_cast<std::uint32_t>(document.dataBytes) + 36;
@@ -128,12 +128,13 @@ void writeWavFile() {
         document.attributes.attributesPresent != 0 ? &document.attributes : nullptr;
     if (!writeWav(document.path.data(), header, samples, attributes)) {
         showWarning(messages::cannotWrite, messages::errorLoadingFile);
-        return;
+        return false;
     }
 
     document.modified = false;
     // The undo journal forgets this document's history here once it exists.
     postCommand(command::refreshAll);
+    return true;
 }
 
 }  // namespace tessarune

@@ -24,7 +24,8 @@ bool loadSampleWindow(AudioDocument& document, std::int32_t start, std::int32_t 
                       std::FILE* file);
 
 // Writes the current document to its path. Only a complete write clears modified; any
-// failure is shown and leaves an existing file as it was.
-void writeWavFile();
+// failure is shown and leaves an existing file as it was; false then. With no document open
+// it does nothing and returns true.
+bool writeWavFile();
 
 }  // namespace tessarune

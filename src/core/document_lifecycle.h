@@ -1,11 +1,46 @@
-// Bringing documents into slots of the table and taking them out again.
+// The life of a document from New or Open to Close, saving under its name or another, and
+// the question asked before a modified document is closed.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/message_boxes.h"
+
 namespace tessarune {
+
+// Numbers the names of new documents: Untitled1, Untitled2, ... never reused in a run.
+extern std::int32_t untitledCounter;
+
+// An empty document of the standard format at index (-1 means 44100 Hz 16-bit stereo) in
+// the next slot, made current. At fifty documents nothing happens.
+void newDocument(int formatIndex);
 
 // Brings the file named in chosenPath into a slot and makes it current. A path that is
 // already open only becomes current; at fifty documents nothing happens. A file that
 // cannot be opened or is refused leaves the table as it was.
 void openDocument();
+
+// Closes the current document, asking first when it is modified. It stays open when the
+// user cancels or when saving it after Yes fails. The last slot's document moves into the
+// freed slot.
+void closeDocument();
+
+// Closes every document, last slot first, each as Close does. From the menu a document that
+// stays open does not stop the others; for the program's exit it stops the loop, and false
+// says that documents remain.
+enum class CloseAllMode { closeWhatCan, stopAtFirstKept };
+bool closeAllDocuments(CloseAllMode mode);
+
+// Writes the current document to its path; Save As when it has none.
+void saveDocument();
+// Asks for a new name, renames the document and writes it.
+void saveDocumentAs();
+// Saves every document, each as Save does, and leaves the current one current.
+void saveAllDocuments();
+
+// "The file ... was not saved.  Save now?"
+Answer confirmSave();
+
+void resetDocumentLifecycle();
 
 }  // namespace tessarune

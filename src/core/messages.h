@@ -22,4 +22,15 @@ inline constexpr std::string_view cannotWrite =
 inline constexpr std::string_view partlyLoadedNotSaved =
     "Only the beginning of this file fitted in memory, so it cannot be saved.";
 
+
+inline constexpr std::string_view confirmSave = "Confirm Save";
+
+inline constexpr std::string_view featureUnavailable = "Feature Unavailable in Version 0.9";
+inline constexpr std::string_view advancedFeature =
+    "This is an advanced feature of Tessarune.  As more work is performed on the Tessarune "
+    "project, more options will become available.";
+inline constexpr std::string_view documentationIncomplete =
+    "The Tessarune documentation is incomplete as of yet.  With further updates, "
+    "documentation will become available.";
+
 }  // namespace tessarune::messages

@@ -53,8 +53,7 @@ AttributeBlock storedAttributes() {
 class DocumentFiles : public ::testing::Test {
 public:
     void SetUp() override {
-        installMessageBoxes(&platform);
-        installCommandChannel(&platform);
+        platform.install();
         resetProgramState();
     }
     void TearDown() override { resetProgramState(); }

@@ -1,0 +1,180 @@
+#include "core/command_dispatcher.h"
+
+#include "core/chosen_path.h"
+#include "core/command_ids.h"
+#include "core/document_lifecycle.h"
+#include "core/document_table.h"
+#include "core/messages.h"
+#include "core/window_entries.h"
+#include "platform/controls.h"
+#include "platform/main_window.h"
+#include "platform/message_boxes.h"
+#include "playback/playback_state.h"
+#include "view/positions.h"
+#include "view/typed_selection.h"
+
+namespace tessarune {
+
+namespace {
+
+bool leavesPlaybackRunning(CommandWord id) {
+    switch (id) {
+        case command::play:
+        case command::pause:
+        case command::stop:
+        case command::refreshAll:
+        case command::redrawOverview:
+        case command::redrawWaveform:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isDocumentEntry(CommandWord id) {
+    return id >= command::firstDocument &&
+           id < command::firstDocument + static_cast<CommandWord>(documentTable.documentCount);
+}
+
+void refreshLater() { postCommand(command::refreshAll); }
+
+void openChosenFile() {
+    if (chooseOpenFile("Open WAV File", wavFileFilters, "wav")) {
+        openDocument();
+    }
+}
+
+void closeCurrentDocument() {
+    if (documentTable.documentCount > 0) {
+        closeDocument();
+        refreshLater();
+    }
+}
+
+void selectAll() {
+    AudioDocument& document = *documentTable.currentDocument;
+    if (document.dataBytes == 0) {
+        return;
+    }
+    document.selStart = 0;
+    document.selLength = document.dataBytes;
+    document.selEnd = document.selLength - document.blockAlign;
+    refreshLater();
+}
+
+void showFeatureMessage() {
+    showWarning(messages::advancedFeature, messages::featureUnavailable);
+}
+
+void showDocumentationMessage() {
+    showWarning(messages::documentationIncomplete, messages::featureUnavailable);
+}
+
+// The whole view: title, then the scrollbar, the magnification and the position boxes.
+void refreshAll() {
+    updateTitle();
+    updateScrollbar();
+    showMagnification();
+    showPositions();
+}
+
+void dispatchUserCommand(CommandWord id) {
+    switch (id) {
+        case command::open:
+            openChosenFile();
+            break;
+        case command::close:
+            closeCurrentDocument();
+            break;
+        case command::closeAll:
+        case command::windowCloseAll:
+            closeAllDocuments(CloseAllMode::closeWhatCan);
+            break;
+        case command::save:
+            saveDocument();
+            break;
+        case command::saveAs:
+            saveDocumentAs();
+            break;
+        case command::saveAll:
+            saveAllDocuments();
+            break;
+        case command::exit:
+            mainWindow().postClose();
+            break;
+        case command::selectAll:
+            selectAll();
+            break;
+        case 126:  // Record
+        case 127:  // Record Options...
+        case 141:  // Filter...
+        case 147:  // New Waveform...
+        case 148:  // Modulate...
+        case 149:
+        case 150:
+        case 151:
+        case 152:  // Waveform Properties...
+        case 153:  // Edit Waveform...
+        case 154:  // Mix Waveform...
+        case 155:  // Subtract Waveform...
+        case 156:  // Frequency Distribution...
+        case 157:  // Peak Distribution...
+            showFeatureMessage();
+            break;
+        case 203:  // Contents
+        case 204:  // Index
+            showDocumentationMessage();
+            break;
+        default:
+            break;
+    }
+}
+
+void dispatchControl(CommandWord id, std::uint16_t code) {
+    switch (id) {
+        case control::startBox:
+        case control::lengthBox:
+        case control::endBox:
+            if (code == notification::editChanged) {
+                noteBoxEdited(static_cast<ControlId>(id));
+            }
+            break;
+        case control::unitsCombo:
+            if (code == notification::selectionChanged) {
+                applyChosenUnit();
+            }
+            break;
+        case control::magnificationCombo:
+            if (code == notification::selectionChanged) {
+                applyChosenMagnification();
+            }
+            break;
+        case control::updateSelectionButton:
+            applyTypedSelection();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void dispatchCommand(CommandWord word) {
+    const CommandWord id = commandIdOf(word);
+    if (playbackState.playMode != PlayMode::stopped && !leavesPlaybackRunning(id)) {
+        sendCommand(command::stop);
+    }
+
+    if (isDocumentEntry(id)) {
+        selectDocument(static_cast<int>(id - command::firstDocument));
+        refreshLater();
+    } else if (id > command::refreshAll) {
+        dispatchControl(id, notificationOf(word));
+    } else if (id == command::refreshAll) {
+        refreshAll();
+    } else if (id >= command::firstUserCommand && id <= command::lastUserCommand) {
+        dispatchUserCommand(id);
+    }
+}
+
+}  // namespace tessarune

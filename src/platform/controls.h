@@ -1,0 +1,69 @@
+// The main window's child controls, reached by their ids: edit boxes, drop-down lists, the
+// scrollbar. A control that the user or the program changes tells the main window with a
+// command word carrying its id and a notification code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/commands.h"
+
+namespace tessarune {
+
+using ControlId = int;
+
+namespace notification {
+inline constexpr std::uint16_t clicked = 0;           // a button was pressed
+inline constexpr std::uint16_t selectionChanged = 1;  // the user chose another list entry
+inline constexpr std::uint16_t editChanged = 0x0300;  // an edit box's text was set or typed
+}  // namespace notification
+
+constexpr CommandWord commandWord(std::uint16_t id, std::uint16_t code) {
+    return CommandWord{id} | (CommandWord{code} << 16);
+}
+constexpr std::uint16_t commandIdOf(CommandWord word) {
+    return static_cast<std::uint16_t>(word & 0xFFFF);
+}
+constexpr std::uint16_t notificationOf(CommandWord word) {
+    return static_cast<std::uint16_t>(word >> 16);
+}
+
+// A scrollbar's range, page and thumb position, in the caller's units.
+struct ScrollSettings {
+    std::int32_t minimum = 0;
+    std::int32_t maximum = 0;
+    std::uint32_t page = 0;
+    std::int32_t position = 0;
+
+    bool operator==(const ScrollSettings&) const = default;
+};
+
+class Controls {
+public:
+    virtual ~Controls() = default;
+
+    virtual std::string text(ControlId id) = 0;
+    // Sets an edit box's text. The box then sends its editChanged notification before this
+    // returns, also when the text did not change: the program's writes count as edits.
+    virtual void setText(ControlId id, std::string_view text) = 0;
+    virtual bool hasFocus(ControlId id) = 0;
+    virtual void setFocus(ControlId id) = 0;
+    virtual void setEnabled(ControlId id, bool enabled) = 0;
+
+    // Drop-down lists. Selecting from the program sends no notification; -1 means none.
+    virtual void addItem(ControlId id, std::string_view text) = 0;
+    virtual void clearItems(ControlId id) = 0;
+    virtual void selectItem(ControlId id, int index) = 0;
+    virtual int currentItem(ControlId id) = 0;
+    // The first entry after startAfter that begins with prefix, ignoring case, searching on
+    // from the top after the last entry; -1 when none does.
+    virtual int findItemPrefix(ControlId id, int startAfter, std::string_view prefix) = 0;
+
+    virtual void setScrollSettings(ControlId id, const ScrollSettings& settings) = 0;
+};
+
+void installControls(Controls* controls);
+Controls& controls();
+
+}  // namespace tessarune

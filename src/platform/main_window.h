@@ -1,0 +1,33 @@
+// The main window as the program's logic sees it: its title, its Window menu, the size of
+// its client area, and the request to close it.
+#pragma once
+
+#include <string_view>
+
+#include "platform/commands.h"
+
+namespace tessarune {
+
+struct ClientSize {
+    int width = 0;
+    int height = 0;
+};
+
+class MainWindow {
+public:
+    virtual ~MainWindow() = default;
+
+    virtual void setTitle(std::string_view title) = 0;
+    // The Window menu: items are plain texts that send their command when chosen.
+    virtual void appendWindowMenuItem(CommandWord command, std::string_view label) = 0;
+    virtual void deleteWindowMenuItem(int position) = 0;
+    virtual void redrawMenuBar() = 0;
+    virtual ClientSize clientSize() = 0;
+    // Queues a close request, handled as the close box is once the current command returns.
+    virtual void postClose() = 0;
+};
+
+void installMainWindow(MainWindow* window);
+MainWindow& mainWindow();
+
+}  // namespace tessarune

@@ -1,0 +1,28 @@
+#include "platform/controls.h"
+#include "platform/file_choosers.h"
+#include "platform/main_window.h"
+#include "platform/service_slot.h"
+#include "platform/timers.h"
+
+namespace tessarune {
+
+namespace {
+ServiceSlot<Controls> installedControls{"controls"};
+ServiceSlot<MainWindow> installedMainWindow{"main window"};
+ServiceSlot<Timers> installedTimers{"timers"};
+ServiceSlot<FileChoosers> installedFileChoosers{"file choosers"};
+}  // namespace
+
+void installControls(Controls* service) { installedControls.install(service); }
+Controls& controls() { return installedControls.get(); }
+
+void installMainWindow(MainWindow* service) { installedMainWindow.install(service); }
+MainWindow& mainWindow() { return installedMainWindow.get(); }
+
+void installTimers(Timers* service) { installedTimers.install(service); }
+Timers& timers() { return installedTimers.get(); }
+
+void installFileChoosers(FileChoosers* service) { installedFileChoosers.install(service); }
+FileChoosers& fileChoosers() { return installedFileChoosers.get(); }
+
+}  // namespace tessarune

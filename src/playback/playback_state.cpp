@@ -1,0 +1,9 @@
+#include "playback/playback_state.h"
+
+namespace tessarune {
+
+PlaybackState playbackState;
+
+void resetPlaybackState() { playbackState = PlaybackState{}; }
+
+}  // namespace tessarune

@@ -1,0 +1,61 @@
+// A test of the program as its user drives it: commands go through the dispatcher on the
+// headless platform, files live in a temporary directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/command_dispatcher.h"
+#include "core/document_table.h"
+#include "core/program_state.h"
+#include "support/headless_platform.h"
+#include "support/temporary_directory.h"
+#include "support/wav_bytes.h"
+
+namespace tessarune::testing {
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform.install();
+        platform.dispatcher = dispatchCommand;
+        resetProgramState();
+    }
+    void TearDown() override { resetProgramState(); }
+
+    // Delivers the command as the main window would, then everything it posted.
+    void run(CommandWord command) {
+        platform.send(command);
+        platform.pump();
+    }
+
+    std::string put(const std::string& name, const Bytes& bytes) {
+        const std::string path = directory.file(name);
+        writeFileBytes(path, bytes);
+        return path;
+    }
+
+    // Open... with the chooser answering path.
+    void openPath(const std::string& path) {
+        platform.openResults.push_back({path});
+        run(103);
+    }
+
+    // Writes a small WAV file of that name and opens it.
+    std::string openNew(const std::string& name) {
+        const std::string path = put(name, canonicalWav(1, 8, 11025, Bytes(10, 0x80)));
+        openPath(path);
+        return path;
+    }
+
+    static AudioDocument& current() { return *documentTable.currentDocument; }
+    static AudioDocument& document(int index) {
+        return documentTable.documents[static_cast<std::size_t>(index)];
+    }
+
+    HeadlessPlatform platform;
+    TemporaryDirectory directory;
+};
+
+}  // namespace tessarune::testing
