@@ -2,34 +2,164 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "cli/edit_commands.h"
 #include "cli/info_command.h"
 #include "cli/terminal_platform.h"
 #include "core/program_state.h"
+#include "formats/mixing.h"
+#include "formats/resampling.h"
 
 namespace tessarune {
+
+namespace {
+
+constexpr int exitUsage = 2;
+
+// The settings the Mix Options and Change Sample Frequency dialogs would have made.
+struct EngineSettings {
+    int mix = mixRaw;
+    int stereoToMono = mixHalf;
+    int monoToStereo = 0;
+    int antiAlias = 2;
+
+    void apply() const {
+        mixOptions.generalMode = static_cast<MixMode>(mix);
+        mixOptions.stereoToMonoMode = static_cast<MixMode>(stereoToMono);
+        mixOptions.monoToStereoMode = static_cast<std::int8_t>(monoToStereo);
+        antiAliasMode = static_cast<std::int8_t>(antiAlias);
+    }
+};
+
+const std::map<std::string, int> mixModeNames{
+    {"raw", mixRaw}, {"half", mixHalf}, {"smart", mixSmart}, {"tweak", mixVolumeTweak}};
+
+void addEngineOptions(CLI::App& app, EngineSettings& settings) {
+    app.add_option("--mix", settings.mix, "how Paste Mix combines two values")
+        ->transform(CLI::CheckedTransformer(mixModeNames))
+        ->default_str("raw");
+    app.add_option("--stereo-to-mono", settings.stereoToMono,
+                   "how two channels become one")
+        ->transform(CLI::CheckedTransformer(mixModeNames))
+        ->default_str("half");
+    app.add_option("--mono-to-stereo", settings.monoToStereo,
+                   "whether a mono value is halved into both channels")
+        ->transform(CLI::CheckedTransformer(std::map<std::string, int>{{"exact", 0}, {"half", 1}}))
+        ->default_str("exact");
+    app.add_option("--anti-alias", settings.antiAlias, "interpolation when the rate rises")
+        ->transform(CLI::CheckedTransformer(
+            std::map<std::string, int>{{"none", 0}, {"linear", 1}, {"parabolic", 2}}))
+        ->default_str("parabolic");
+}
+
+void addSelectionOptions(CLI::App& command, FrameSelection& selection, const std::string& prefix,
+                         const std::string& what) {
+    command.add_option("--" + prefix + "start", selection.start, "first frame of " + what)
+        ->check(CLI::NonNegativeNumber);
+    command.add_option("--" + prefix + "count", selection.count,
+                       "frames of " + what + "; 0 or none: a cursor at the start")
+        ->check(CLI::NonNegativeNumber);
+}
+
+}  // namespace
 
 int runCli(int argc, char** argv) {
     CLI::App app{"Tessarune's editing engine on WAV files, without a window.",
                  "tessarune-cli"};
     app.set_version_flag("--version", std::string("tessarune-cli ") + TESSARUNE_VERSION);
     app.require_subcommand(1);
+    EngineSettings settings;
+    addEngineOptions(app, settings);
 
     std::vector<std::string> infoPaths;
     CLI::App* info = app.add_subcommand(
         "info", "Print what the editor finds in each WAV file, one JSON object per line.");
     info->add_option("files", infoPaths, "WAV files to describe")->required();
 
-    CLI11_PARSE(app, argc, argv);
+    std::string editKind;
+    std::string in;
+    std::string out;
+    FrameSelection editSelection;
+    CLI::App* edit = app.add_subcommand("edit", "Delete or crop a range of frames.");
+    edit->add_option("kind", editKind, "delete or crop")
+        ->required()
+        ->check(CLI::IsMember({"delete", "crop"}));
+    edit->add_option("in", in, "WAV file to edit")->required();
+    edit->add_option("out", out, "WAV file to write")->required();
+    addSelectionOptions(*edit, editSelection, "", "the selection");
+
+    std::string pasteKind;
+    std::string destination;
+    std::string source;
+    FrameSelection sourceSelection;
+    FrameSelection destinationSelection;
+    CLI::App* paste = app.add_subcommand(
+        "paste", "Copy a range of SRC and paste it into DEST as Paste, Paste Mix or Paste Subtract do.");
+    paste->add_option("kind", pasteKind, "insert, mix or subtract")
+        ->required()
+        ->check(CLI::IsMember({"insert", "mix", "subtract"}));
+    paste->add_option("dest", destination, "WAV file pasted into")->required();
+    paste->add_option("src", source, "WAV file copied from")->required();
+    paste->add_option("out", out, "WAV file to write")->required();
+    addSelectionOptions(*paste, sourceSelection, "src-", "the copied range");
+    paste->get_option("--src-count")->required();
+    addSelectionOptions(*paste, destinationSelection, "", "the selection in DEST");
+
+    std::string effectName;
+    std::int64_t silenceStart = 0;
+    SilenceLength silence;
+    CLI::App* effect = app.add_subcommand("effect", "Apply an effect to a WAV file.");
+    effect->add_option("name", effectName, "insert-silence")
+        ->required()
+        ->check(CLI::IsMember({"insert-silence"}));
+    effect->add_option("in", in, "WAV file to change")->required();
+    effect->add_option("out", out, "WAV file to write")->required();
+    effect->add_option("--start", silenceStart, "frame where the silence goes")
+        ->check(CLI::NonNegativeNumber);
+    CLI::Option* frames = effect->add_option("--frames", silence.frames, "frames of silence")
+                              ->check(CLI::NonNegativeNumber);
+    CLI::Option* ms =
+        effect->add_option("--ms", silence.milliseconds, "milliseconds of silence, as typed");
+    frames->excludes(ms);
+    ms->excludes(frames);
+
+    try {
+        app.parse(argc, argv);
+        if (effect->parsed() && !frames->count() && !ms->count()) {
+            throw CLI::RequiredError("--frames or --ms");
+        }
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return exitUsage;
+    }
 
     TerminalMessageBoxes& messages = installTerminalPlatform();
     resetProgramState();
+    settings.apply();
     if (info->parsed()) {
         return runInfo(infoPaths, std::cout, messages);
     }
-    return 0;
+    if (edit->parsed()) {
+        return runEdit(editKind == "delete" ? EditKind::remove : EditKind::crop, in, out,
+                       editSelection, messages);
+    }
+    if (paste->parsed()) {
+        const PasteKind kind = pasteKind == "insert" ? PasteKind::insert
+                               : pasteKind == "mix"  ? PasteKind::mix
+                                                     : PasteKind::subtract;
+        return runPaste(kind, destination, source, out, sourceSelection, destinationSelection,
+                        messages);
+    }
+    return runInsertSilence(in, out, silenceStart, silence, messages);
 }
 
 }  // namespace tessarune

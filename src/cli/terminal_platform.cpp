@@ -5,7 +5,8 @@
 namespace tessarune {
 
 void TerminalMessageBoxes::print(std::string_view text, std::string_view caption,
-                                 std::string_view suffix) const {
+                                 std::string_view suffix) {
+    ++shown_;
     if (!subject_.empty()) {
         std::cerr << subject_ << ": ";
     }
@@ -25,9 +26,11 @@ TerminalMessageBoxes& installTerminalPlatform() {
     static TerminalMessageBoxes messageBoxes;
     static TerminalCommandChannel commands;
     static TerminalMainWindow window;
+    static TerminalControls boxes;
     installMessageBoxes(&messageBoxes);
     installCommandChannel(&commands);
     installMainWindow(&window);
+    installControls(&boxes);
     return messageBoxes;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/commands.h"
+#include "platform/controls.h"
 #include "platform/main_window.h"
 #include "platform/message_boxes.h"
 
@@ -17,11 +18,14 @@ public:
     void warn(std::string_view text, std::string_view caption) override;
     // Nobody can answer in a batch run, so every question is cancelled.
     Answer ask(std::string_view text, std::string_view caption) override;
+    // Messages shown so far: a command that showed one was refused or went wrong.
+    int shownCount() const { return shown_; }
 
 private:
-    void print(std::string_view text, std::string_view caption, std::string_view suffix) const;
+    void print(std::string_view text, std::string_view caption, std::string_view suffix);
 
     std::string subject_;
+    int shown_ = 0;
 };
 
 // Commands ask for window refreshes only; without a window there is nothing to do.
@@ -41,6 +45,22 @@ public:
     void redrawMenuBar() override {}
     ClientSize clientSize() override { return {640, 480}; }
     void postClose() override {}
+};
+
+// The position boxes and lists that edits keep up to date; nobody sees them in a batch run.
+class TerminalControls final : public Controls {
+public:
+    std::string text(ControlId) override { return {}; }
+    void setText(ControlId, std::string_view) override {}
+    bool hasFocus(ControlId) override { return false; }
+    void setFocus(ControlId) override {}
+    void setEnabled(ControlId, bool) override {}
+    void addItem(ControlId, std::string_view) override {}
+    void clearItems(ControlId) override {}
+    void selectItem(ControlId, int) override {}
+    int currentItem(ControlId) override { return -1; }
+    int findItemPrefix(ControlId, int, std::string_view) override { return -1; }
+    void setScrollSettings(ControlId, const ScrollSettings&) override {}
 };
 
 // Installs the services for the life of the process and returns the message boxes.

@@ -6,6 +6,9 @@
 #include "core/document_table.h"
 #include "core/messages.h"
 #include "core/window_entries.h"
+#include "editing/clipboard.h"
+#include "editing/edit_operation.h"
+#include "editing/undo_journal.h"
 #include "platform/controls.h"
 #include "platform/main_window.h"
 #include "platform/message_boxes.h"
@@ -62,6 +65,43 @@ void selectAll() {
     refreshLater();
 }
 
+void cut() {
+    const int doc = documentTable.currentIndex;
+    // A selection the clipboard cannot hold is not deleted either.
+    if (copySelection(doc)) {
+        deleteSelection(doc);
+    }
+    refreshLater();
+}
+
+void invertClipboard() {
+    const WavHeader& clip = clipboard.clipHeader;
+    if (clipboard.clipLength != 0) {
+        invertSamples(clipboard.clipData.get(), clip, clipboard.clipLength / clip.blockAlign);
+    }
+}
+
+// Mixing the clipboard in upside down; it is turned back afterwards, in whatever layout the
+// mix left it.
+void pasteSubtract() {
+    invertClipboard();
+    pasteMixClipboard(documentTable.currentIndex);
+    invertClipboard();
+    refreshLater();
+}
+
+void crop() {
+    AudioDocument& document = *documentTable.currentDocument;
+    if (document.dataBytes == 0 || document.selLength == 0) {
+        return;
+    }
+    cropToSelection(documentTable.currentIndex);
+    document.selStart = 0;
+    document.selEnd = 0;
+    document.selLength = 0;
+    refreshLater();
+}
+
 void showFeatureMessage() {
     showWarning(messages::advancedFeature, messages::featureUnavailable);
 }
@@ -101,6 +141,36 @@ void dispatchUserCommand(CommandWord id) {
             break;
         case command::exit:
             mainWindow().postClose();
+            break;
+        case command::undo:
+            undo(documentTable.currentIndex);
+            break;
+        case command::redo:
+            redo(documentTable.currentIndex);
+            break;
+        case command::cut:
+            cut();
+            break;
+        case command::copy:
+            copySelection(documentTable.currentIndex);
+            break;
+        case command::paste:
+            pasteClipboard(documentTable.currentIndex);
+            refreshLater();
+            break;
+        case command::pasteMix:
+            pasteMixClipboard(documentTable.currentIndex);
+            refreshLater();
+            break;
+        case command::pasteSubtract:
+            pasteSubtract();
+            break;
+        case command::deleteSelection:
+            deleteSelection(documentTable.currentIndex);
+            refreshLater();
+            break;
+        case command::cropToSelection:
+            crop();
             break;
         case command::selectAll:
             selectAll();

@@ -6,6 +6,7 @@
 #include "core/chosen_path.h"
 #include "core/command_ids.h"
 #include "core/messages.h"
+#include "editing/undo_journal.h"
 #include "formats/attribute_scan.h"
 #include "formats/format_list.h"
 #include "formats/wav_reader.h"
@@ -132,7 +133,8 @@ bool writeWavFile() {
     }
 
     document.modified = false;
-    // The undo journal forgets this document's history here once it exists.
+    // A document cannot be undone past a save.
+    forgetDocument(documentTable.currentIndex);
     postCommand(command::refreshAll);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "core/text_buffer.h"
 #include "core/window_entries.h"
+#include "editing/undo_journal.h"
 #include "formats/format_list.h"
 
 namespace tessarune {
@@ -64,6 +65,7 @@ void fillFreedSlot() {
     const int last = documentTable.documentCount;
     const int current = documentTable.currentIndex;
     if (last != current) {
+        moveDocumentEntries(last, current);
         documentTable.documents[static_cast<std::size_t>(current)] =
             std::move(documentTable.documents[static_cast<std::size_t>(last)]);
         documentTable.headers[static_cast<std::size_t>(current)] =
@@ -161,6 +163,8 @@ void closeDocument() {
         }
     }
 
+    // No entry of the closed document may ever reach the one that takes its slot.
+    forgetDocument(documentTable.currentIndex);
     documentTable.currentDocument->samples.release();
     removeWindowEntries();
     --documentTable.documentCount;

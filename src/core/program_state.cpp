@@ -4,6 +4,11 @@
 #include "core/document_lifecycle.h"
 #include "core/document_table.h"
 #include "core/sample_block.h"
+#include "editing/clipboard.h"
+#include "editing/edit_operation.h"
+#include "editing/undo_journal.h"
+#include "formats/mixing.h"
+#include "formats/resampling.h"
 #include "playback/playback_state.h"
 #include "view/positions.h"
 #include "view/typed_selection.h"
@@ -11,6 +16,12 @@
 namespace tessarune {
 
 void resetProgramState() {
+    // The journal first: its entries name documents of the table.
+    resetUndoJournal();
+    resetPendingOperation();
+    resetClipboard();
+    resetMixing();
+    resetResampling();
     initDocumentTable();
     clearChosenPath();
     resetDocumentLifecycle();

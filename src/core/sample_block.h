@@ -4,11 +4,22 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace tessarune {
 
 class SampleBlock {
 public:
+    SampleBlock() = default;
+    // A moved-from block is empty, capacity included.
+    SampleBlock(SampleBlock&& other) noexcept
+        : bytes_(std::move(other.bytes_)), capacity_(std::exchange(other.capacity_, 0)) {}
+    SampleBlock& operator=(SampleBlock&& other) noexcept {
+        bytes_ = std::move(other.bytes_);
+        capacity_ = std::exchange(other.capacity_, 0);
+        return *this;
+    }
+
     std::uint8_t* data() { return bytes_.get(); }
     const std::uint8_t* data() const { return bytes_.get(); }
     std::int32_t capacity() const { return capacity_; }

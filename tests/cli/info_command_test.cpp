@@ -7,38 +7,15 @@
 #include <sstream>
 #include <string>
 
+#include "support/cli_run.h"
 #include "support/temporary_directory.h"
 #include "support/wav_bytes.h"
 
 namespace tessarune {
 namespace {
 
-struct CliRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs the program in the fixtures folder, so that paths print as given.
-CliRun runCli(const std::string& arguments) {
-    testing::TemporaryDirectory output;
-    const std::string command = std::string("cd '") + TESSARUNE_CLI_FIXTURES + "' && '" +
-                                TESSARUNE_CLI + "' " + arguments + " >'" + output.file("out") +
-                                "' 2>'" + output.file("err") + "'";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(output.file("out")),
-            slurp(output.file("err"))};
-}
-
 TEST(CliInfo, DescribesFilesFromOtherProgramsOneLineEach) {
-    const CliRun run = runCli("info sox-stereo16.wav sox-mono8-comment.wav python-mono16.wav "
+    const testing::CliRun run = testing::runCli("info sox-stereo16.wav sox-mono8-comment.wav python-mono16.wav "
                            "python-stereo8.wav");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
@@ -62,7 +39,7 @@ TEST(CliInfo, DescribesFilesFromOtherProgramsOneLineEach) {
 }
 
 TEST(CliInfo, RefusedFilesAreReportedAndFailTheRun) {
-    const CliRun run = runCli("info not-a-wav.txt sox-stereo24.wav missing.wav python-mono16.wav");
+    const testing::CliRun run = testing::runCli("info not-a-wav.txt sox-stereo24.wav missing.wav python-mono16.wav");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err,
               "not-a-wav.txt: Error Loading File: This file is not a valid WAV file.\n"
@@ -79,7 +56,7 @@ TEST(CliInfo, ManyFilesAreNotLimitedByTheOpenDocuments) {
     for (int i = 0; i < 60; ++i) {
         arguments += " python-mono16.wav sox-22050.wav";
     }
-    const CliRun run = runCli(arguments);
+    const testing::CliRun run = testing::runCli(arguments);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 120);
 }
@@ -88,20 +65,20 @@ TEST(CliInfo, PathsPrintAsValidJson) {
     testing::TemporaryDirectory directory;
     const std::string path = directory.file("quote\"back\\slash\xff.wav");
     testing::writeFileBytes(path, testing::canonicalWav(1, 8, 11025, {128, 129}));
-    const CliRun run = runCli("info '" + path + "'");
+    const testing::CliRun run = testing::runCli("info '" + path + "'");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("quote\\\"back\\\\slash\\ufffd.wav\""), std::string::npos) << run.out;
 }
 
 TEST(CliInfo, HelpVersionAndUsageErrors) {
-    const CliRun help = runCli("--help");
+    const testing::CliRun help = testing::runCli("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("info"), std::string::npos);
-    const CliRun version = runCli("--version");
+    const testing::CliRun version = testing::runCli("--version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("tessarune-cli ", 0), 0u);
-    EXPECT_NE(runCli("").exitCode, 0);
-    EXPECT_NE(runCli("info").exitCode, 0);
+    EXPECT_NE(testing::runCli("").exitCode, 0);
+    EXPECT_NE(testing::runCli("info").exitCode, 0);
 }
 
 }  // namespace

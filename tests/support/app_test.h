@@ -49,6 +49,28 @@ protected:
         return path;
     }
 
+    // Writes a WAV file of that layout and samples and opens it.
+    std::string openWav(const std::string& name, std::uint16_t channels, std::uint16_t bits,
+                        std::uint32_t rate, const Bytes& samples) {
+        const std::string path = put(name, canonicalWav(channels, bits, rate, samples));
+        openPath(path);
+        return path;
+    }
+
+    // Selects frames [first, first + count) of the current document; count 0 is a cursor.
+    static void selectFrames(std::int32_t first, std::int32_t count) {
+        AudioDocument& document = *documentTable.currentDocument;
+        const std::int32_t ba = documentTable.currentHeader->blockAlign;
+        document.selStart = first * ba;
+        document.selLength = count * ba;
+        document.selEnd = count == 0 ? document.selStart : document.selStart + (count - 1) * ba;
+    }
+
+    // The current document's sample bytes.
+    static Bytes samplesOf(const AudioDocument& document) {
+        return Bytes(document.samples.data(), document.samples.data() + document.dataBytes);
+    }
+
     static AudioDocument& current() { return *documentTable.currentDocument; }
     static AudioDocument& document(int index) {
         return documentTable.documents[static_cast<std::size_t>(index)];

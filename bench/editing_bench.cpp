@@ -1,0 +1,101 @@
+// The structural edits on a ten-minute 44.1 kHz 16-bit stereo document: a delete and its
+// undo each move the whole tail of the data, beside memmove over the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "core/document_lifecycle.h"
+#include "core/document_table.h"
+#include "core/program_state.h"
+#include "editing/edit_operation.h"
+#include "editing/structural_edits.h"
+#include "editing/undo_journal.h"
+#include "platform/commands.h"
+#include "platform/controls.h"
+#include "platform/main_window.h"
+#include "platform/message_boxes.h"
+
+namespace {
+
+using namespace tessarune;
+
+constexpr std::int32_t documentBytes = 105'840'000;  // 600 s
+constexpr std::int32_t rangeFrames = 262'144;        // 1 MiB, within the undo budget
+
+struct QuietPlatform final : MessageBoxes, CommandChannel, MainWindow, Controls {
+    void warn(std::string_view, std::string_view) override {}
+    Answer ask(std::string_view, std::string_view) override { return Answer::cancel; }
+    void post(CommandWord) override {}
+    void send(CommandWord) override {}
+    void setTitle(std::string_view) override {}
+    void appendWindowMenuItem(CommandWord, std::string_view) override {}
+    void deleteWindowMenuItem(int) override {}
+    void redrawMenuBar() override {}
+    ClientSize clientSize() override { return {640, 480}; }
+    void postClose() override {}
+    std::string text(ControlId) override { return {}; }
+    void setText(ControlId, std::string_view) override {}
+    bool hasFocus(ControlId) override { return false; }
+    void setFocus(ControlId) override {}
+    void setEnabled(ControlId, bool) override {}
+    void addItem(ControlId, std::string_view) override {}
+    void clearItems(ControlId) override {}
+    void selectItem(ControlId, int) override {}
+    int currentItem(ControlId) override { return -1; }
+    int findItemPrefix(ControlId, int, std::string_view) override { return -1; }
+    void setScrollSettings(ControlId, const ScrollSettings&) override {}
+};
+
+// A new document grown to ten minutes of a ramp.
+void makeLongDocument() {
+    static QuietPlatform platform;
+    installMessageBoxes(&platform);
+    installCommandChannel(&platform);
+    installMainWindow(&platform);
+    installControls(&platform);
+    resetProgramState();
+    newDocument(11);
+    AudioDocument& document = *documentTable.currentDocument;
+    if (!growSamples(document, documentBytes)) {
+        return;
+    }
+    for (std::int32_t i = 0; i < documentBytes; ++i) {
+        document.samples.data()[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    document.dataBytes = documentBytes;
+    refreshAfterResize(documentTable.currentIndex);
+}
+
+void BM_DeleteThenUndo(benchmark::State& state) {
+    makeLongDocument();
+    AudioDocument& document = *documentTable.currentDocument;
+    const std::int64_t movedBytes = documentBytes - std::int64_t{rangeFrames} * 4;
+    for (auto _ : state) {
+        document.selStart = 0;
+        document.selLength = rangeFrames * 4;
+        document.selEnd = document.selLength - 4;
+        deleteSelection(documentTable.currentIndex);
+        undo(documentTable.currentIndex);
+        benchmark::DoNotOptimize(document.samples.data());
+    }
+    // Each of the two edits moves the tail once and copies the range once.
+    state.SetBytesProcessed(state.iterations() * 2 * (movedBytes + std::int64_t{rangeFrames} * 4));
+    resetProgramState();
+}
+
+void BM_Memmove(benchmark::State& state) {
+    std::vector<std::uint8_t> buffer(documentBytes + rangeFrames * 4);
+    for (auto _ : state) {
+        std::memmove(buffer.data(), buffer.data() + rangeFrames * 4, documentBytes);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t{documentBytes});
+}
+
+}  // namespace
+
+BENCHMARK(BM_DeleteThenUndo)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Memmove)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_MAIN();

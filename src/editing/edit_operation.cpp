@@ -1,0 +1,369 @@
+#include "editing/edit_operation.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "core/document_table.h"
+#include "core/messages.h"
+#include "editing/clipboard.h"
+#include "editing/edit_messages.h"
+#include "editing/structural_edits.h"
+#include "editing/undo_journal.h"
+#include "formats/mixing.h"
+#include "formats/resampling.h"
+#include "formats/sample_conversion.h"
+#include "platform/message_boxes.h"
+
+namespace tessarune {
+
+EditOperation pendingOperation;
+
+namespace {
+
+AudioDocument& documentAt(int doc) { return documentTable.documents[static_cast<std::size_t>(doc)]; }
+WavHeader& headerAt(int doc) { return documentTable.headers[static_cast<std::size_t>(doc)]; }
+
+// Front ends keep a copy of the mix options in the parameters, which nothing reads.
+void stampMixOptions() {
+    static_assert(sizeof(MixOptions) == 4);
+    std::memcpy(pendingOperation.params.data(), &mixOptions, sizeof mixOptions);
+    std::memcpy(pendingOperation.params2.data(), &mixOptions, sizeof mixOptions);
+}
+
+// The selection, or the whole document when nothing is selected (which then stays selected).
+bool selectWholeWhenNothingSelected(int doc) {
+    AudioDocument& document = documentAt(doc);
+    if (document.dataBytes == 0) {
+        return false;
+    }
+    if (document.selLength == 0) {
+        document.selStart = 0;
+        document.selLength = document.dataBytes;
+        document.selEnd = document.dataBytes - headerAt(doc).blockAlign;
+    }
+    return true;
+}
+
+void refuseForMemory() { showWarning(messages::outOfMemoryForSamples, messages::memoryError); }
+
+// The saved bytes of range 1, taken before the edit; false when they cannot be held.
+bool saveFirstRange(EditOperation& operation, std::int32_t blockAlign) {
+    const std::int64_t bytes = std::int64_t{operation.count} * blockAlign;
+    if (bytes == 0) {
+        return true;
+    }
+    if (!operation.savedData.allocate(static_cast<std::int32_t>(bytes))) {
+        return false;
+    }
+    saveRange(operation);
+    return true;
+}
+
+// How many bytes the document will hold once the edit is done, for growing before anything
+// changes.
+std::int64_t bytesAfter(const EditOperation& operation, std::int32_t blockAlign) {
+    const std::int64_t before = documentAt(operation.doc).dataBytes;
+    switch (operation.opcode) {
+        case opDelete:
+            return before - std::int64_t{operation.count} * blockAlign;
+        case opPaste:
+        case opChangeFrequency:
+        case opInsertSilence:
+            return before + (std::int64_t{operation.count2} - operation.count) * blockAlign;
+        default:
+            return before;
+    }
+}
+
+void performCrop(EditOperation& operation) {
+    const std::int32_t keepStart = operation.start2;
+    const std::int32_t keepCount = operation.count2;
+    if (keepStart + keepCount < operation.count) {
+        operation.start2 = keepStart + keepCount;
+        operation.count2 = operation.count - keepStart - keepCount;
+        removeSecondRange(operation);
+    }
+    if (keepStart > 0) {
+        operation.start2 = 0;
+        operation.count2 = keepStart;
+        removeSecondRange(operation);
+    }
+    operation.start2 = 0;
+    operation.count2 = keepCount;
+}
+
+// The frames a change of frequency turns the range into; -1 when the rate is unusable or
+// the result could not be held.
+std::int32_t changedFrameCount(const EditOperation& operation) {
+    const std::int32_t targetRate = changeFrequencyTargetRate(operation.params);
+    if (targetRate <= 0) {
+        return -1;
+    }
+    const double frames = std::floor(static_cast<double>(headerAt(operation.doc).sampleRate) /
+                                     targetRate * operation.count);
+    if (frames * headerAt(operation.doc).blockAlign > std::numeric_limits<std::int32_t>::max()) {
+        return -1;
+    }
+    return scaleFloor(operation.count, targetRate,
+                      static_cast<std::int32_t>(headerAt(operation.doc).sampleRate));
+}
+
+// Runs the edit on the document; the saved bytes of range 1 are already taken and the
+// block already holds room for the result. False, with the document as it was, only when the
+// resampler found no memory.
+bool perform(EditOperation& operation) {
+    switch (operation.opcode) {
+        case opDelete:
+            removeRange(operation);
+            operation.count2 = 0;
+            return true;
+        case opCrop:
+            performCrop(operation);
+            break;
+        case opChangeFrequency:
+            if (!resizeRange(operation, operation.savedData.data(), operation.count2)) {
+                return false;
+            }
+            break;
+        case opInsertSilence:
+            (void)insertSilence(operation, operation.count2);
+            break;
+        case opPaste:
+            removeRange(operation);
+            (void)insertClipboard(operation, clipboard.clipData.get(), operation.count2);
+            break;
+        case opPasteMix:
+            mixClipboard(operation, clipboard.clipData.get(), operation.count);
+            break;
+        default:
+            break;
+    }
+    operation.opcode = opReplace;
+    return true;
+}
+
+bool isExecutable(std::int8_t opcode) {
+    switch (opcode) {
+        case opDelete:
+        case opCrop:
+        case opChangeFrequency:
+        case opInsertSilence:
+        case opPaste:
+        case opPasteMix:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void initOperation(std::int8_t opcode, std::int32_t doc, std::int32_t start, std::int32_t count,
+                   std::int32_t doc2, std::int32_t start2, std::int32_t count2) {
+    EditOperation& operation = pendingOperation;
+    operation.opcode = opcode;
+    operation.doc = doc;
+    operation.start = start;
+    operation.count = count;
+    operation.doc2 = doc2;
+    operation.start2 = start2;
+    operation.count2 = count2;
+    operation.ownsSavedData = 0;
+    operation.savedData.release();
+}
+
+void deleteSelection(int doc) {
+    const AudioDocument& document = documentAt(doc);
+    if (document.selLength == 0) {
+        return;
+    }
+    const std::int32_t ba = headerAt(doc).blockAlign;
+    initOperation(opDelete, doc, document.selStart / ba, document.selLength / ba, doc,
+                  document.selStart / ba, document.selLength / ba);
+    stampMixOptions();
+    executeOperation();
+}
+
+void cropToSelection(int doc) {
+    const AudioDocument& document = documentAt(doc);
+    const std::int32_t ba = headerAt(doc).blockAlign;
+    initOperation(opCrop, doc, 0, document.dataBytes / ba, doc, document.selStart / ba,
+                  document.selLength / ba);
+    executeOperation();
+}
+
+void runEffect(int doc, std::int8_t opcode, const ParameterBlock& first,
+               const ParameterBlock& second) {
+    if (!selectWholeWhenNothingSelected(doc)) {
+        return;
+    }
+    const AudioDocument& document = documentAt(doc);
+    const std::int32_t ba = headerAt(doc).blockAlign;
+    initOperation(opcode, doc, document.selStart / ba, document.selLength / ba, doc,
+                  document.selStart / ba, document.selLength / ba);
+    pendingOperation.params = first;
+    pendingOperation.params2 = second;
+    executeOperation();
+}
+
+void insertSilenceAtSelection(int doc, const ParameterBlock& silenceParams) {
+    const AudioDocument& document = documentAt(doc);
+    if (document.selLength == 0) {
+        return;
+    }
+    const std::int32_t ba = headerAt(doc).blockAlign;
+    initOperation(opInsertSilence, doc, document.selStart / ba, 0, doc, document.selStart / ba,
+                  document.selLength / ba);
+    // Only the record's first six bytes are carried.
+    std::memcpy(pendingOperation.params.data(), silenceParams.data(), 6);
+    std::memcpy(pendingOperation.params2.data(), silenceParams.data(), 6);
+    executeOperation();
+}
+
+namespace {
+
+// Brings the clipboard to the document's rate and bit depth in place; false when the
+// result would not fit the clipboard. Conversions made stay in the clipboard.
+bool matchClipboardRateAndBits(const WavHeader& target) {
+    WavHeader& clip = clipboard.clipHeader;
+    if (target.sampleRate != clip.sampleRate) {
+        const std::int32_t frames = clipboard.clipLength / clip.blockAlign;
+        const std::int64_t newFrames =
+            scaleFloor(frames, static_cast<std::int32_t>(clip.sampleRate),
+                       static_cast<std::int32_t>(target.sampleRate));
+        if (newFrames * clip.blockAlign > clipboardCapacity) {
+            return false;
+        }
+        if (resample(clipboard.clipData.get(), clip, target.sampleRate, 0, frames)) {
+            return false;
+        }
+        clipboard.clipLength = static_cast<std::int32_t>(newFrames) * clip.blockAlign;
+        clip.sampleRate = target.sampleRate;
+    }
+    const std::int32_t frames = clipboard.clipLength / clip.blockAlign;
+    if (target.bitsPerSample == 16 && clip.bitsPerSample == 8) {
+        if (2 * std::int64_t{clipboard.clipLength} > clipboardCapacity) {
+            return false;
+        }
+        widenInPlace(clipboard.clipData.get(), clip, 0, frames);
+        clip.bitsPerSample = 16;
+        clip.blockAlign = static_cast<std::uint16_t>(clip.blockAlign * 2);
+        clipboard.clipLength *= 2;
+    } else if (target.bitsPerSample == 8 && clip.bitsPerSample == 16) {
+        narrowInPlace(clipboard.clipData.get(), clip, 0, frames);
+        clip.bitsPerSample = 8;
+        clip.blockAlign = static_cast<std::uint16_t>(clip.blockAlign / 2);
+        clipboard.clipLength /= 2;
+    }
+    return true;
+}
+
+// Mixing needs the clipboard in the document's channel layout too.
+bool matchClipboardChannels(const WavHeader& target) {
+    WavHeader& clip = clipboard.clipHeader;
+    if ((target.channels == 2) == (clip.channels == 2)) {
+        return true;
+    }
+    const std::int32_t frames = clipboard.clipLength / clip.blockAlign;
+    if (std::int64_t{frames} * target.blockAlign > clipboardCapacity) {
+        return false;
+    }
+    convertChannels(clipboard.clipData.get(), clip, target, 0, frames);
+    clipboard.clipLength = frames * target.blockAlign;
+    clip.channels = clip.channels == 2 ? 1 : 2;
+    clip.blockAlign = target.blockAlign;
+    return true;
+}
+
+}  // namespace
+
+void pasteClipboard(int doc) {
+    if (clipboard.clipLength == 0) {
+        return;
+    }
+    const WavHeader& header = headerAt(doc);
+    if (!matchClipboardRateAndBits(header)) {
+        return;
+    }
+    WavHeader& clip = clipboard.clipHeader;
+    clip.byteRate = clip.blockAlign * clip.sampleRate;
+    const AudioDocument& document = documentAt(doc);
+    const std::int32_t ba = header.blockAlign;
+    initOperation(opPaste, doc, document.selStart / ba, document.selLength / ba, doc,
+                  document.selStart / ba, clipboard.clipLength / clip.blockAlign);
+    stampMixOptions();
+    executeOperation();
+}
+
+void pasteMixClipboard(int doc) {
+    if (clipboard.clipLength == 0) {
+        return;
+    }
+    const WavHeader& header = headerAt(doc);
+    if (!matchClipboardRateAndBits(header) || !matchClipboardChannels(header)) {
+        return;
+    }
+    WavHeader& clip = clipboard.clipHeader;
+    clip.byteRate = clip.blockAlign * clip.sampleRate;
+    const AudioDocument& document = documentAt(doc);
+    const std::int32_t ba = header.blockAlign;
+    std::int32_t frames = clipboard.clipLength / clip.blockAlign;
+    const std::int32_t start = document.selStart / ba;
+    if (start + frames > document.frameCount) {
+        frames = (document.dataBytes - document.selStart) / ba;
+    }
+    initOperation(opPasteMix, doc, start, frames, doc, start, frames);
+    stampMixOptions();
+    executeOperation();
+}
+
+bool executeOperation() {
+    EditOperation& operation = pendingOperation;
+    const AudioDocument& document = documentAt(operation.doc);
+    const std::int32_t ba = headerAt(operation.doc).blockAlign;
+    if (!isExecutable(operation.opcode)) {
+        return false;
+    }
+    if (isPartlyLoaded(document)) {
+        showWarning(messages::documentTooLargeToEdit, messages::memoryError);
+        return false;
+    }
+    if (operation.opcode == opChangeFrequency) {
+        operation.count2 = changedFrameCount(operation);
+        if (operation.count2 < 0) {
+            refuseForMemory();
+            return false;
+        }
+    }
+    // Everything that can fail is had before anything changes.
+    if (!reserveSamples(operation.doc, bytesAfter(operation, ba)) ||
+        (operation.opcode != opInsertSilence && !saveFirstRange(operation, ba))) {
+        operation.savedData.release();
+        refuseForMemory();
+        return false;
+    }
+
+    if (!perform(operation)) {
+        operation.savedData.release();
+        refuseForMemory();
+        return false;
+    }
+    // A new edit ends every redo, of every document.
+    dropUndoneEntries();
+    operation.ownsSavedData = 1;
+    undoJournal.bytesHeld += operation.savedData.capacity();
+    const int doc = operation.doc;
+    // The limits may empty the entry at once; an empty one keeps its code 0.
+    EditOperation& entry = journalOperation(std::move(operation));
+    entry.opcode = static_cast<std::int8_t>(-entry.opcode);
+    documentAt(doc).modified = true;
+    return true;
+}
+
+void resetPendingOperation() {
+    pendingOperation.savedData.release();
+    pendingOperation = EditOperation{};
+}
+
+}  // namespace tessarune

@@ -1,0 +1,251 @@
+#include "editing/undo_journal.h"
+
+#include <cstring>
+#include <limits>
+
+#include "core/command_ids.h"
+#include "core/document_table.h"
+#include "core/messages.h"
+#include "editing/structural_edits.h"
+#include "platform/commands.h"
+#include "platform/message_boxes.h"
+
+namespace tessarune {
+
+UndoJournal undoJournal;
+
+namespace {
+
+AudioDocument& documentAt(int doc) { return documentTable.documents[static_cast<std::size_t>(doc)]; }
+std::int32_t blockAlignOf(int doc) {
+    return documentTable.headers[static_cast<std::size_t>(doc)].blockAlign;
+}
+
+EditOperation& slotAt(int index) {
+    return undoJournal.journalSlots[static_cast<std::size_t>(index)];
+}
+
+bool isOccupied(const EditOperation& entry) { return entry.opcode != 0; }
+
+EditOperation& findFreeSlot() {
+    for (int step = 0; step < journalCapacity; ++step) {
+        const int index = (undoJournal.freeSearchStart + step) % journalCapacity;
+        if (!isOccupied(slotAt(index))) {
+            undoJournal.freeSearchStart = index;
+            return slotAt(index);
+        }
+    }
+    // journalOperation evicts first, so a free slot always exists.
+    return slotAt(undoJournal.freeSearchStart);
+}
+
+EditOperation& findOldestEntry() {
+    int oldest = -1;
+    for (int step = 0; step < journalCapacity; ++step) {
+        const int index = (undoJournal.oldestSearchStart + step) % journalCapacity;
+        if (isOccupied(slotAt(index)) &&
+            (oldest < 0 || slotAt(index).serial < slotAt(oldest).serial)) {
+            oldest = index;
+        }
+    }
+    undoJournal.oldestSearchStart = oldest < 0 ? 0 : oldest;
+    return slotAt(undoJournal.oldestSearchStart);
+}
+
+void releaseEntry(EditOperation& entry) {
+    if (entry.ownsSavedData == 1 && entry.savedData.hasBuffer()) {
+        undoJournal.bytesHeld -= entry.savedData.capacity();
+    }
+    entry.savedData.release();
+    entry = EditOperation{};
+    --undoJournal.entryCount;
+}
+
+void evictOldest() { releaseEntry(findOldestEntry()); }
+
+// The document's done (sign -1) or undone (sign +1) entry with the greatest serial.
+EditOperation* latestEntry(int doc, int sign) {
+    EditOperation* latest = nullptr;
+    for (EditOperation& entry : undoJournal.journalSlots) {
+        const bool matches = sign < 0 ? entry.opcode < 0 : entry.opcode > 0;
+        if (matches && entry.doc == doc && (latest == nullptr || entry.serial > latest->serial)) {
+            latest = &entry;
+        }
+    }
+    return latest;
+}
+
+void renewSerial(EditOperation& entry) {
+    entry.serial = ++undoJournal.serialCounter;
+    entry.ownsSavedData = 1;
+}
+
+// A block for bytes saved bytes, none for zero; false when it cannot be had.
+bool allocateSaved(SampleBlock& block, std::int64_t bytes) {
+    return bytes == 0 || (bytes <= std::numeric_limits<std::int32_t>::max() &&
+                          block.allocate(static_cast<std::int32_t>(bytes)));
+}
+
+void copyFromDocument(SampleBlock& saved, int doc, std::int32_t start, std::int32_t count) {
+    if (!saved.hasBuffer() || count <= 0) {
+        return;
+    }
+    const std::int32_t ba = blockAlignOf(doc);
+    std::memcpy(saved.data(), documentAt(doc).samples.data() + std::int64_t{start} * ba,
+                static_cast<std::size_t>(count) * static_cast<std::size_t>(ba));
+}
+
+void refuseForMemory() { showWarning(messages::outOfMemoryForSamples, messages::memoryError); }
+
+}  // namespace
+
+EditOperation& journalOperation(EditOperation&& operation) {
+    if (undoJournal.entryCount >= journalCapacity) {
+        evictOldest();
+    }
+    EditOperation& entry = findFreeSlot();
+    entry = std::move(operation);
+    entry.serial = ++undoJournal.serialCounter;
+    ++undoJournal.entryCount;
+    // The new entry is the youngest, so it goes last: an edit whose saved bytes alone pass
+    // the budget empties the journal and cannot be undone.
+    while (undoJournal.bytesHeld > journalByteBudget) {
+        evictOldest();
+    }
+    return entry;
+}
+
+void dropUndoneEntries() {
+    if (undoJournal.entryCount == 0) {
+        return;
+    }
+    for (EditOperation& entry : undoJournal.journalSlots) {
+        if (entry.opcode > 0) {
+            releaseEntry(entry);
+        }
+    }
+}
+
+void forgetDocument(int doc) {
+    if (undoJournal.entryCount == 0) {
+        return;
+    }
+    for (EditOperation& entry : undoJournal.journalSlots) {
+        if (isOccupied(entry) && (entry.doc == doc || entry.doc2 == doc)) {
+            releaseEntry(entry);
+        }
+    }
+    // The remaining entries move up, in slot order.
+    std::size_t next = 0;
+    for (EditOperation& entry : undoJournal.journalSlots) {
+        if (isOccupied(entry)) {
+            if (&entry != &undoJournal.journalSlots[next]) {
+                undoJournal.journalSlots[next] = std::move(entry);
+                entry = EditOperation{};
+            }
+            ++next;
+        }
+    }
+}
+
+void moveDocumentEntries(int from, int to) {
+    for (EditOperation& entry : undoJournal.journalSlots) {
+        if (isOccupied(entry) && entry.doc == from) {
+            entry.doc = to;
+            entry.doc2 = to;
+        }
+    }
+}
+
+void clearJournal() {
+    for (EditOperation& entry : undoJournal.journalSlots) {
+        if (isOccupied(entry)) {
+            releaseEntry(entry);
+        }
+    }
+    undoJournal.entryCount = 0;
+}
+
+void undo(int doc) {
+    if (undoJournal.entryCount == 0) {
+        return;
+    }
+    EditOperation* found = latestEntry(doc, -1);
+    if (found == nullptr) {
+        return;
+    }
+    EditOperation& entry = *found;
+    const std::int32_t ba = blockAlignOf(doc);
+    const std::int64_t resultBytes = std::int64_t{ba} * entry.count2;
+    const std::int64_t earlierBytes = std::int64_t{ba} * entry.count;
+    SampleBlock result;
+    if (!allocateSaved(result, resultBytes) ||
+        !reserveSamples(doc, documentAt(doc).dataBytes - resultBytes + earlierBytes)) {
+        refuseForMemory();
+        return;
+    }
+
+    SampleBlock earlier = std::move(entry.savedData);
+    entry.savedData = std::move(result);
+    entry.doc2 = entry.doc;
+    entry.start2 = entry.start;
+    if (resultBytes > 0) {
+        saveSecondRange(entry);
+        removeSecondRange(entry);
+    }
+    (void)insertBytes(entry, earlier.data(), entry.count);
+    entry.opcode = resultBytes > 0 ? opReplace : opDelete;
+    undoJournal.bytesHeld += static_cast<std::int32_t>(resultBytes - earlierBytes);
+    renewSerial(entry);
+    postCommand(command::refreshAll);
+}
+
+void redo(int doc) {
+    if (undoJournal.entryCount == 0) {
+        return;
+    }
+    EditOperation* found = latestEntry(doc, +1);
+    if (found == nullptr) {
+        return;
+    }
+    EditOperation& entry = *found;
+    const std::int32_t ba = blockAlignOf(doc);
+    const std::int64_t earlierBytes = std::int64_t{ba} * entry.count;
+    const bool putsResultBack = entry.opcode == opReplace;
+    const std::int64_t resultBytes = putsResultBack ? std::int64_t{ba} * entry.count2 : 0;
+    SampleBlock earlier;
+    if (!allocateSaved(earlier, earlierBytes) ||
+        !reserveSamples(doc, documentAt(doc).dataBytes - earlierBytes + resultBytes)) {
+        refuseForMemory();
+        return;
+    }
+
+    SampleBlock result = std::move(entry.savedData);
+    entry.savedData = std::move(earlier);
+    saveRange(entry);
+    removeRange(entry);
+    if (putsResultBack) {
+        (void)insertBytes(entry, result.data(), entry.count2);
+    } else {
+        entry.count2 = 0;
+    }
+    undoJournal.bytesHeld += static_cast<std::int32_t>(earlierBytes - resultBytes);
+    renewSerial(entry);
+    entry.opcode = -opReplace;
+    postCommand(command::refreshAll);
+}
+
+void saveRange(EditOperation& entry) {
+    copyFromDocument(entry.savedData, entry.doc, entry.start, entry.count);
+}
+
+void saveSecondRange(EditOperation& entry) {
+    copyFromDocument(entry.savedData, entry.doc2, entry.start2, entry.count2);
+}
+
+void resetUndoJournal() {
+    clearJournal();
+    undoJournal = UndoJournal{};
+}
+
+}  // namespace tessarune

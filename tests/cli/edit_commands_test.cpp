@@ -1,0 +1,138 @@
+// tessarune-cli edit, paste and effect, run on small files and checked byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/cli_run.h"
+#include "support/temporary_directory.h"
+#include "support/wav_bytes.h"
+
+namespace tessarune {
+namespace {
+
+using testing::Bytes;
+using testing::canonicalWav;
+using testing::samples16;
+
+class CliEdits : public ::testing::Test {
+protected:
+    std::string put(const std::string& name, std::uint16_t channels, std::uint16_t bits,
+                    std::uint32_t rate, const Bytes& samples) {
+        const std::string path = directory.file(name);
+        testing::writeFileBytes(path, canonicalWav(channels, bits, rate, samples));
+        return "'" + path + "'";
+    }
+    std::string out() const { return "'" + directory.file("out.wav") + "'"; }
+    Bytes written() const { return testing::readFileBytes(directory.file("out.wav")); }
+    bool wroteNothing() const { return !std::filesystem::exists(directory.file("out.wav")); }
+
+    testing::TemporaryDirectory directory;
+};
+
+TEST_F(CliEdits, DeleteAndCropAFrameRange) {
+    const std::string in = put("in.wav", 1, 8, 11025, {1, 2, 3, 4, 5, 6});
+    struct Case {
+        const char* name;
+        std::string arguments;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"delete three frames", "edit delete " + in + " " + out() + " --start 1 --count 3",
+         {1, 5, 6}},
+        {"delete one frame", "edit delete " + in + " " + out() + " --start 5 --count 1",
+         {1, 2, 3, 4, 5}},
+        {"delete at a cursor does nothing", "edit delete " + in + " " + out() + " --start 2",
+         {1, 2, 3, 4, 5, 6}},
+        {"crop", "edit crop " + in + " " + out() + " --start 2 --count 2", {3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::CliRun run = testing::runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(written(), canonicalWav(1, 8, 11025, c.expected));
+    }
+}
+
+TEST_F(CliEdits, PasteInsertMixAndSubtract) {
+    const std::string dest = put("dest.wav", 1, 16, 22050, samples16({1000, 1000, 1000}));
+    const std::string src = put("src.wav", 1, 16, 22050, samples16({7, 100, -50, 7}));
+    const std::string paste = dest + " " + src + " " + out() + " --src-start 1 --src-count 2";
+    struct Case {
+        const char* name;
+        std::string arguments;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"insert at a cursor", "paste insert " + paste + " --start 1",
+         samples16({1000, 100, -50, 1000, 1000})},
+        {"insert over a selection", "paste insert " + paste + " --start 0 --count 3",
+         samples16({100, -50})},
+        {"mix", "paste mix " + paste + " --start 1", samples16({1000, 1100, 950})},
+        {"mix half and half", "--mix half paste mix " + paste, samples16({550, 475, 1000})},
+        {"subtract", "paste subtract " + paste, samples16({900, 1050, 1000})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::CliRun run = testing::runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(written(), canonicalWav(1, 16, 22050, c.expected));
+    }
+}
+
+TEST_F(CliEdits, StereoPastedIntoMonoFollowsTheStereoToMonoChoice) {
+    const std::string dest = put("mono.wav", 1, 16, 22050, {});
+    const std::string src = put("stereo.wav", 2, 16, 22050, samples16({100, 300}));
+    const std::string paste = dest + " " + src + " " + out() + " --src-count 1";
+    EXPECT_EQ(testing::runCli("paste insert " + paste).exitCode, 0);
+    EXPECT_EQ(written(), canonicalWav(1, 16, 22050, samples16({200})));
+    EXPECT_EQ(testing::runCli("--stereo-to-mono raw paste insert " + paste).exitCode, 0);
+    EXPECT_EQ(written(), canonicalWav(1, 16, 22050, samples16({400})));
+}
+
+TEST_F(CliEdits, InsertSilenceByFramesOrTypedMilliseconds) {
+    const std::string in = put("in.wav", 1, 8, 11025, {1, 2});
+    ASSERT_EQ(testing::runCli("effect insert-silence " + in + " " + out() + " --start 1 --frames 3")
+                  .exitCode,
+              0);
+    EXPECT_EQ(written(), canonicalWav(1, 8, 11025, {1, 0x80, 0x80, 0x80, 2}));
+
+    // 500 ms at 11025 Hz is 5512.5 bytes, rounded away from zero.
+    ASSERT_EQ(testing::runCli("effect insert-silence " + in + " " + out() + " --ms 500").exitCode,
+              0);
+    Bytes expected(5513, 0x80);
+    expected.push_back(1);
+    expected.push_back(2);
+    EXPECT_EQ(written(), canonicalWav(1, 8, 11025, expected));
+}
+
+TEST_F(CliEdits, BadUsageAndRefusedOperationsWriteNothing) {
+    const std::string in = put("in.wav", 1, 8, 11025, {1, 2, 3});
+    const std::string big = put("big.wav", 2, 16, 44100, Bytes(1'048'580, 0));
+    struct Case {
+        const char* name;
+        std::string arguments;
+        int exitCode;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a range past the end", "edit delete " + in + " " + out() + " --start 2 --count 2", 2,
+         "the selection reaches outside"},
+        {"an unknown mix mode", "--mix loud edit delete " + in + " " + out(), 2, "--mix"},
+        {"no silence length", "effect insert-silence " + in + " " + out(), 2, "--frames or --ms"},
+        {"a missing file", "edit delete '" + directory.file("missing.wav") + "' " + out(), 1,
+         "Please check for file sharing violations"},
+        {"a copy longer than the clipboard",
+         "paste insert " + in + " " + big + " " + out() + " --src-count 262145", 1,
+         "too long for the clipboard"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::CliRun run = testing::runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_TRUE(wroteNothing());
+    }
+}
+
+}  // namespace
+}  // namespace tessarune

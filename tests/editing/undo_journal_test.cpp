@@ -1,0 +1,178 @@
+#include "editing/undo_journal.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/command_ids.h"
+#include "core/document_files.h"
+#include "editing/clipboard.h"
+#include "support/app_test.h"
+
+namespace tessarune {
+namespace {
+
+using testing::Bytes;
+
+class UndoJournalTest : public testing::AppTest {
+protected:
+    void undoCurrent() { run(command::undo); }
+    void redoCurrent() { run(command::redo); }
+};
+
+TEST_F(UndoJournalTest, DeleteUndoRedoUndo) {
+    openWav("delete.wav", 1, 8, 11025, {1, 2, 3, 4, 5});
+    selectFrames(1, 2);
+    run(command::deleteSelection);
+    undoCurrent();
+    EXPECT_EQ(samplesOf(current()), (Bytes{1, 2, 3, 4, 5}));
+    redoCurrent();
+    EXPECT_EQ(samplesOf(current()), (Bytes{1, 4, 5}));
+    undoCurrent();
+    EXPECT_EQ(samplesOf(current()), (Bytes{1, 2, 3, 4, 5}));
+    EXPECT_EQ(undoJournal.entryCount, 1);
+}
+
+TEST_F(UndoJournalTest, PasteAndCropComeBackExactly) {
+    openWav("edit.wav", 2, 16, 22050, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    const Bytes original = samplesOf(current());
+    selectFrames(0, 1);
+    run(command::copy);
+    selectFrames(1, 2);
+    run(command::paste);
+    const Bytes pasted = samplesOf(current());
+    EXPECT_EQ(pasted, (Bytes{1, 2, 3, 4, 1, 2, 3, 4}));
+    undoCurrent();
+    EXPECT_EQ(samplesOf(current()), original);
+    redoCurrent();
+    EXPECT_EQ(samplesOf(current()), pasted);
+
+    selectFrames(1, 1);
+    run(command::cropToSelection);
+    EXPECT_EQ(samplesOf(current()), (Bytes{1, 2, 3, 4}));
+    undoCurrent();
+    EXPECT_EQ(samplesOf(current()), pasted);
+    redoCurrent();
+    EXPECT_EQ(samplesOf(current()), (Bytes{1, 2, 3, 4}));
+}
+
+TEST_F(UndoJournalTest, UndoAndRedoGoInStackOrderPerDocument) {
+    openWav("a.wav", 1, 8, 11025, {1, 2, 3, 4, 5, 6});
+    selectFrames(0, 1);
+    run(command::deleteSelection);  // 2 3 4 5 6
+    selectFrames(0, 2);
+    run(command::deleteSelection);  // 4 5 6
+    openWav("b.wav", 1, 8, 11025, {9, 9, 9});
+    selectFrames(0, 2);
+    run(command::deleteSelection);
+
+    run(350);
+    undoCurrent();
+    undoCurrent();
+    EXPECT_EQ(samplesOf(current()), (Bytes{1, 2, 3, 4, 5, 6}));
+    redoCurrent();  // the one undone last comes first
+    EXPECT_EQ(samplesOf(current()), (Bytes{2, 3, 4, 5, 6}));
+    EXPECT_EQ(samplesOf(document(1)), (Bytes{9}));
+}
+
+TEST_F(UndoJournalTest, TheTwentySixthEditEvictsTheOldest) {
+    openWav("a.wav", 1, 8, 11025, Bytes(40, 1));
+    selectFrames(0, 1);
+    run(command::deleteSelection);  // the oldest, on document 0
+    openWav("b.wav", 1, 8, 11025, Bytes(40, 2));
+    for (int i = 0; i < 25; ++i) {
+        selectFrames(0, 1);
+        run(command::deleteSelection);
+    }
+    EXPECT_EQ(undoJournal.entryCount, 25);
+    run(350);
+    undoCurrent();
+    EXPECT_EQ(current().dataBytes, 39);  // its entry is gone
+}
+
+TEST_F(UndoJournalTest, AnEditSavingMoreThanTheBudgetEmptiesTheJournal) {
+    openWav("small.wav", 1, 8, 11025, {1, 2, 3});
+    selectFrames(0, 1);
+    run(command::deleteSelection);
+    openWav("big.wav", 1, 8, 44100, Bytes(1'048'577, 3));
+    run(command::selectAll);
+    run(command::deleteSelection);
+    EXPECT_EQ(undoJournal.entryCount, 0);
+    EXPECT_EQ(undoJournal.bytesHeld, 0);
+    undoCurrent();
+    EXPECT_EQ(current().dataBytes, 0);
+}
+
+TEST_F(UndoJournalTest, SavingForgetsTheHistory) {
+    openWav("saved.wav", 1, 8, 11025, {1, 2, 3});
+    selectFrames(0, 1);
+    run(command::deleteSelection);
+    run(command::save);
+    EXPECT_EQ(undoJournal.entryCount, 0);
+    undoCurrent();
+    EXPECT_EQ(samplesOf(current()), (Bytes{2, 3}));
+}
+
+TEST_F(UndoJournalTest, ClosingForgetsTheDocumentAndTheMovedOneKeepsItsHistory) {
+    openWav("a.wav", 1, 8, 11025, {1, 2, 3});
+    selectFrames(0, 1);
+    run(command::deleteSelection);
+    openWav("b.wav", 1, 8, 11025, {4, 5, 6});
+    openWav("c.wav", 1, 8, 11025, {7, 8, 9});
+    selectFrames(0, 1);
+    run(command::deleteSelection);
+
+    run(350);
+    platform.answers.push_back(Answer::no);
+    run(command::close);  // c moves into slot 0
+    ASSERT_STREQ(fileNameOfPath(current().path.data()), "c.wav");
+    EXPECT_EQ(undoJournal.entryCount, 1);
+    undoCurrent();
+    EXPECT_EQ(samplesOf(current()), (Bytes{7, 8, 9}));
+    EXPECT_EQ(samplesOf(document(1)), (Bytes{4, 5, 6}));
+}
+
+// Random edits on two documents, then everything undone and redone: each step must give
+// back exactly the bytes it had.
+TEST_F(UndoJournalTest, RandomEditsUndoAndRedoToTheExactBytes) {
+    std::mt19937 random(11);
+    auto randomBytes = [&](std::size_t count) {
+        Bytes bytes(count);
+        for (auto& byte : bytes) {
+            byte = static_cast<std::uint8_t>(random());
+        }
+        return bytes;
+    };
+    openWav("a.wav", 2, 16, 22050, randomBytes(4 * 300));
+    openWav("b.wav", 2, 16, 22050, randomBytes(4 * 200));
+
+    for (int doc = 0; doc < 2; ++doc) {
+        run(350 + static_cast<CommandWord>(doc));
+        std::vector<Bytes> states{samplesOf(current())};
+        for (int step = 0; step < 10; ++step) {
+            const std::int32_t frames = current().frameCount;
+            const std::int32_t first = static_cast<std::int32_t>(random() % (frames + 1));
+            const std::int32_t count =
+                frames - first < 2 ? 0 : 2 + static_cast<std::int32_t>(random() % (frames - first - 1));
+            selectFrames(first, count);
+            const CommandWord commands[] = {command::deleteSelection, command::paste,
+                                            command::pasteMix, command::copy};
+            const std::int32_t serialBefore = undoJournal.serialCounter;
+            run(commands[random() % 4]);
+            if (undoJournal.serialCounter != serialBefore) {
+                states.push_back(samplesOf(current()));
+            }
+        }
+        for (std::size_t i = states.size() - 1; i > 0; --i) {
+            undoCurrent();
+            ASSERT_EQ(samplesOf(current()), states[i - 1]) << "undo to state " << i - 1;
+        }
+        for (std::size_t i = 1; i < states.size(); ++i) {
+            redoCurrent();
+            ASSERT_EQ(samplesOf(current()), states[i]) << "redo to state " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tessarune
