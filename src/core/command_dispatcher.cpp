@@ -102,6 +102,32 @@ void crop() {
     refreshLater();
 }
 
+// The Quick Effects submenu: each command's effect.
+std::int8_t quickEffectOf(CommandWord id) {
+    switch (id) {
+        case 129:
+            return opMute;
+        case 130:
+            return opQuickFadeIn;
+        case 131:
+            return opQuickFadeOut;
+        case 132:
+            return opFixDistortion;
+        case 133:
+            return opInvert;
+        case 134:
+            return opPanLeftToRight;
+        case 135:
+            return opPanRightToLeft;
+        case 136:
+            return opReverse;
+        case 137:
+            return opSwapChannels;
+        default:
+            return 0;
+    }
+}
+
 void showFeatureMessage() {
     showWarning(messages::advancedFeature, messages::featureUnavailable);
 }
@@ -174,6 +200,18 @@ void dispatchUserCommand(CommandWord id) {
             break;
         case command::selectAll:
             selectAll();
+            break;
+        case 129:  // Mute
+        case 130:  // Quick Fade In
+        case 131:  // Quick Fade Out
+        case 132:  // Fix distortion
+        case 133:  // Invert Waveform Heightwise
+        case 134:  // Pan Left to Right
+        case 135:  // Pan Right to Left
+        case 136:  // Reverse Waveform
+        case 137:  // Swap Channels
+            runQuickEffect(documentTable.currentIndex, quickEffectOf(id));
+            refreshLater();
             break;
         case 126:  // Record
         case 127:  // Record Options...

@@ -10,6 +10,7 @@
 #include "editing/edit_messages.h"
 #include "editing/structural_edits.h"
 #include "editing/undo_journal.h"
+#include "effects/effect_dispatch.h"
 #include "formats/mixing.h"
 #include "formats/resampling.h"
 #include "formats/sample_conversion.h"
@@ -137,6 +138,7 @@ bool perform(EditOperation& operation) {
             mixClipboard(operation, clipboard.clipData.get(), operation.count);
             break;
         default:
+            applyEffect(operation);
             break;
     }
     operation.opcode = opReplace;
@@ -144,6 +146,9 @@ bool perform(EditOperation& operation) {
 }
 
 bool isExecutable(std::int8_t opcode) {
+    if (isEffect(opcode)) {
+        return true;
+    }
     switch (opcode) {
         case opDelete:
         case opCrop:
@@ -204,6 +209,17 @@ void runEffect(int doc, std::int8_t opcode, const ParameterBlock& first,
                   document.selStart / ba, document.selLength / ba);
     pendingOperation.params = first;
     pendingOperation.params2 = second;
+    executeOperation();
+}
+
+void runQuickEffect(int doc, std::int8_t opcode) {
+    if (!selectWholeWhenNothingSelected(doc)) {
+        return;
+    }
+    const AudioDocument& document = documentAt(doc);
+    const std::int32_t ba = headerAt(doc).blockAlign;
+    initOperation(opcode, doc, document.selStart / ba, document.selLength / ba, doc,
+                  document.selStart / ba, document.selLength / ba);
     executeOperation();
 }
 

@@ -62,6 +62,7 @@ void initOperation(std::int8_t opcode, std::int32_t doc, std::int32_t start, std
 // Front ends, on document doc's selection. Each does nothing when there is nothing to do.
 void deleteSelection(int doc);
 void cropToSelection(int doc);
+void runQuickEffect(int doc, std::int8_t opcode);
 void runEffect(int doc, std::int8_t opcode, const ParameterBlock& first,
                const ParameterBlock& second);
 void insertSilenceAtSelection(int doc, const ParameterBlock& silenceParams);

@@ -1,0 +1,97 @@
+#include "effects/effect_dispatch.h"
+
+#include "core/document_table.h"
+#include "editing/clipboard.h"
+#include "effects/channel_run.h"
+#include "effects/quick_effects.h"
+#include "formats/sample_cursor.h"
+
+namespace tessarune {
+
+namespace {
+
+// The range's channel: its first sample and the frames stride bytes apart.
+ChannelRun channelOf(const EditOperation& operation, int channel) {
+    AudioDocument& document = documentTable.documents[static_cast<std::size_t>(operation.doc)];
+    const WavHeader& header = documentTable.headers[static_cast<std::size_t>(operation.doc)];
+    const bool wide = header.bitsPerSample == 16;
+    ChannelRun run;
+    run.stride = header.blockAlign;
+    run.frames = operation.count;
+    run.wide = wide;
+    run.first = document.samples.data() + std::int64_t{operation.start} * header.blockAlign +
+                channel * (wide ? 2 : 1);
+    return run;
+}
+
+using ChannelEffect = void (*)(const ChannelRun&, const EditOperation&);
+
+// Channel 0 completely, then channel 1.
+void forEachChannel(const EditOperation& operation, ChannelEffect effect) {
+    const WavHeader& header = documentTable.headers[static_cast<std::size_t>(operation.doc)];
+    effect(channelOf(operation, 0), operation);
+    if (header.channels == 2) {
+        effect(channelOf(operation, 1), operation);
+    }
+}
+
+}  // namespace
+
+bool isEffect(std::int8_t opcode) {
+    switch (opcode) {
+        case opMute:
+        case opQuickFadeIn:
+        case opQuickFadeOut:
+        case opInvert:
+        case opPanLeftToRight:
+        case opPanRightToLeft:
+        case opReverse:
+        case opSwapChannels:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void applyEffect(const EditOperation& operation) {
+    if (operation.count <= 0) {
+        return;
+    }
+    const WavHeader& header = documentTable.headers[static_cast<std::size_t>(operation.doc)];
+    const FormatCode layout = formatCodeOf(header.channels, header.bitsPerSample);
+    std::uint8_t* first = documentTable.documents[static_cast<std::size_t>(operation.doc)]
+                              .samples.data() +
+                          std::int64_t{operation.start} * header.blockAlign;
+    const std::int32_t frames = operation.count;
+    switch (operation.opcode) {
+        case opMute:
+            muteFrames(first, frames, layout);
+            break;
+        case opQuickFadeIn:
+            quickFade(first, frames, layout, true);
+            break;
+        case opQuickFadeOut:
+            quickFade(first, frames, layout, false);
+            break;
+        case opInvert:
+            invertSamples(first, header, frames);
+            break;
+        case opPanLeftToRight:
+            panFrames(first, frames, layout, true);
+            break;
+        case opPanRightToLeft:
+            panFrames(first, frames, layout, false);
+            break;
+        case opReverse:
+            reverseFrames(first, frames, layout);
+            break;
+        case opSwapChannels:
+            swapChannels(first, frames, layout);
+            break;
+        default:
+            break;
+    }
+    (void)forEachChannel;
+}
+
+}  // namespace tessarune

@@ -1,0 +1,140 @@
+#include "effects/quick_effects.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/command_ids.h"
+#include "editing/undo_journal.h"
+#include "effects/sample_scaling.h"
+#include "support/app_test.h"
+
+namespace tessarune {
+namespace {
+
+using testing::Bytes;
+using testing::samples16;
+
+Bytes eightBit(std::initializer_list<int> values) {
+    Bytes bytes;
+    for (int v : values) {
+        bytes.push_back(static_cast<std::uint8_t>(v + 128));
+    }
+    return bytes;
+}
+
+TEST(QuickEffects, FrameWiseResultsOnSmallRanges) {
+    struct Case {
+        const char* name;
+        FormatCode layout;
+        Bytes samples;
+        void (*effect)(std::uint8_t*, std::int32_t, FormatCode);
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"quick fade in over 3 frames rounds down", mono8, eightBit({100, 101, 100}),
+         [](std::uint8_t* p, std::int32_t n, FormatCode l) { quickFade(p, n, l, true); },
+         eightBit({0, 50, 100})},
+        {"a negative value rounds down too", mono8, eightBit({100, -101, 100}),
+         [](std::uint8_t* p, std::int32_t n, FormatCode l) { quickFade(p, n, l, true); },
+         eightBit({0, -51, 100})},
+        {"quick fade out", mono8, eightBit({100, 100, 100}),
+         [](std::uint8_t* p, std::int32_t n, FormatCode l) { quickFade(p, n, l, false); },
+         eightBit({100, 50, 0})},
+        {"one frame fades to silence", stereo16, samples16({1000, -1000}),
+         [](std::uint8_t* p, std::int32_t n, FormatCode l) { quickFade(p, n, l, true); },
+         samples16({0, 0})},
+        {"one frame pans to silence", stereo8, eightBit({50, 60}),
+         [](std::uint8_t* p, std::int32_t n, FormatCode l) { panFrames(p, n, l, true); },
+         eightBit({0, 0})},
+        {"pan left to right", stereo16, samples16({100, 100, 100, 100, 100, 100}),
+         [](std::uint8_t* p, std::int32_t n, FormatCode l) { panFrames(p, n, l, true); },
+         samples16({100, 0, 50, 50, 0, 100})},
+        {"pan right to left", stereo16, samples16({100, 100, 100, 100, 100, 100}),
+         [](std::uint8_t* p, std::int32_t n, FormatCode l) { panFrames(p, n, l, false); },
+         samples16({0, 100, 50, 50, 100, 0})},
+        {"pans leave mono alone", mono16, samples16({100, 100}),
+         [](std::uint8_t* p, std::int32_t n, FormatCode l) { panFrames(p, n, l, true); },
+         samples16({100, 100})},
+        {"reverse keeps the middle frame", stereo8, eightBit({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
+         reverseFrames, eightBit({9, 10, 7, 8, 5, 6, 3, 4, 1, 2})},
+        {"swap channels", stereo16, samples16({1, 2, 3, 4}), swapChannels, samples16({2, 1, 4, 3})},
+        {"swap leaves mono alone", mono8, eightBit({1, 2}), swapChannels, eightBit({1, 2})},
+        {"mute 8-bit stereo", stereo8, Bytes{1, 2, 3, 4, 5, 6}, muteFrames, Bytes(6, 128)},
+        {"mute 16-bit", mono16, samples16({5, -5}), muteFrames, samples16({0, 0})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes samples = c.samples;
+        c.effect(samples.data(), static_cast<std::int32_t>(samples.size()) / frameBytes(c.layout),
+                 c.layout);
+        EXPECT_EQ(samples, c.expected);
+    }
+}
+
+TEST(QuickEffects, RampsEndExactlyOnFullAndSilence) {
+    // With a step of 1 / 49 added up, the last factor would be just under 1 and 100 would
+    // come out as 99.
+    Bytes samples(50, 100 + 128);
+    quickFade(samples.data(), 50, mono8, true);
+    EXPECT_EQ(samples.back(), 100 + 128);
+    EXPECT_EQ(samples.front(), 128);
+}
+
+TEST(QuickEffects, VolumeAndFadeScaleWithClampingAndRoundingDown) {
+    Bytes loud = samples16({10000, -10000, 3, -3});
+    scaleFrames(loud.data(), 4, mono16, 4.0);
+    EXPECT_EQ(loud, samples16({32767, -32768, 12, -12}));
+    Bytes half = samples16({3, -3});
+    scaleFrames(half.data(), 2, mono16, 0.5);
+    EXPECT_EQ(half, samples16({1, -2}));
+
+    Bytes fade = samples16({1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000});
+    fadeFrames(fade.data(), 4, stereo16, 0.0, 1.0);
+    EXPECT_EQ(fade, samples16({0, 0, 250, 250, 500, 500, 750, 750}));
+}
+
+class QuickEffectCommands : public testing::AppTest {};
+
+TEST_F(QuickEffectCommands, NothingSelectedMeansTheWholeDocumentWhichStaysSelected) {
+    openWav("whole.wav", 1, 8, 11025, eightBit({100, 100, 100}));
+    run(131);  // Quick Fade Out
+    EXPECT_EQ(samplesOf(current()), eightBit({100, 50, 0}));
+    EXPECT_EQ(current().selStart, 0);
+    EXPECT_EQ(current().selLength, 3);
+    EXPECT_EQ(current().selEnd, 2);
+}
+
+TEST_F(QuickEffectCommands, EveryQuickEffectUndoesToTheExactBytes) {
+    std::mt19937 random(5);
+    Bytes samples(4 * 500);
+    for (auto& byte : samples) {
+        byte = static_cast<std::uint8_t>(random());
+    }
+    for (std::uint16_t channels : {1, 2}) {
+        for (std::uint16_t bits : {8, 16}) {
+            resetProgramState();
+            openWav("random.wav", channels, bits, 22050, samples);
+            selectFrames(7, 100);
+            for (CommandWord command = 129; command <= 137; ++command) {
+                SCOPED_TRACE(::testing::Message() << channels << " channels, " << bits
+                                                  << " bits, command " << command);
+                run(command);
+                run(command::undo);
+                EXPECT_EQ(samplesOf(current()), samples);
+            }
+        }
+    }
+}
+
+TEST_F(QuickEffectCommands, AMonoDocumentIsUnchangedByPanAndSwapButTheEditIsRecorded) {
+    openWav("mono.wav", 1, 16, 22050, samples16({1, 2, 3}));
+    run(134);
+    run(137);
+    EXPECT_EQ(samplesOf(current()), samples16({1, 2, 3}));
+    EXPECT_EQ(undoJournal.entryCount, 2);
+    EXPECT_TRUE(current().modified);
+}
+
+}  // namespace
+}  // namespace tessarune
