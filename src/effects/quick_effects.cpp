@@ -4,6 +4,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "effects/sample_scaling.h"
 
 namespace tessarune {
@@ -30,45 +34,117 @@ struct Samples {
     }
 };
 
-// Calls body(sample pointer, channel, frame) for every sample, with the layout's width and
-// channel count fixed at compile time, so that the loops stay free of per-sample switches.
-template <bool wide, bool stereo, typename Scale>
-void scaleEach(std::uint8_t* first, std::int32_t frames, Scale factorOf) {
-    using S = Samples<wide>;
-    constexpr int channels = stereo ? 2 : 1;
-    std::uint8_t* p = first;
-    for (std::int32_t i = 0; i < frames; ++i) {
-        for (int c = 0; c < channels; ++c) {
-            S::store(p, scaledValue(S::load(p), factorOf(i, c), wide));
-            p += S::bytes;
+constexpr std::int32_t blockFrames = 1024;
+
+#if defined(__SSE2__)
+// Two values scaled exactly as scaledValue does: the clamp and the rounding down, which the
+// compiler will not vectorise by itself.
+template <bool wide>
+__m128i scalePair(__m128i pair, const double* factors) {
+    const __m128d high = _mm_set1_pd(wide ? 32767.0 : 127.0);
+    const __m128d low = _mm_set1_pd(wide ? -32768.0 : -128.0);
+    const __m128d product = _mm_mul_pd(_mm_cvtepi32_pd(pair), _mm_loadu_pd(factors));
+    const __m128d limited = _mm_min_pd(_mm_max_pd(product, low), high);
+    const __m128i truncated = _mm_cvttpd_epi32(limited);
+    // -1 in the lanes whose truncation went up (negative fractions).
+    const __m128d above = _mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), limited);
+    return _mm_add_epi32(truncated,
+                         _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
+}
+
+// Four 32-bit values scaled by four factors.
+template <bool wide>
+__m128i scaleQuad(__m128i quad, const double* factors) {
+    const __m128i low = scalePair<wide>(quad, factors);
+    const __m128i high =
+        scalePair<wide>(_mm_shuffle_epi32(quad, _MM_SHUFFLE(3, 2, 3, 2)), factors + 2);
+    return _mm_unpacklo_epi64(low, high);
+}
+#endif
+
+// count interleaved samples from p, sample k scaled by factors[k].
+template <bool wide>
+void scaleSamples(std::uint8_t* p, const double* factors, std::int32_t count) {
+    std::int32_t k = 0;
+#if defined(__SSE2__)
+    if constexpr (wide) {
+        for (; k + 8 <= count; k += 8) {
+            __m128i* at = reinterpret_cast<__m128i*>(p + 2 * k);
+            const __m128i samples = _mm_loadu_si128(at);
+            const __m128i first = _mm_srai_epi32(_mm_unpacklo_epi16(samples, samples), 16);
+            const __m128i second = _mm_srai_epi32(_mm_unpackhi_epi16(samples, samples), 16);
+            _mm_storeu_si128(at, _mm_packs_epi32(scaleQuad<true>(first, factors + k),
+                                                 scaleQuad<true>(second, factors + k + 4)));
         }
     }
+#endif
+    using S = Samples<wide>;
+    for (; k < count; ++k) {
+        std::uint8_t* sample = p + k * S::bytes;
+        S::store(sample, scaledValue(S::load(sample), factors[k], wide));
+    }
 }
 
-template <typename Scale>
-void scaleByLayout(std::uint8_t* first, std::int32_t frames, FormatCode layout, Scale factorOf) {
+// factorsOf(firstFrame, count, factors, channels) fills the factors of count frames, one per
+// sample, interleaved as the samples are. The block's factors are computed first, in loops
+// the compiler vectorises, divisions included.
+template <bool wide, bool stereo, typename Factors>
+void scaleEach(std::uint8_t* first, std::int32_t frames, Factors factorsOf) {
+    using S = Samples<wide>;
+    constexpr int channels = stereo ? 2 : 1;
+    double factors[2 * blockFrames];
+    std::uint8_t* block = first;
+    for (std::int32_t begin = 0; begin < frames; begin += blockFrames) {
+        const std::int32_t count = std::min(blockFrames, frames - begin);
+        factorsOf(begin, count, factors, channels);
+        scaleSamples<wide>(block, factors, count * channels);
+        block += count * channels * S::bytes;
+    }
+}
+
+template <typename Factors>
+void scaleByLayout(std::uint8_t* first, std::int32_t frames, FormatCode layout, Factors factorsOf) {
     switch (layout) {
         case mono8:
-            scaleEach<false, false>(first, frames, factorOf);
+            scaleEach<false, false>(first, frames, factorsOf);
             break;
         case stereo8:
-            scaleEach<false, true>(first, frames, factorOf);
+            scaleEach<false, true>(first, frames, factorsOf);
             break;
         case mono16:
-            scaleEach<true, false>(first, frames, factorOf);
+            scaleEach<true, false>(first, frames, factorsOf);
             break;
         default:
-            scaleEach<true, true>(first, frames, factorOf);
+            scaleEach<true, true>(first, frames, factorsOf);
             break;
     }
 }
 
-// i / (n − 1): one division, so that the ramp ends exactly on 1.
-double rampUp(std::int32_t i, std::int32_t frames) {
-    return static_cast<double>(i) / static_cast<double>(frames - 1);
+// i / (n − 1) and (n − 1 − i) / (n − 1): one division each, so that the ramps end exactly
+// on 0 and 1.
+// Factor k goes to factors[k * stride].
+void rampUp(std::int32_t begin, std::int32_t count, std::int32_t frames, double* factors,
+            int stride) {
+    const double last = frames - 1;
+    for (std::int32_t j = 0; j < count; ++j) {
+        factors[j * stride] = static_cast<double>(begin + j) / last;
+    }
 }
-double rampDown(std::int32_t i, std::int32_t frames) {
-    return static_cast<double>(frames - 1 - i) / static_cast<double>(frames - 1);
+void rampDown(std::int32_t begin, std::int32_t count, std::int32_t frames, double* factors,
+              int stride) {
+    const double last = frames - 1;
+    for (std::int32_t j = 0; j < count; ++j) {
+        factors[j * stride] = static_cast<double>(frames - 1 - begin - j) / last;
+    }
+}
+
+// Both channels of a frame share its factor.
+void shareWithSecondChannel(std::int32_t count, double* factors, int channels) {
+    if (channels == 2) {
+        for (std::int32_t j = 0; j < count; ++j) {
+            factors[2 * j + 1] = factors[2 * j];
+        }
+    }
 }
 
 }  // namespace
@@ -84,12 +160,12 @@ void quickFade(std::uint8_t* first, std::int32_t frames, FormatCode layout, bool
         muteFrames(first, frames, layout);
         return;
     }
-    if (fadeIn) {
-        scaleByLayout(first, frames, layout, [frames](std::int32_t i, int) { return rampUp(i, frames); });
-    } else {
-        scaleByLayout(first, frames, layout,
-                      [frames](std::int32_t i, int) { return rampDown(i, frames); });
-    }
+    scaleByLayout(first, frames, layout,
+                  [frames, fadeIn](std::int32_t begin, std::int32_t count, double* factors,
+                                   int channels) {
+                      (fadeIn ? rampUp : rampDown)(begin, count, frames, factors, channels);
+                      shareWithSecondChannel(count, factors, channels);
+                  });
 }
 
 void panFrames(std::uint8_t* first, std::int32_t frames, FormatCode layout, bool leftToRight) {
@@ -101,25 +177,50 @@ void panFrames(std::uint8_t* first, std::int32_t frames, FormatCode layout, bool
         return;
     }
     // Channel 0 is left.
-    const int fadingOut = leftToRight ? 0 : 1;
-    auto factorOf = [frames, fadingOut](std::int32_t i, int channel) {
-        return channel == fadingOut ? rampDown(i, frames) : rampUp(i, frames);
+    auto factorsOf = [frames, leftToRight](std::int32_t begin, std::int32_t count, double* factors,
+                                           int) {
+        rampDown(begin, count, frames, factors + (leftToRight ? 0 : 1), 2);
+        rampUp(begin, count, frames, factors + (leftToRight ? 1 : 0), 2);
     };
     if (isWide(layout)) {
-        scaleEach<true, true>(first, frames, factorOf);
+        scaleEach<true, true>(first, frames, factorsOf);
     } else {
-        scaleEach<false, true>(first, frames, factorOf);
+        scaleEach<false, true>(first, frames, factorsOf);
     }
 }
 
-void reverseFrames(std::uint8_t* first, std::int32_t frames, FormatCode layout) {
-    const int size = frameBytes(layout);
+namespace {
+
+// Frames of Frame's size exchanged from both ends towards the middle.
+template <typename Frame>
+void reverseFramesOf(std::uint8_t* first, std::int32_t frames) {
     std::uint8_t* low = first;
-    std::uint8_t* high = first + static_cast<std::int64_t>(frames - 1) * size;
+    std::uint8_t* high = first + static_cast<std::int64_t>(frames - 1) * sizeof(Frame);
     for (std::int32_t i = 0; i < frames / 2; ++i) {
-        std::swap_ranges(low, low + size, high);
-        low += size;
-        high -= size;
+        Frame a;
+        Frame b;
+        std::memcpy(&a, low, sizeof a);
+        std::memcpy(&b, high, sizeof b);
+        std::memcpy(low, &b, sizeof b);
+        std::memcpy(high, &a, sizeof a);
+        low += sizeof(Frame);
+        high -= sizeof(Frame);
+    }
+}
+
+}  // namespace
+
+void reverseFrames(std::uint8_t* first, std::int32_t frames, FormatCode layout) {
+    switch (frameBytes(layout)) {
+        case 1:
+            reverseFramesOf<std::uint8_t>(first, frames);
+            break;
+        case 2:
+            reverseFramesOf<std::uint16_t>(first, frames);
+            break;
+        default:
+            reverseFramesOf<std::uint32_t>(first, frames);
+            break;
     }
 }
 
@@ -127,31 +228,40 @@ void swapChannels(std::uint8_t* first, std::int32_t frames, FormatCode layout) {
     if (!isStereo(layout)) {
         return;
     }
-    const int sampleBytes = isWide(layout) ? 2 : 1;
-    std::uint8_t* p = first;
+    // A frame read as one little-endian word: its two halves change places.
     for (std::int32_t i = 0; i < frames; ++i) {
-        std::swap_ranges(p, p + sampleBytes, p + sampleBytes);
-        p += 2 * sampleBytes;
+        if (isWide(layout)) {
+            std::uint8_t* p = first + 4 * static_cast<std::int64_t>(i);
+            const std::uint32_t frame = loadU32(p);
+            storeU32(p, (frame >> 16) | (frame << 16));
+        } else {
+            std::uint8_t* p = first + 2 * static_cast<std::int64_t>(i);
+            std::swap(p[0], p[1]);
+        }
     }
 }
 
 void scaleFrames(std::uint8_t* first, std::int32_t frames, FormatCode layout, double factor) {
-    scaleByLayout(first, frames, layout, [factor](std::int32_t, int) { return factor; });
+    scaleByLayout(first, frames, layout,
+                  [factor](std::int32_t, std::int32_t count, double* factors, int channels) {
+                      std::fill(factors, factors + count * channels, factor);
+                  });
 }
 
 void fadeFrames(std::uint8_t* first, std::int32_t frames, FormatCode layout, double startVolume,
                 double endVolume) {
     const double step = (endVolume - startVolume) / frames;
-    // The running factor of the frame being scaled: both channels of a frame share it.
+    // A running sum, as the fade has always been computed: both channels share each factor.
     double factor = startVolume;
-    std::int32_t factorFrame = 0;
-    scaleByLayout(first, frames, layout, [&](std::int32_t i, int) {
-        while (factorFrame < i) {
-            factor += step;
-            ++factorFrame;
-        }
-        return factor;
-    });
+    scaleByLayout(first, frames, layout,
+                  [&factor, step](std::int32_t, std::int32_t count, double* factors,
+                                  int channels) {
+                      for (std::int32_t j = 0; j < count; ++j) {
+                          factors[j * channels] = factor;
+                          factor += step;
+                      }
+                      shareWithSecondChannel(count, factors, channels);
+                  });
 }
 
 }  // namespace tessarune

@@ -94,6 +94,41 @@ TEST(QuickEffects, VolumeAndFadeScaleWithClampingAndRoundingDown) {
     EXPECT_EQ(fade, samples16({0, 0, 250, 250, 500, 500, 750, 750}));
 }
 
+// The block-wise paths against the rule for one sample, on random values and factors that
+// reach both limits and negative fractions.
+TEST(QuickEffects, BlockScalingAgreesWithTheSampleRule) {
+    std::mt19937 random(17);
+    for (FormatCode layout : {mono8, stereo8, mono16, stereo16}) {
+        SCOPED_TRACE(static_cast<int>(layout));
+        const bool wide = isWide(layout);
+        const int channels = isStereo(layout) ? 2 : 1;
+        const std::int32_t frames = 3001;
+        Bytes samples(static_cast<std::size_t>(frames * frameBytes(layout)));
+        for (auto& byte : samples) {
+            byte = static_cast<std::uint8_t>(random());
+        }
+        for (double factor : {0.3, -0.7, 1.0, 2.5, -3.0, 1.0 / 3.0}) {
+            Bytes scaled = samples;
+            scaleFrames(scaled.data(), frames, layout, factor);
+            Bytes faded = samples;
+            quickFade(faded.data(), frames, layout, true);
+            for (std::int32_t i = 0; i < frames * channels; ++i) {
+                SampleCursor original;
+                SampleCursor expectedScale;
+                const std::size_t at = static_cast<std::size_t>(i) * (wide ? 2 : 1);
+                original.init(&samples[at], wide ? mono16 : mono8);
+                expectedScale.init(&scaled[at], wide ? mono16 : mono8);
+                ASSERT_EQ(expectedScale.value(), scaledValue(original.value(), factor, wide))
+                    << "sample " << i << " factor " << factor;
+                SampleCursor fadedValue;
+                fadedValue.init(&faded[at], wide ? mono16 : mono8);
+                const double ramp = static_cast<double>(i / channels) / (frames - 1);
+                ASSERT_EQ(fadedValue.value(), scaledValue(original.value(), ramp, wide));
+            }
+        }
+    }
+}
+
 class QuickEffectCommands : public testing::AppTest {};
 
 TEST_F(QuickEffectCommands, NothingSelectedMeansTheWholeDocumentWhichStaysSelected) {
