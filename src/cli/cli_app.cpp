@@ -109,16 +109,18 @@ int runCli(int argc, char** argv) {
     addSelectionOptions(*paste, destinationSelection, "", "the selection in DEST");
 
     std::string effectName;
-    std::int64_t silenceStart = 0;
+    FrameSelection effectSelection;
     SilenceLength silence;
-    CLI::App* effect = app.add_subcommand("effect", "Apply an effect to a WAV file.");
-    effect->add_option("name", effectName, "insert-silence")
+    CLI::App* effect = app.add_subcommand(
+        "effect", "Apply an effect to the selected frames, or to the whole file without --count.");
+    effect->add_option("name", effectName, "the effect")
         ->required()
-        ->check(CLI::IsMember({"insert-silence"}));
+        ->check(CLI::IsMember({"mute", "quick-fade-in", "quick-fade-out", "fix-distortion",
+                               "invert", "pan-left-to-right", "pan-right-to-left", "reverse",
+                               "swap-channels", "insert-silence"}));
     effect->add_option("in", in, "WAV file to change")->required();
     effect->add_option("out", out, "WAV file to write")->required();
-    effect->add_option("--start", silenceStart, "frame where the silence goes")
-        ->check(CLI::NonNegativeNumber);
+    addSelectionOptions(*effect, effectSelection, "", "the selection");
     CLI::Option* frames = effect->add_option("--frames", silence.frames, "frames of silence")
                               ->check(CLI::NonNegativeNumber);
     CLI::Option* ms =
@@ -128,7 +130,8 @@ int runCli(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
-        if (effect->parsed() && !frames->count() && !ms->count()) {
+        if (effect->parsed() && effectName == "insert-silence" && !frames->count() &&
+            !ms->count()) {
             throw CLI::RequiredError("--frames or --ms");
         }
     } catch (const CLI::CallForHelp& e) {
@@ -159,7 +162,10 @@ int runCli(int argc, char** argv) {
         return runPaste(kind, destination, source, out, sourceSelection, destinationSelection,
                         messages);
     }
-    return runInsertSilence(in, out, silenceStart, silence, messages);
+    if (isQuickEffectName(effectName)) {
+        return runQuickEffectCommand(effectName, in, out, effectSelection, messages);
+    }
+    return runInsertSilence(in, out, effectSelection.start, silence, messages);
 }
 
 }  // namespace tessarune

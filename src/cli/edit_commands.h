@@ -27,6 +27,12 @@ int runPaste(PasteKind kind, const std::string& destination, const std::string& 
              const std::string& out, const FrameSelection& sourceSelection,
              const FrameSelection& destinationSelection, TerminalMessageBoxes& messages);
 
+// A quick effect by its command name (mute, quick-fade-in, ... swap-channels) on the
+// selection, or on the whole document when nothing is selected. False for another name.
+bool isQuickEffectName(const std::string& name);
+int runQuickEffectCommand(const std::string& name, const std::string& in, const std::string& out,
+                          const FrameSelection& selection, TerminalMessageBoxes& messages);
+
 // Silence of frames frames, or of milliseconds as typed into the dialog, at start.
 struct SilenceLength {
     std::optional<std::int64_t> frames;

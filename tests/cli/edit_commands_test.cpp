@@ -105,6 +105,28 @@ TEST_F(CliEdits, InsertSilenceByFramesOrTypedMilliseconds) {
     EXPECT_EQ(written(), canonicalWav(1, 8, 11025, expected));
 }
 
+TEST_F(CliEdits, QuickEffectsOnTheSelectionOrTheWholeFile) {
+    const std::string in = put("in.wav", 2, 8, 11025, {1, 2, 3, 4, 5, 6});
+    struct Case {
+        const char* name;
+        std::string arguments;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"reverse the whole file", "effect reverse " + in + " " + out(), {5, 6, 3, 4, 1, 2}},
+        {"a cursor means the whole file", "effect swap-channels " + in + " " + out() + " --start 1",
+         {2, 1, 4, 3, 6, 5}},
+        {"mute a range", "effect mute " + in + " " + out() + " --start 1 --count 1",
+         {1, 2, 128, 128, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::CliRun run = testing::runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(written(), canonicalWav(2, 8, 11025, c.expected));
+    }
+}
+
 TEST_F(CliEdits, BadUsageAndRefusedOperationsWriteNothing) {
     const std::string in = put("in.wav", 1, 8, 11025, {1, 2, 3});
     const std::string big = put("big.wav", 2, 16, 44100, Bytes(1'048'580, 0));
