@@ -128,6 +128,17 @@ int runCli(int argc, char** argv) {
     frames->excludes(ms);
     ms->excludes(frames);
 
+    int formatIndex = 0;
+    CLI::App* convert =
+        app.add_subcommand("convert", "Convert a WAV file to one of the twelve standard formats.");
+    convert->add_option("in", in, "WAV file to convert")->required();
+    convert->add_option("out", out, "WAV file to write")->required();
+    convert
+        ->add_option("--format", formatIndex,
+                     "0 to 11: 11025, 22050 or 44100 Hz (x4), 16-bit (+2), stereo (+1)")
+        ->required()
+        ->check(CLI::Range(0, 11));
+
     try {
         app.parse(argc, argv);
         if (effect->parsed() && effectName == "insert-silence" && !frames->count() &&
@@ -161,6 +172,9 @@ int runCli(int argc, char** argv) {
                                                      : PasteKind::subtract;
         return runPaste(kind, destination, source, out, sourceSelection, destinationSelection,
                         messages);
+    }
+    if (convert->parsed()) {
+        return runConvert(in, out, formatIndex, messages);
     }
     if (isQuickEffectName(effectName)) {
         return runQuickEffectCommand(effectName, in, out, effectSelection, messages);

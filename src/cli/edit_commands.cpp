@@ -11,6 +11,7 @@
 #include "core/document_lifecycle.h"
 #include "core/document_table.h"
 #include "editing/edit_operation.h"
+#include "editing/format_conversion.h"
 #include "platform/mul_div.h"
 
 namespace tessarune {
@@ -109,6 +110,17 @@ int runQuickEffectCommand(const std::string& name, const std::string& in, const 
         return usageError(outsideMessage(in));
     }
     if (!runCommand(command, messages)) {
+        return exitFailed;
+    }
+    return saveAs(out, messages);
+}
+
+int runConvert(const std::string& in, const std::string& out, int formatIndex,
+               TerminalMessageBoxes& messages) {
+    if (!openFile(in, messages)) {
+        return exitFailed;
+    }
+    if (!convertToListedFormat(formatIndex)) {
         return exitFailed;
     }
     return saveAs(out, messages);

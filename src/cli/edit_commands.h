@@ -33,6 +33,10 @@ bool isQuickEffectName(const std::string& name);
 int runQuickEffectCommand(const std::string& name, const std::string& in, const std::string& out,
                           const FrameSelection& selection, TerminalMessageBoxes& messages);
 
+// The whole file converted to the standard format at formatIndex of the format list.
+int runConvert(const std::string& in, const std::string& out, int formatIndex,
+               TerminalMessageBoxes& messages);
+
 // Silence of frames frames, or of milliseconds as typed into the dialog, at start.
 struct SilenceLength {
     std::optional<std::int64_t> frames;

@@ -6,8 +6,10 @@
 #include "core/document_table.h"
 #include "core/messages.h"
 #include "core/window_entries.h"
+#include "formats/sample_cursor.h"
 #include "editing/clipboard.h"
 #include "editing/edit_operation.h"
+#include "editing/format_conversion.h"
 #include "editing/undo_journal.h"
 #include "platform/controls.h"
 #include "platform/main_window.h"
@@ -128,6 +130,30 @@ std::int8_t quickEffectOf(CommandWord id) {
     }
 }
 
+// Convert to Stereo and Convert to Mono keep the rate and the bits.
+void convertChannelsOfCurrent(int channels) {
+    const int doc = documentTable.currentIndex;
+    const WavHeader& header = *documentTable.currentHeader;
+    forgetDocument(doc);
+    if (convertLayout(doc, formatCodeOf(header.channels, header.bitsPerSample),
+                      formatCodeOf(channels, header.bitsPerSample))) {
+        documentTable.currentDocument->modified = true;
+    }
+    refreshLater();
+}
+
+// The six rate and bit conversions keep the channels.
+void convertRateAndBitsOfCurrent(std::uint32_t rate, int bits) {
+    const int doc = documentTable.currentIndex;
+    const WavHeader& header = *documentTable.currentHeader;
+    forgetDocument(doc);
+    if (convertFormat(doc, header.sampleRate, formatCodeOf(header.channels, header.bitsPerSample),
+                      rate, formatCodeOf(header.channels, bits))) {
+        documentTable.currentDocument->modified = true;
+    }
+    refreshLater();
+}
+
 void showFeatureMessage() {
     showWarning(messages::advancedFeature, messages::featureUnavailable);
 }
@@ -212,6 +238,30 @@ void dispatchUserCommand(CommandWord id) {
         case 137:  // Swap Channels
             runQuickEffect(documentTable.currentIndex, quickEffectOf(id));
             refreshLater();
+            break;
+        case 160:  // Convert to Stereo
+            convertChannelsOfCurrent(2);
+            break;
+        case 161:  // Convert to Mono
+            convertChannelsOfCurrent(1);
+            break;
+        case 163:
+            convertRateAndBitsOfCurrent(11025, 8);
+            break;
+        case 164:
+            convertRateAndBitsOfCurrent(11025, 16);
+            break;
+        case 165:
+            convertRateAndBitsOfCurrent(22050, 8);
+            break;
+        case 166:
+            convertRateAndBitsOfCurrent(22050, 16);
+            break;
+        case 167:
+            convertRateAndBitsOfCurrent(44100, 8);
+            break;
+        case 168:
+            convertRateAndBitsOfCurrent(44100, 16);
             break;
         case 126:  // Record
         case 127:  // Record Options...

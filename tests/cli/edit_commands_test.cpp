@@ -127,6 +127,17 @@ TEST_F(CliEdits, QuickEffectsOnTheSelectionOrTheWholeFile) {
     }
 }
 
+TEST_F(CliEdits, ConvertToAStandardFormatWithTheMixOptions) {
+    const std::string in = put("in.wav", 2, 16, 22050, samples16({100, 300, -1000, 3000}));
+    EXPECT_EQ(testing::runCli("convert " + in + " " + out() + " --format 6").exitCode, 0);
+    EXPECT_EQ(written(), canonicalWav(1, 16, 22050, samples16({200, 1000})));
+    EXPECT_EQ(testing::runCli("--stereo-to-mono raw convert " + in + " " + out() + " --format 6")
+                  .exitCode,
+              0);
+    EXPECT_EQ(written(), canonicalWav(1, 16, 22050, samples16({400, 2000})));
+    EXPECT_EQ(testing::runCli("convert " + in + " " + out() + " --format 12").exitCode, 2);
+}
+
 TEST_F(CliEdits, BadUsageAndRefusedOperationsWriteNothing) {
     const std::string in = put("in.wav", 1, 8, 11025, {1, 2, 3});
     const std::string big = put("big.wav", 2, 16, 44100, Bytes(1'048'580, 0));

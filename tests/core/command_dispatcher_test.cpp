@@ -206,6 +206,25 @@ TEST_F(CommandDispatcher, TheComboBoxesActOnlyOnAChoice) {
     EXPECT_EQ(platform.posted.back(), command::redrawWaveform);
 }
 
+TEST_F(CommandDispatcher, FormatCommandsConvertAndForgetTheHistory) {
+    openWav("convert.wav", 2, 16, 22050, testing::samples16({100, 300, -100, -300}));
+    selectFrames(0, 1);
+    run(command::deleteSelection);
+    run(command::undo);
+    run(161);  // Convert to Mono
+    EXPECT_EQ(documentTable.currentHeader->channels, 1);
+    EXPECT_EQ(samplesOf(current()), testing::samples16({200, -200}));
+    EXPECT_TRUE(current().modified);
+    run(command::redo);  // nothing left to redo
+    EXPECT_EQ(current().frameCount, 2);
+
+    run(163);  // 11025 Hz, 8-bit
+    EXPECT_EQ(documentTable.currentHeader->sampleRate, 11025u);
+    EXPECT_EQ(documentTable.currentHeader->bitsPerSample, 8);
+    EXPECT_EQ(current().frameCount, 1);
+    EXPECT_EQ(current().formatIndex, 0);
+}
+
 TEST_F(CommandDispatcher, TypedPositionsAreAppliedByUpdateSelection) {
     openNew("typed.wav");
     platform.type(control::startBox, "3");

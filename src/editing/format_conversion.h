@@ -1,0 +1,30 @@
+// Whole-document conversions of the Format menu and the Convert Wave Format dialog. They rewrite
+// a document's samples and header in place, outside the undo journal: the callers forget the
+// document's history first.
+#pragma once
+
+#include <cstdint>
+
+#include "formats/sample_cursor.h"
+
+namespace tessarune {
+
+// Converts document doc from its layout fromCode to toCode, keeping the rate: bit depth first,
+// then channels, as the MixOptions say. The selection keeps its byte offsets, rounded down to
+// the new frame size. False, with nothing changed, when the document is only partly in memory
+// or its block cannot grow (both shown), or when fromCode is not the document's layout.
+bool convertLayout(int doc, FormatCode fromCode, FormatCode toCode);
+
+// Resamples document doc from oldRate, its rate, to newRate, then converts its layout as
+// convertLayout does. All the room the steps need is had before the first one, so a refusal
+// changes nothing. Also refuses, silently, arguments that do not describe the document and a
+// rate whose byteRate the header cannot hold.
+bool convertFormat(int doc, std::uint32_t oldRate, FormatCode fromCode, std::uint32_t newRate,
+                   FormatCode toCode);
+
+// OK of the Convert Wave Format dialog with entry formatIndex of the format list chosen: forgets
+// the current document's history, converts it to that format and marks it modified. No entry
+// (-1) or no open document does nothing. True when the document was converted.
+bool convertToListedFormat(int formatIndex);
+
+}  // namespace tessarune

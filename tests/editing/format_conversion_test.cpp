@@ -1,0 +1,427 @@
+#include "editing/format_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/command_ids.h"
+#include "core/messages.h"
+#include "core/sample_block.h"
+#include "editing/edit_messages.h"
+#include "editing/undo_journal.h"
+#include "formats/mixing.h"
+#include "formats/resampling.h"
+#include "support/app_test.h"
+
+namespace tessarune {
+namespace {
+
+using testing::Bytes;
+using testing::samples16;
+using testing::warning;
+
+// The format fields of a header, comparable as a whole.
+struct Format {
+    std::uint16_t channels;
+    std::uint16_t bits;
+    std::uint32_t rate;
+    std::uint16_t blockAlign;
+    std::uint32_t byteRate;
+
+    bool operator==(const Format&) const = default;
+};
+
+Format formatOf(const WavHeader& header) {
+    return {header.channels, header.bitsPerSample, header.sampleRate, header.blockAlign,
+            header.byteRate};
+}
+
+// Bytes that differ from frame to frame and channel to channel.
+Bytes varied(std::size_t count) {
+    Bytes bytes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 73 + 19);
+    }
+    return bytes;
+}
+
+class FormatConversion : public testing::AppTest {
+  protected:
+    static int doc() { return documentTable.currentIndex; }
+    static const WavHeader& header() { return *documentTable.currentHeader; }
+    static FormatCode layout() { return formatCodeOf(header().channels, header().bitsPerSample); }
+};
+
+TEST_F(FormatConversion, LayoutsChangeBitDepthBeforeChannels) {
+    struct Case {
+        const char* name;
+        std::uint16_t channels;
+        std::uint16_t bits;
+        Bytes samples;
+        FormatCode to;
+        MixOptions options;
+        Bytes expected;
+    };
+    const MixOptions rawToMono{0, mixRaw, mixRaw, 0};
+    const MixOptions halvedToStereo{0, mixRaw, mixHalf, 1};
+    const Case cases[] = {
+        // Combined at 16 bits, (384, 128) would give 129.
+        {"16-bit stereo to 8-bit mono combines the narrowed values",
+         2,
+         16,
+         samples16({384, 128, -32768, -32768, 32767, -1}),
+         mono8,
+         startupMixOptions,
+         {128, 0, 191}},
+        // Combined at 8 bits, (255, 255) would give 127 * 256.
+        {"8-bit stereo to 16-bit mono combines the widened values",
+         2,
+         8,
+         {255, 255, 0, 0, 128, 129},
+         mono16,
+         rawToMono,
+         samples16({32767, -32768, 256})},
+        {"8-bit mono to 16-bit stereo halves at 16 bits",
+         1,
+         8,
+         {129, 0, 255},
+         stereo16,
+         halvedToStereo,
+         samples16({128, 128, -16384, -16384, 16256, 16256})},
+        {"16-bit mono to 8-bit stereo copies the upper bytes",
+         1,
+         16,
+         samples16({-32768, -1, 0, 32767}),
+         stereo8,
+         startupMixOptions,
+         {0, 0, 127, 127, 128, 128, 255, 255}},
+        {"8-bit stereo to 8-bit mono under half-and-half",
+         2,
+         8,
+         {255, 1, 200, 100},
+         mono8,
+         startupMixOptions,
+         {128, 150}},
+        {"8-bit mono to 16-bit mono",
+         1,
+         8,
+         {0, 128, 255},
+         mono16,
+         startupMixOptions,
+         samples16({-32768, 0, 32512})},
+        {"stereo to stereo changes no sample", 2, 16, samples16({1, -2, 3, -4}), stereo16,
+         startupMixOptions, samples16({1, -2, 3, -4})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        platform.messages.clear();
+        mixOptions = c.options;
+        openWav("layout.wav", c.channels, c.bits, 11025, c.samples);
+        ASSERT_TRUE(convertLayout(doc(), layout(), c.to));
+        EXPECT_EQ(samplesOf(current()), c.expected);
+        EXPECT_EQ(layout(), c.to);
+        EXPECT_TRUE(platform.messages.empty());
+    }
+}
+
+TEST_F(FormatConversion, DerivedFieldsFollowTheNewFormat) {
+    struct Case {
+        const char* name;
+        std::uint16_t channels;
+        std::uint16_t bits;
+        std::uint32_t rate;
+        FormatCode to;
+        Format expected;
+        std::int8_t formatIndex;
+        std::int32_t baseline;
+    };
+    const Case cases[] = {
+        {"16-bit stereo to mono halves the byte rate",
+         2,
+         16,
+         44100,
+         mono16,
+         {1, 16, 44100, 2, 88200},
+         10,
+         32768},
+        {"16-bit to 8-bit takes the 8-bit baseline",
+         2,
+         16,
+         22050,
+         stereo8,
+         {2, 8, 22050, 2, 44100},
+         5,
+         128},
+        {"8-bit mono to 16-bit stereo", 1, 8, 11025, stereo16, {2, 16, 11025, 4, 44100}, 3, 32768},
+        {"a rate outside the list has no format index",
+         2,
+         16,
+         48000,
+         mono8,
+         {1, 8, 48000, 1, 48000},
+         -1,
+         128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        const std::int32_t frames = 5;
+        openWav("derived.wav", c.channels, c.bits, c.rate,
+                varied(static_cast<std::size_t>(frames * c.channels * c.bits / 8)));
+        ASSERT_TRUE(convertLayout(doc(), layout(), c.to));
+        EXPECT_EQ(formatOf(header()), c.expected);
+        EXPECT_EQ(current().blockAlign, c.expected.blockAlign);
+        EXPECT_EQ(current().frameCount, frames);
+        EXPECT_EQ(current().dataBytes, frames * c.expected.blockAlign);
+        EXPECT_EQ(current().windowLength, current().dataBytes);
+        EXPECT_EQ(current().formatIndex, c.formatIndex);
+        const std::int32_t baseline = current().attributes.baseline;  // a packed field
+        EXPECT_EQ(baseline, c.baseline);
+    }
+}
+
+TEST_F(FormatConversion, RateChangesTakeTheFloorOfTheScaledLength) {
+    struct Case {
+        const char* name;
+        std::uint32_t rate;
+        std::int32_t frames;
+        std::uint32_t newRate;
+        std::int32_t newFrames;
+    };
+    const Case cases[] = {
+        {"three frames at 44100 Hz leave none at 11025 Hz", 44100, 3, 11025, 0},
+        {"halving an odd count rounds down", 44100, 7, 22050, 3},
+        {"doubling", 11025, 3, 22050, 6},
+        {"quadrupling", 11025, 5, 44100, 20},
+        {"the same rate keeps every frame", 22050, 5, 22050, 5},
+        {"a ratio that is no power of two", 11025, 7, 8000, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        const Bytes source = varied(static_cast<std::size_t>(2 * c.frames));
+        openWav("rate.wav", 1, 16, c.rate, source);
+
+        // The document's samples are what resampling the run by itself gives.
+        Bytes expected = source;
+        expected.resize(std::max(source.size(), static_cast<std::size_t>(2 * c.newFrames)));
+        ASSERT_FALSE(resample(expected.data(), header(), c.newRate, 0, c.frames));
+        expected.resize(static_cast<std::size_t>(2 * c.newFrames));
+
+        ASSERT_TRUE(convertFormat(doc(), c.rate, mono16, c.newRate, mono16));
+        EXPECT_EQ(current().frameCount, c.newFrames);
+        EXPECT_EQ(current().dataBytes, 2 * c.newFrames);
+        EXPECT_EQ(samplesOf(current()), expected);
+        EXPECT_EQ(formatOf(header()), (Format{1, 16, c.newRate, 2, 2 * c.newRate}));
+    }
+}
+
+TEST_F(FormatConversion, SixteenBitStereoToEightBitMonoResamplesThenNarrowsThenCombines) {
+    // Lowering the rate keeps source frames 0 and 3, the last.
+    openWav("three.wav", 2, 16, 44100,
+            samples16({384, 128, 5000, 5000, -7000, 7000, -32768, 32767}));
+    ASSERT_TRUE(convertFormat(doc(), 44100, stereo16, 22050, mono8));
+    // (1 + 0) >> 1 and (-128 + 127) >> 1.
+    EXPECT_EQ(samplesOf(current()), (Bytes{128, 127}));
+    EXPECT_EQ(formatOf(header()), (Format{1, 8, 22050, 1, 22050}));
+    EXPECT_EQ(current().formatIndex, 4);
+}
+
+TEST_F(FormatConversion, AConversionEqualsItsStepsDoneOneByOne) {
+    struct Case {
+        const char* name;
+        std::uint16_t channels;
+        std::uint16_t bits;
+        std::uint32_t rate;
+        std::uint32_t newRate;
+        FormatCode to;
+    };
+    const Case cases[] = {
+        {"16-bit stereo 44100 Hz to 8-bit mono 22050 Hz", 2, 16, 44100, 22050, mono8},
+        {"8-bit mono 11025 Hz to 16-bit stereo 44100 Hz", 1, 8, 11025, 44100, stereo16},
+        {"8-bit stereo 22050 Hz to 16-bit mono 11025 Hz", 2, 8, 22050, 11025, mono16},
+        {"16-bit mono 11025 Hz to 8-bit stereo 22050 Hz", 1, 16, 11025, 22050, stereo8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        const Bytes source = varied(static_cast<std::size_t>(7 * c.channels * c.bits / 8));
+        openWav("whole.wav", c.channels, c.bits, c.rate, source);
+        const FormatCode from = layout();
+        ASSERT_TRUE(convertFormat(doc(), c.rate, from, c.newRate, c.to));
+
+        openWav("steps.wav", c.channels, c.bits, c.rate, source);
+        const FormatCode widthChanged = static_cast<FormatCode>((from & 1) | (c.to & 2));
+        ASSERT_TRUE(convertFormat(doc(), c.rate, from, c.newRate, from));
+        ASSERT_TRUE(convertLayout(doc(), from, widthChanged));
+        ASSERT_TRUE(convertLayout(doc(), widthChanged, c.to));
+
+        EXPECT_EQ(samplesOf(document(1)), samplesOf(document(0)));
+        EXPECT_EQ(formatOf(documentTable.headers[1]), formatOf(documentTable.headers[0]));
+    }
+}
+
+TEST_F(FormatConversion, AnEmptyDocumentTakesTheNewFormat) {
+    openWav("empty.wav", 2, 16, 44100, {});
+    ASSERT_TRUE(convertFormat(doc(), 44100, stereo16, 11025, mono8));
+    EXPECT_EQ(formatOf(header()), (Format{1, 8, 11025, 1, 11025}));
+    EXPECT_EQ(current().dataBytes, 0);
+    EXPECT_EQ(current().frameCount, 0);
+    EXPECT_EQ(current().formatIndex, 0);
+
+    ASSERT_TRUE(convertLayout(doc(), mono8, stereo16));
+    EXPECT_EQ(formatOf(header()), (Format{2, 16, 11025, 4, 44100}));
+    EXPECT_EQ(current().blockAlign, 4);
+    EXPECT_EQ(current().dataBytes, 0);
+    EXPECT_EQ(current().selStart, 0);
+    EXPECT_EQ(current().selLength, 0);
+}
+
+TEST_F(FormatConversion, TheSelectionKeepsItsBytesOnWholeFrames) {
+    struct Case {
+        const char* name;
+        std::uint16_t channels;
+        std::uint16_t bits;
+        std::int32_t frames;
+        std::int32_t selStart, selEnd, viewStart;
+        FormatCode to;
+        std::int32_t newStart, newEnd, newLength, newView;
+    };
+    const Case cases[] = {
+        {"smaller frames: the same bytes, now other frames", 2, 16, 8, 0, 4, 4, mono8, 0, 4, 5, 4},
+        {"past the shorter data: clamped, the view is not", 2, 16, 4, 8, 12, 12, mono8, 3, 3, 0,
+         12},
+        {"larger frames: rounded down to the frame they fall in", 1, 8, 8, 3, 5, 7, stereo16, 0, 4,
+         8, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        openWav("selection.wav", c.channels, c.bits, 11025,
+                varied(static_cast<std::size_t>(c.frames * c.channels * c.bits / 8)));
+        current().selStart = c.selStart;
+        current().selEnd = c.selEnd;
+        current().selLength = c.selEnd - c.selStart + header().blockAlign;
+        current().viewStart = c.viewStart;
+        ASSERT_TRUE(convertLayout(doc(), layout(), c.to));
+        EXPECT_EQ(current().selStart, c.newStart);
+        EXPECT_EQ(current().selEnd, c.newEnd);
+        EXPECT_EQ(current().selLength, c.newLength);
+        EXPECT_EQ(current().viewStart, c.newView);
+    }
+}
+
+TEST_F(FormatConversion, ABlockThatCannotGrowChangesNothing) {
+    struct Case {
+        const char* name;
+        std::uint16_t channels;
+        std::uint16_t bits;
+        std::uint32_t rate;
+        std::uint32_t newRate;  // 0: the layout alone
+        FormatCode to;
+        bool converted;
+    };
+    const Case cases[] = {
+        {"widening", 1, 8, 11025, 0, stereo16, false},
+        // Ends as large as it began, but passes through 16-bit stereo.
+        {"8-bit stereo to 16-bit mono", 2, 8, 11025, 0, mono16, false},
+        {"raising the rate", 1, 16, 11025, 22050, mono16, false},
+        // Resampling alone would fit; the wider layout after it would not.
+        {"a lower rate in a larger layout", 1, 8, 44100, 22050, stereo16, false},
+        {"narrowing needs no room", 2, 16, 44100, 0, mono8, true},
+        {"a lower rate needs no room", 2, 16, 44100, 11025, stereo16, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        platform.messages.clear();
+        openWav("full.wav", c.channels, c.bits, c.rate,
+                varied(static_cast<std::size_t>(4 * c.channels * c.bits / 8)));
+        setSampleAllocationLimit(current().samples.capacity());
+        const Bytes before = samplesOf(current());
+        const Format format = formatOf(header());
+        const bool converted = c.newRate == 0
+                                   ? convertLayout(doc(), layout(), c.to)
+                                   : convertFormat(doc(), c.rate, layout(), c.newRate, c.to);
+        EXPECT_EQ(converted, c.converted);
+        EXPECT_EQ(layout(), c.converted ? c.to : formatCodeOf(c.channels, c.bits));
+        if (!c.converted) {
+            EXPECT_EQ(platform.messages,
+                      std::vector{warning(messages::outOfMemoryForSamples, messages::memoryError)});
+            EXPECT_EQ(samplesOf(current()), before);
+            EXPECT_EQ(formatOf(header()), format);
+            EXPECT_EQ(current().frameCount, 4);
+            EXPECT_EQ(current().blockAlign, format.blockAlign);
+        } else {
+            EXPECT_TRUE(platform.messages.empty());
+        }
+    }
+}
+
+TEST_F(FormatConversion, RefusedConversionsChangeNothing) {
+    struct Case {
+        const char* name;
+        bool partlyLoaded;
+        bool (*convert)(int doc);
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a partly loaded document, layout", true,
+         [](int d) { return convertLayout(d, stereo16, mono8); }, true},
+        {"a partly loaded document, format", true,
+         [](int d) { return convertFormat(d, 44100, stereo16, 11025, stereo16); }, true},
+        {"a source layout that is not the document's", false,
+         [](int d) { return convertLayout(d, mono8, stereo8); }, false},
+        {"a source rate that is not the document's", false,
+         [](int d) { return convertFormat(d, 22050, stereo16, 11025, stereo16); }, false},
+        {"a zero rate", false, [](int d) { return convertFormat(d, 44100, stereo16, 0, mono8); },
+         false},
+        {"a rate whose byte rate overflows", false,
+         [](int d) { return convertFormat(d, 44100, stereo16, 0x7FFFFFFF, stereo16); }, false},
+        {"no such layout", false, [](int d) { return convertLayout(d, stereo16, 4); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        platform.messages.clear();
+        openWav("refused.wav", 2, 16, 44100, varied(16));
+        if (c.partlyLoaded) {
+            current().windowLength = 8;
+        }
+        const Bytes before(current().samples.data(), current().samples.data() + 16);
+        EXPECT_FALSE(c.convert(doc()));
+        if (c.shown) {
+            EXPECT_EQ(platform.messages, std::vector{warning(messages::documentTooLargeToEdit,
+                                                             messages::memoryError)});
+        } else {
+            EXPECT_TRUE(platform.messages.empty());
+        }
+        EXPECT_EQ(Bytes(current().samples.data(), current().samples.data() + 16), before);
+        EXPECT_EQ(formatOf(header()), (Format{2, 16, 44100, 4, 176400}));
+        EXPECT_EQ(current().dataBytes, 16);
+    }
+}
+
+TEST_F(FormatConversion, TheDialogsOkConvertsToTheChosenEntryWithoutHistory) {
+    openWav("dialog.wav", 2, 16, 44100, varied(32));
+    selectFrames(0, 1);
+    run(command::deleteSelection);
+    ASSERT_EQ(undoJournal.entryCount, 1);
+    current().modified = false;
+
+    EXPECT_FALSE(convertToListedFormat(-1));
+    EXPECT_EQ(undoJournal.entryCount, 1);
+    EXPECT_FALSE(current().modified);
+    EXPECT_EQ(current().formatIndex, 11);
+
+    ASSERT_TRUE(convertToListedFormat(4));
+    EXPECT_EQ(undoJournal.entryCount, 0);
+    EXPECT_TRUE(current().modified);
+    EXPECT_EQ(formatOf(header()), (Format{1, 8, 22050, 1, 22050}));
+    EXPECT_EQ(current().formatIndex, 4);
+    EXPECT_EQ(current().dataBytes, 3);  // 7 frames at half the rate
+}
+
+}  // namespace
+}  // namespace tessarune
