@@ -7,6 +7,9 @@
 #include "editing/clipboard.h"
 #include "editing/edit_operation.h"
 #include "editing/undo_journal.h"
+#include "effects/change_frequency.h"
+#include "effects/silence_and_filter.h"
+#include "effects/vibrate.h"
 #include "formats/mixing.h"
 #include "formats/resampling.h"
 #include "playback/playback_state.h"
@@ -22,6 +25,10 @@ void resetProgramState() {
     resetClipboard();
     resetMixing();
     resetResampling();
+    resetVibrateParams();
+    resetFrequencyChangeParams();
+    resetSilenceParams();
+    resetFilterParams();
     initDocumentTable();
     clearChosenPath();
     resetDocumentLifecycle();

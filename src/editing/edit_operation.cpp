@@ -94,13 +94,10 @@ void performCrop(EditOperation& operation) {
     operation.count2 = keepCount;
 }
 
-// The frames a change of frequency turns the range into; -1 when the rate is unusable or
-// the result could not be held.
+// The frames a change of frequency turns the range into; -1 when the result could not be
+// held.
 std::int32_t changedFrameCount(const EditOperation& operation) {
     const std::int32_t targetRate = changeFrequencyTargetRate(operation.params);
-    if (targetRate <= 0) {
-        return -1;
-    }
     const double frames = std::floor(static_cast<double>(headerAt(operation.doc).sampleRate) /
                                      targetRate * operation.count);
     if (frames * headerAt(operation.doc).blockAlign > std::numeric_limits<std::int32_t>::max()) {
@@ -346,6 +343,10 @@ bool executeOperation() {
         return false;
     }
     if (operation.opcode == opChangeFrequency) {
+        // A rate below 1 Hz has no meaning; the dialog never starts one.
+        if (changeFrequencyTargetRate(operation.params) < 1) {
+            return false;
+        }
         operation.count2 = changedFrameCount(operation);
         if (operation.count2 < 0) {
             refuseForMemory();

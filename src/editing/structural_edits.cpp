@@ -153,8 +153,13 @@ void mixClipboard(const EditOperation& operation, const std::uint8_t* clipData, 
 }
 
 std::int32_t changeFrequencyTargetRate(const ParameterBlock& params) {
-    // The record's first byte is its mode; the rate follows, unaligned.
-    return static_cast<std::int32_t>(loadF32(params.data() + 1));
+    // The record's first byte is its mode; the rate follows, unaligned. Rates no int can hold
+    // (and NaN) read as 0, which builds nothing.
+    const float rate = loadF32(params.data() + 1);
+    if (!(rate > 0.0f && rate < 2147483648.0f)) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(rate);
 }
 
 bool resizeRange(const EditOperation& operation, const std::uint8_t* saved,

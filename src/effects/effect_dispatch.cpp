@@ -4,6 +4,8 @@
 #include "editing/clipboard.h"
 #include "effects/channel_run.h"
 #include "effects/quick_effects.h"
+#include "effects/silence_and_filter.h"
+#include "effects/vibrate.h"
 #include "formats/sample_cursor.h"
 
 namespace tessarune {
@@ -26,12 +28,27 @@ ChannelRun channelOf(const EditOperation& operation, int channel) {
 
 using ChannelEffect = void (*)(const ChannelRun&, const EditOperation&);
 
+bool isStereoDocument(int doc) {
+    return documentTable.headers[static_cast<std::size_t>(doc)].channels == 2;
+}
+
 // Channel 0 completely, then channel 1.
 void forEachChannel(const EditOperation& operation, ChannelEffect effect) {
-    const WavHeader& header = documentTable.headers[static_cast<std::size_t>(operation.doc)];
     effect(channelOf(operation, 0), operation);
-    if (header.channels == 2) {
+    if (isStereoDocument(operation.doc)) {
         effect(channelOf(operation, 1), operation);
+    }
+}
+
+// Each channel vibrates with the source's matching channel; a mono source serves both.
+void vibrateChannels(const EditOperation& operation) {
+    const int source = vibrateSourceDocument(operation);
+    const WavHeader& sourceHeader = documentTable.headers[static_cast<std::size_t>(source)];
+    const std::int32_t secondOffset =
+        sourceHeader.channels != 2 ? 0 : (sourceHeader.bitsPerSample == 16 ? 2 : 1);
+    vibrate(channelOf(operation, 0), operation, 0);
+    if (isStereoDocument(operation.doc)) {
+        vibrate(channelOf(operation, 1), operation, secondOffset);
     }
 }
 
@@ -47,6 +64,8 @@ bool isEffect(std::int8_t opcode) {
         case opPanRightToLeft:
         case opReverse:
         case opSwapChannels:
+        case opVibrate:
+        case opFilter:
             return true;
         default:
             return false;
@@ -88,10 +107,15 @@ void applyEffect(const EditOperation& operation) {
         case opSwapChannels:
             swapChannels(first, frames, layout);
             break;
+        case opVibrate:
+            vibrateChannels(operation);
+            break;
+        case opFilter:
+            forEachChannel(operation, filterChannel);
+            break;
         default:
             break;
     }
-    (void)forEachChannel;
 }
 
 }  // namespace tessarune

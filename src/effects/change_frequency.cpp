@@ -1,0 +1,113 @@
+#include "effects/change_frequency.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <limits>
+#include <system_error>
+#include <tuple>
+
+#include "effects/parameter_block.h"
+#include "effects/volume_params.h"
+
+namespace tessarune {
+
+FrequencyChangeParams frequencyChangeParams;
+
+void resetFrequencyChangeParams() {
+    frequencyChangeParams = FrequencyChangeParams{};
+}
+
+namespace {
+
+// Typed numbers are stored as floats; beyond the float range they stay at its ends.
+float toFloatRange(double value) {
+    constexpr double largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(value, -largest, largest));
+}
+
+// "%.2f", with a '.' whatever the locale.
+std::string twoDecimals(double value) {
+    // Room for the largest float written out in full.
+    std::array<char, 64> text{};
+    const auto [end, error] =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 2);
+    return error == std::errc{} ? std::string(text.data(), end) : std::string{};
+}
+
+constexpr std::size_t frequencyChangeBytes = 1 + 4 + 4 + 1 + 1 + 1 + 1;
+static_assert(frequencyChangeBytes <= std::tuple_size_v<ParameterBlock>);
+
+// The table's index, its "n/a" row for anything outside it.
+template <std::size_t rows>
+std::size_t rowOf(const std::array<float, rows>&, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < rows ? static_cast<std::size_t>(index)
+                                                                : rows - 1;
+}
+
+// The resize truncates the rate to whole Hz in an int32.
+bool isUsableTargetRate(float rate) {
+    return rate >= 1.0f && rate < 2147483648.0f;
+}
+
+}  // namespace
+
+ParameterBlock toParameters(const FrequencyChangeParams& params) {
+    return ParameterWriter{}
+        .int8(params.changeMode)
+        .float32(params.targetRate)
+        .float32(params.ratio)
+        .int8(params.referenceKey)
+        .int8(params.referenceOctave)
+        .int8(params.targetKey)
+        .int8(params.targetOctave)
+        .block();
+}
+
+FrequencyChangeParams frequencyChangeParamsFrom(const ParameterBlock& block) {
+    ParameterReader reader(block);
+    FrequencyChangeParams params;
+    params.changeMode = reader.int8();
+    params.targetRate = reader.float32();
+    params.ratio = reader.float32();
+    params.referenceKey = reader.int8();
+    params.referenceOctave = reader.int8();
+    params.targetKey = reader.int8();
+    params.targetOctave = reader.int8();
+    return params;
+}
+
+float noteFrequency(int key, int octave) {
+    return noteTable.keyFrequencies[rowOf(noteTable.keyFrequencies, key)] *
+           noteTable.octaveMultipliers[rowOf(noteTable.octaveMultipliers, octave)];
+}
+
+float noteRatio(int referenceKey, int referenceOctave, int targetKey, int targetOctave) {
+    return noteFrequency(targetKey, targetOctave) / noteFrequency(referenceKey, referenceOctave);
+}
+
+void applyNoteChoice(FrequencyChangeParams& params) {
+    params.changeMode = changeByNotes;
+    params.ratio = noteRatio(params.referenceKey, params.referenceOctave, params.targetKey,
+                             params.targetOctave);
+}
+
+std::string percentText(float ratio) {
+    const float percent = ratio * 100.0f;
+    return twoDecimals(percent);
+}
+
+bool confirmFrequencyChange(FrequencyChangeParams& params, std::string_view rateBoxText,
+                            std::string_view percentBoxText, std::uint32_t sampleRate) {
+    const float typedRate = toFloatRange(typedRealNumber(rateBoxText));
+    params.targetRate = typedRate > 0.0f ? typedRate : static_cast<float>(sampleRate);
+    // In the note mode the box holds the ratio as shown, so it is rounded to two decimals of
+    // a percent.
+    params.ratio = toFloatRange(typedRealNumber(percentBoxText) * 0.01);
+    if (params.changeMode == changeByPercent || params.changeMode == changeByNotes) {
+        params.targetRate = static_cast<float>(sampleRate) * params.ratio;
+    }
+    return isUsableTargetRate(params.targetRate);
+}
+
+}  // namespace tessarune
