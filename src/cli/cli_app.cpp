@@ -117,10 +117,32 @@ int runCli(int argc, char** argv) {
         ->required()
         ->check(CLI::IsMember({"mute", "quick-fade-in", "quick-fade-out", "fix-distortion",
                                "invert", "pan-left-to-right", "pan-right-to-left", "reverse",
-                               "swap-channels", "insert-silence"}));
+                               "swap-channels", "insert-silence", "volume", "fade",
+                               "baseline", "echo", "noise-removal", "vibrate",
+                               "change-frequency"}));
     effect->add_option("in", in, "WAV file to change")->required();
     effect->add_option("out", out, "WAV file to write")->required();
     addSelectionOptions(*effect, effectSelection, "", "the selection");
+    EffectOptions effectOptions;
+    effect->add_option("--factor", effectOptions.factor, "volume: the factor, as typed");
+    effect->add_option("--from", effectOptions.from, "fade: the volume at the start, 0 to 1");
+    effect->add_option("--to", effectOptions.to, "fade: the volume just after the end, 0 to 1");
+    effect->add_option("--value", effectOptions.value,
+                       "baseline: an exact value; without it the baseline is found");
+    effect->add_option("--delay", effectOptions.delay, "echo: milliseconds between repeats");
+    effect->add_option("--volume", effectOptions.volume, "echo, vibrate: 0 to 1");
+    effect->add_flag("--linear", effectOptions.linear, "echo: one repeat, linear decay");
+    effect->add_option("--threshold", effectOptions.threshold,
+                       "noise-removal: the loudest value counted as quiet");
+    effect->add_option("--transition", effectOptions.transition, "noise-removal")
+        ->check(CLI::IsMember({"parabolic", "linear", "none"}));
+    effect->add_option("--source", effectOptions.source, "vibrate: the WAV file mixed in");
+    effect->add_option("--frequency", effectOptions.frequency, "vibrate: Hz");
+    effect->add_option("--rate", effectOptions.rate, "change-frequency: the target rate in Hz");
+    effect->add_option("--percent", effectOptions.percent, "change-frequency: a percentage");
+    effect->add_option("--notes", effectOptions.notes,
+                       "change-frequency: KEY OCTAVE KEY OCTAVE, such as C 4 D 4")
+        ->expected(4);
     CLI::Option* frames = effect->add_option("--frames", silence.frames, "frames of silence")
                               ->check(CLI::NonNegativeNumber);
     CLI::Option* ms =
@@ -175,6 +197,9 @@ int runCli(int argc, char** argv) {
     }
     if (convert->parsed()) {
         return runConvert(in, out, formatIndex, messages);
+    }
+    if (isDialogEffectName(effectName)) {
+        return runDialogEffect(effectName, in, out, effectSelection, effectOptions, messages);
     }
     if (isQuickEffectName(effectName)) {
         return runQuickEffectCommand(effectName, in, out, effectSelection, messages);

@@ -12,6 +12,12 @@
 #include "core/document_table.h"
 #include "editing/edit_operation.h"
 #include "editing/format_conversion.h"
+#include "effects/change_frequency.h"
+#include "effects/echo.h"
+#include "effects/noise_removal.h"
+#include "effects/vibrate.h"
+#include "effects/volume_baseline.h"
+#include "effects/volume_params.h"
 #include "platform/mul_div.h"
 
 namespace tessarune {
@@ -110,6 +116,184 @@ int runQuickEffectCommand(const std::string& name, const std::string& in, const 
         return usageError(outsideMessage(in));
     }
     if (!runCommand(command, messages)) {
+        return exitFailed;
+    }
+    return saveAs(out, messages);
+}
+
+namespace {
+
+// A fade, echo or vibrate volume, set by a slider from 0 to 1.
+bool isSliderVolume(const std::optional<double>& volume) {
+    return volume && *volume >= 0.0 && *volume <= 1.0;
+}
+
+int keyIndex(const std::string& name) {
+    for (int key = 0; key < listedKeys; ++key) {
+        if (noteTable.keyNames[static_cast<std::size_t>(key)] == name) {
+            return key;
+        }
+    }
+    return -1;
+}
+
+int octaveIndex(const std::string& name) {
+    for (int octave = 0; octave < listedOctaves; ++octave) {
+        if (noteTable.octaveNames[static_cast<std::size_t>(octave)] == name) {
+            return octave;
+        }
+    }
+    return -1;
+}
+
+// The parameters of the effect as its dialog's OK makes them; a message when the options
+// do not make sense.
+struct BuiltEffect {
+    std::int8_t opcode = 0;
+    ParameterBlock params{};
+    std::string problem;
+    bool startsNothing = false;
+};
+
+BuiltEffect buildFrequencyChange(const EffectOptions& options, std::uint32_t sampleRate) {
+    BuiltEffect built{opChangeFrequency, {}, {}, false};
+    FrequencyChangeParams params = frequencyChangeParams;
+    std::string rateText;
+    std::string percentBox = "100";
+    const int ways = (options.rate ? 1 : 0) + (options.percent ? 1 : 0) + (options.notes.empty() ? 0 : 1);
+    if (ways != 1) {
+        built.problem = "change-frequency needs one of --rate, --percent or --notes";
+        return built;
+    }
+    if (options.rate) {
+        params.changeMode = changeToRate;
+        rateText = *options.rate;
+    } else if (options.percent) {
+        params.changeMode = changeByPercent;
+        percentBox = *options.percent;
+    } else {
+        if (options.notes.size() != 4) {
+            built.problem = "--notes takes KEY OCTAVE KEY OCTAVE, such as C 4 D 4";
+            return built;
+        }
+        const int keys[] = {keyIndex(options.notes[0]), keyIndex(options.notes[2])};
+        const int octaves[] = {octaveIndex(options.notes[1]), octaveIndex(options.notes[3])};
+        if (keys[0] < 0 || keys[1] < 0 || octaves[0] < 0 || octaves[1] < 0) {
+            built.problem = "--notes: keys are C, C#, D ... B and octaves 0 to 8";
+            return built;
+        }
+        params.referenceKey = static_cast<std::int8_t>(keys[0]);
+        params.referenceOctave = static_cast<std::int8_t>(octaves[0]);
+        params.targetKey = static_cast<std::int8_t>(keys[1]);
+        params.targetOctave = static_cast<std::int8_t>(octaves[1]);
+        applyNoteChoice(params);
+        percentBox = percentText(params.ratio);
+    }
+    built.startsNothing = !confirmFrequencyChange(params, rateText, percentBox, sampleRate);
+    built.params = toParameters(params);
+    return built;
+}
+
+BuiltEffect buildEffect(const std::string& name, const EffectOptions& options,
+                        const WavHeader& header, int currentIndex, int sourceIndex) {
+    BuiltEffect built;
+    if (name == "volume") {
+        if (!options.factor) {
+            built.problem = "volume needs --factor";
+            return built;
+        }
+        VolumeParams params = volumeParams;
+        params.factor = acceptedVolumeFactor(*options.factor);
+        built = {opVolume, toParameters(params), {}, false};
+    } else if (name == "fade") {
+        if (!isSliderVolume(options.from) || !isSliderVolume(options.to)) {
+            built.problem = "fade needs --from and --to between 0 and 1";
+            return built;
+        }
+        FadeParams params{static_cast<float>(*options.from), static_cast<float>(*options.to)};
+        built = {opFade, toParameters(params), {}, false};
+    } else if (name == "baseline") {
+        BaselineParams params = baselineParams;
+        params.useExactValue = options.value ? 1 : 0;
+        if (options.value) {
+            params.baselineValue = acceptedBaselineValue(*options.value);
+        }
+        built = {opVolumeBaseline, toParameters(params), {}, false};
+    } else if (name == "echo") {
+        if (!options.delay || !isSliderVolume(options.volume)) {
+            built.problem = "echo needs --delay and --volume between 0 and 1";
+            return built;
+        }
+        EchoParams params = echoParams;
+        params.delayMs = typedDelayMs(*options.delay);
+        params.repeatVolume = static_cast<float>(*options.volume);
+        params.linearDecay = options.linear ? 1 : 0;
+        built = {opEcho, toParameters(params), {}, false};
+    } else if (name == "noise-removal") {
+        NoiseRemovalParams params = noiseRemovalParams;
+        params.threshold = options.threshold ? typedNoiseThreshold(*options.threshold)
+                                             : defaultNoiseThreshold(header.bitsPerSample);
+        params.transition = options.transition == "linear" ? linearTransition
+                            : options.transition == "none" ? noTransition
+                                                           : parabolicTransition;
+        built = {opNoiseRemoval, toParameters(params), {}, false};
+    } else if (name == "vibrate") {
+        if (!options.source || !options.frequency || !isSliderVolume(options.volume)) {
+            built.problem = "vibrate needs --source, --frequency and --volume between 0 and 1";
+            return built;
+        }
+        VibrateParams params = vibrateParams;
+        params.volume = static_cast<float>(*options.volume);
+        confirmVibrate(params, *options.frequency, sourceIndex, currentIndex);
+        built = {opVibrate, toParameters(params), {}, false};
+    } else {
+        built = buildFrequencyChange(options, header.sampleRate);
+    }
+    return built;
+}
+
+}  // namespace
+
+bool isDialogEffectName(const std::string& name) {
+    for (const char* known : {"volume", "fade", "baseline", "echo", "noise-removal", "vibrate",
+                              "change-frequency"}) {
+        if (name == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int runDialogEffect(const std::string& name, const std::string& in, const std::string& out,
+                    const FrameSelection& selection, const EffectOptions& options,
+                    TerminalMessageBoxes& messages) {
+    if (!openFile(in, messages)) {
+        return exitFailed;
+    }
+    const int target = documentTable.currentIndex;
+    int source = target;
+    if (name == "vibrate" && options.source) {
+        if (!openFile(*options.source, messages)) {
+            return exitFailed;
+        }
+        source = documentTable.currentIndex;
+        selectDocument(target);
+        messages.setSubject(in);
+    }
+    if (!selectFrames(selection)) {
+        return usageError(outsideMessage(in));
+    }
+    const BuiltEffect built =
+        buildEffect(name, options, *documentTable.currentHeader, target, source);
+    if (!built.problem.empty()) {
+        return usageError(built.problem);
+    }
+    if (built.startsNothing) {
+        return usageError("the frequency change gives a rate below 1 Hz");
+    }
+    const int before = messages.shownCount();
+    runEffect(target, built.opcode, built.params, built.params);
+    if (messages.shownCount() != before) {
         return exitFailed;
     }
     return saveAs(out, messages);

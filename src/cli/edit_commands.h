@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/terminal_platform.h"
 
@@ -32,6 +33,30 @@ int runPaste(PasteKind kind, const std::string& destination, const std::string& 
 bool isQuickEffectName(const std::string& name);
 int runQuickEffectCommand(const std::string& name, const std::string& in, const std::string& out,
                           const FrameSelection& selection, TerminalMessageBoxes& messages);
+
+// The settings of the dialog effects, as typed on the command line; each is read and
+// corrected as the effect's dialog reads and corrects what is typed into it.
+struct EffectOptions {
+    std::optional<std::string> factor;       // volume
+    std::optional<double> from;              // fade, 0..1
+    std::optional<double> to;                // fade, 0..1
+    std::optional<std::string> value;        // baseline: exact mode with a value
+    std::optional<std::string> delay;        // echo, ms
+    std::optional<double> volume;            // echo, vibrate: 0..1
+    bool linear = false;                     // echo
+    std::optional<std::string> threshold;    // noise removal
+    std::string transition = "parabolic";    // noise removal
+    std::optional<std::string> source;       // vibrate
+    std::optional<std::string> frequency;    // vibrate, Hz
+    std::optional<std::string> rate;         // change frequency, Hz
+    std::optional<std::string> percent;      // change frequency
+    std::vector<std::string> notes;          // change frequency: KEY OCT KEY OCT
+};
+
+bool isDialogEffectName(const std::string& name);
+int runDialogEffect(const std::string& name, const std::string& in, const std::string& out,
+                    const FrameSelection& selection, const EffectOptions& options,
+                    TerminalMessageBoxes& messages);
 
 // The whole file converted to the standard format at formatIndex of the format list.
 int runConvert(const std::string& in, const std::string& out, int formatIndex,

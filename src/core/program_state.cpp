@@ -8,6 +8,10 @@
 #include "editing/edit_operation.h"
 #include "editing/undo_journal.h"
 #include "effects/change_frequency.h"
+#include "effects/echo.h"
+#include "effects/noise_removal.h"
+#include "effects/volume_baseline.h"
+#include "effects/volume_params.h"
 #include "effects/silence_and_filter.h"
 #include "effects/vibrate.h"
 #include "formats/mixing.h"
@@ -25,6 +29,10 @@ void resetProgramState() {
     resetClipboard();
     resetMixing();
     resetResampling();
+    resetVolumeAndFadeParams();
+    resetBaselineParams();
+    resetEchoParams();
+    resetNoiseRemovalParams();
     resetVibrateParams();
     resetFrequencyChangeParams();
     resetSilenceParams();

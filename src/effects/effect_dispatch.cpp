@@ -3,7 +3,12 @@
 #include "core/document_table.h"
 #include "editing/clipboard.h"
 #include "effects/channel_run.h"
+#include "effects/echo.h"
+#include "effects/fix_distortion.h"
+#include "effects/noise_removal.h"
 #include "effects/quick_effects.h"
+#include "effects/volume_baseline.h"
+#include "effects/volume_params.h"
 #include "effects/silence_and_filter.h"
 #include "effects/vibrate.h"
 #include "formats/sample_cursor.h"
@@ -64,8 +69,14 @@ bool isEffect(std::int8_t opcode) {
         case opPanRightToLeft:
         case opReverse:
         case opSwapChannels:
+        case opFixDistortion:
+        case opVolume:
+        case opFade:
+        case opEcho:
         case opVibrate:
+        case opVolumeBaseline:
         case opFilter:
+        case opNoiseRemoval:
             return true;
         default:
             return false;
@@ -106,6 +117,26 @@ void applyEffect(const EditOperation& operation) {
             break;
         case opSwapChannels:
             swapChannels(first, frames, layout);
+            break;
+        case opVolume:
+            scaleFrames(first, frames, layout, volumeParamsFrom(operation.params).factor);
+            break;
+        case opFade: {
+            const FadeParams fade = fadeParamsFrom(operation.params);
+            fadeFrames(first, frames, layout, fade.startVolume, fade.endVolume);
+            break;
+        }
+        case opFixDistortion:
+            forEachChannel(operation, fixDistortion);
+            break;
+        case opEcho:
+            forEachChannel(operation, echo);
+            break;
+        case opVolumeBaseline:
+            forEachChannel(operation, adjustBaseline);
+            break;
+        case opNoiseRemoval:
+            forEachChannel(operation, removeNoise);
             break;
         case opVibrate:
             vibrateChannels(operation);
