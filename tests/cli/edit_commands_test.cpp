@@ -127,6 +127,51 @@ TEST_F(CliEdits, QuickEffectsOnTheSelectionOrTheWholeFile) {
     }
 }
 
+TEST_F(CliEdits, DialogEffectsReadTheirOptionsAsTheDialogsDo) {
+    const std::string in = put("in.wav", 1, 16, 44100, samples16({1000, -1000, 400, 0}));
+    struct Case {
+        const char* name;
+        std::string options;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"a negative factor silences", "volume --factor -2", samples16({0, 0, 0, 0})},
+        {"a factor typed with trailing text", "volume --factor 0.5x", samples16({500, -500, 200, 0})},
+        {"fade in", "fade --from 0 --to 1", samples16({0, -250, 200, 0})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::CliRun run = testing::runCli("effect " + c.options.substr(0, c.options.find(' ')) +
+                                                    " " + in + " " + out() +
+                                                    c.options.substr(c.options.find(' ')));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(written(), canonicalWav(1, 16, 44100, c.expected));
+    }
+}
+
+TEST_F(CliEdits, ChangeFrequencyByRatePercentOrNotes) {
+    const std::string in = put("in.wav", 1, 8, 44100, Bytes(1000, 128));
+    struct Case {
+        const char* name;
+        std::string options;
+        std::size_t frames;
+    };
+    const Case cases[] = {
+        {"half the rate doubles", "--rate 22050", 2000},
+        {"fifty per cent doubles", "--percent 50", 2000},
+        {"C4 to D4 is 112.25 per cent", "--notes C 4 D 4", 890},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::CliRun run =
+            testing::runCli("effect change-frequency " + in + " " + out() + " " + c.options);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(written().size(), 44 + c.frames);
+    }
+    EXPECT_EQ(testing::runCli("effect change-frequency " + in + " " + out() + " --rate 0.5").exitCode,
+              2);
+}
+
 TEST_F(CliEdits, ConvertToAStandardFormatWithTheMixOptions) {
     const std::string in = put("in.wav", 2, 16, 22050, samples16({100, 300, -1000, 3000}));
     EXPECT_EQ(testing::runCli("convert " + in + " " + out() + " --format 6").exitCode, 0);
