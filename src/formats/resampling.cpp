@@ -1,0 +1,410 @@
+#include "formats/resampling.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+#include "formats/parabola.h"
+#include "formats/sample_cursor.h"
+
+namespace tessarune {
+
+std::int8_t antiAliasMode = startupAntiAliasMode;
+
+void resetResampling() {
+    antiAliasMode = startupAntiAliasMode;
+}
+
+namespace {
+
+template <int mode>
+int interpolateAs(int s0, int s1, int s2, int s3, double fraction) {
+    if constexpr (mode == 0) {
+        return fraction < 0.5 ? s1 : s2;
+    } else if constexpr (mode == 1) {
+        Parabola line;
+        line.fitLine(s1, s2);
+        return line.evaluate(fraction);
+    } else {
+        Parabola early;
+        Parabola late;
+        early.fitEqualSpaced(s0, s1, s2);
+        late.fitEqualSpaced(s1, s2, s3);
+        const std::int64_t sum =
+            std::int64_t{early.evaluate(fraction + 2.0)} + late.evaluate(fraction + 1.0);
+        return static_cast<int>(sum / 2);
+    }
+}
+
+// The position after i target frames is i additions of the step. When every such sum is exact
+// it equals i * step, which can be computed for each frame without waiting on the one before.
+bool positionsAreExact(double step, std::int64_t count) {
+    int exponent = 0;
+    auto bits = static_cast<std::uint64_t>(std::ldexp(std::frexp(step, &exponent), 53));
+    bits >>= std::countr_zero(bits);
+    return bits < (std::uint64_t{1} << 53) / static_cast<std::uint64_t>(count + 1);
+}
+
+struct AddedPositions {
+    double step;
+    double p = 0.0;
+    double at(std::int64_t) const { return p; }
+    void advance() { p += step; }
+};
+
+struct MultipliedPositions {
+    double step;
+    double at(std::int64_t i) const { return static_cast<double>(i) * step; }
+    void advance() {}
+};
+
+// Lowering the rate: target frame i copies source frame floor(p) >= i, which nothing has
+// overwritten yet, so the run can be thinned in place from the front.
+template <std::ptrdiff_t frameSize, class Positions>
+void thin(std::uint8_t* run, std::int64_t n, std::int64_t m, Positions positions) {
+    const auto end = static_cast<double>(n);
+    for (std::int64_t i = 0; i < m; ++i) {
+        const double p = positions.at(i);
+        if (!(p < end)) {
+            break;
+        }
+        const auto k = static_cast<std::int64_t>(p);
+        std::memmove(run + i * frameSize, run + k * frameSize, frameSize);
+        positions.advance();
+    }
+    std::memmove(run + (m - 1) * frameSize, run + (n - 1) * frameSize, frameSize);
+}
+
+template <std::ptrdiff_t frameSize>
+void thinFrames(std::uint8_t* run, std::int64_t n, std::int64_t m, double step) {
+    if (positionsAreExact(step, m)) {
+        thin<frameSize>(run, n, m, MultipliedPositions{step});
+    } else {
+        thin<frameSize>(run, n, m, AddedPositions{step});
+    }
+}
+
+// Where source frame j lies while the run is raised: at base + (j - first) frames.
+struct Window {
+    const std::uint8_t* base;
+    std::int64_t first;
+};
+
+// Produces target frames from i on while i < m, p < n and floor(p) < kEnd, from the source
+// frames floor(p) - 1 ... floor(p) + 2 of the window; returns the next target frame.
+template <FormatCode layout, int mode, class Positions>
+std::int64_t interpolateFrames(std::uint8_t* run, Window window, std::int64_t i, std::int64_t m,
+                               std::int64_t n, std::int64_t kEnd, Positions& positions) {
+    constexpr bool wide = isWide(layout);
+    constexpr int channels = isStereo(layout) ? 2 : 1;
+    constexpr int limit = wide ? 32767 : 127;
+    const auto end = static_cast<double>(n);
+    for (; i < m; ++i) {
+        const double p = positions.at(i);
+        if (!(p < end)) {
+            break;
+        }
+        const auto k = static_cast<std::int64_t>(p);
+        if (k >= kEnd) {
+            break;
+        }
+        const double fraction = p - static_cast<double>(k);
+        const std::uint8_t* frames = window.base + (k - 1 - window.first) * frameBytes(layout);
+        std::uint8_t* target = run + i * frameBytes(layout);
+        for (int c = 0; c < channels; ++c) {
+            const int v = interpolateAs<mode>(
+                sampleValueAt<wide>(frames, c), sampleValueAt<wide>(frames, channels + c),
+                sampleValueAt<wide>(frames, 2 * channels + c),
+                sampleValueAt<wide>(frames, 3 * channels + c), fraction);
+            storeSampleValue<wide>(target, c, std::clamp(v, -limit, limit));
+        }
+        positions.advance();
+    }
+    return i;
+}
+
+// (a x + b y + c z) / d truncated, with the common factor of the four constants taken out first,
+// which leaves the same quotient and cheaper products.
+template <int a, int b, int c, int d>
+constexpr int reducedSum(int x, int y, int z) {
+    constexpr int g = std::gcd(std::gcd(a, b), std::gcd(c, d));
+    return ((a / g) * x + (b / g) * y + (c / g) * z) / (d / g);
+}
+
+// interpolateAs at fraction f = phase / q, in integers. With a fraction of so few bits every
+// double operation of the parabolas and the line is exact, so truncating the exact values gives
+// the same results. Times 2 q^2, the parabola through s0, s1, s2 at 2 + f is
+// w0 s0 + w1 s1 + w2 s2, and the one through s1, s2, s3 at 1 + f is v1 s1 + v2 s2 + v3 s3.
+template <int mode, int q, int phase>
+constexpr int phaseValue(int s0, int s1, int s2, int s3) {
+    if constexpr (mode == 0) {
+        return 2 * phase < q ? s1 : s2;
+    } else if constexpr (mode == 1) {
+        return (q * s1 + (s2 - s1) * phase) / q;
+    } else {
+        constexpr int scale = 2 * q * q;
+        constexpr int pq = phase * q;
+        constexpr int pp = phase * phase;
+        constexpr int w0 = pp - pq, w1 = scale - 2 * pp, w2 = pq + pp;
+        constexpr int v1 = scale - 3 * pq + pp, v2 = 4 * pq - 2 * pp, v3 = pp - pq;
+        const int early = reducedSum<w0, w1, w2, scale>(s0, s1, s2);
+        const int late = reducedSum<v1, v2, v3, scale>(s1, s2, s3);
+        return (early + late) / 2;
+    }
+}
+
+// Every phase of a block: sample u of phase p's result interpolates at p / q between the samples
+// u + channels and u + 2 * channels of `frames`, which start one frame before the block.
+template <FormatCode layout, int mode, int q, int... phases>
+void interpolatePhases(const std::uint8_t* frames, std::uint8_t* const* results,
+                       std::ptrdiff_t samples, std::integer_sequence<int, phases...>) {
+    constexpr bool wide = isWide(layout);
+    constexpr int channels = isStereo(layout) ? 2 : 1;
+    constexpr int limit = wide ? 32767 : 127;
+    for (std::ptrdiff_t u = 0; u < samples; ++u) {
+        const int s0 = sampleValueAt<wide>(frames, u);
+        const int s1 = sampleValueAt<wide>(frames, u + channels);
+        const int s2 = sampleValueAt<wide>(frames, u + 2 * channels);
+        const int s3 = sampleValueAt<wide>(frames, u + 3 * channels);
+        (storeSampleValue<wide>(
+             results[phases], u,
+             std::clamp(phaseValue<mode, q, phases>(s0, s1, s2, s3), -limit, limit)),
+         ...);
+    }
+}
+
+// Target frames q * k ... q * k + q - 1 of the source frames [kBegin, kEnd), each phase computed
+// over a block into a buffer and then interleaved frame by frame. The last block goes first: a
+// block from source frame k0 on writes from target frame q * k0 on, and the blocks after it read
+// source frames up to k0 + 1 only, which lies below q * k0 whenever such a block exists.
+template <FormatCode layout, int mode, int q>
+void interpolateByPhases(std::uint8_t* run, std::int64_t kBegin, std::int64_t kEnd) {
+    constexpr int channels = isStereo(layout) ? 2 : 1;
+    constexpr std::ptrdiff_t frameSize = frameBytes(layout);
+    constexpr std::int64_t block = 2048;
+    std::array<std::array<std::uint8_t, block * frameSize>, q> phaseFrames;
+    std::array<std::uint8_t*, q> results;
+    for (int phase = 0; phase < q; ++phase) {
+        results[phase] = phaseFrames[phase].data();
+    }
+    for (std::int64_t k1 = kEnd; k1 > kBegin; k1 -= block) {
+        const std::int64_t k0 = std::max(kBegin, k1 - block);
+        const std::ptrdiff_t count = k1 - k0;
+        interpolatePhases<layout, mode, q>(run + (k0 - 1) * frameSize, results.data(),
+                                           count * channels, std::make_integer_sequence<int, q>{});
+        std::uint8_t* out = run + k0 * q * frameSize;
+        for (std::ptrdiff_t j = 0; j < count; ++j) {
+            for (int phase = 0; phase < q; ++phase) {
+                std::memcpy(out + (j * q + phase) * frameSize, results[phase] + j * frameSize,
+                            frameSize);
+            }
+        }
+    }
+}
+
+// Raising the rate by exactly 2 or 4, where every position is known without the additions: the
+// result is written from the back, in place, without moving the source (see
+// interpolateByPhases). The targets of the first source frame and of the last two, which read
+// the silent frames before and after the run, are made from small copies; the last two are
+// written first, at target frame q * (n - 2) >= n, past the whole source.
+template <FormatCode layout, int mode, int q>
+void raiseByPhases(std::uint8_t* run, std::int64_t n) {
+    constexpr std::int64_t frameSize = frameBytes(layout);
+    constexpr std::uint8_t silence = isWide(layout) ? 0 : 128;
+    const std::int64_t m = q * n;
+    std::array<std::uint8_t, 4 * frameSize> headFrames;  // frames -1 to 2
+    headFrames.fill(silence);
+    std::memcpy(headFrames.data() + frameSize, run, 3 * frameSize);
+    std::array<std::uint8_t, 6 * frameSize> tailFrames;  // frames n - 3 to n + 2
+    tailFrames.fill(silence);
+    std::memcpy(tailFrames.data(), run + (n - 3) * frameSize, 3 * frameSize);
+
+    MultipliedPositions positions{1.0 / q};
+    interpolateFrames<layout, mode>(run, Window{tailFrames.data(), n - 3}, q * (n - 2), m, n,
+                                    std::numeric_limits<std::int64_t>::max(), positions);
+    interpolateByPhases<layout, mode, q>(run, 1, n - 2);
+    interpolateFrames<layout, mode>(run, Window{headFrames.data(), -1}, 0, m, n, 1, positions);
+    std::memcpy(run + (m - 1) * frameSize, tailFrames.data() + 2 * frameSize, frameSize);
+}
+
+// Source frames [0, safe) are never overwritten before their last reading. Frame j, moved to
+// target position moved + j, is overwritten by target frame moved + j; every later target reads
+// frames from floor(p) - 1 on, with p >= (moved + j + 1) * step - drift.
+std::int64_t safeFrames(std::int64_t n, std::int64_t moved, double step, double drift) {
+    const double last = ((static_cast<double>(moved) + 1.0) * step - 2.0 - drift) / (1.0 - step);
+    // Two frames of margin for the rounding of this estimate.
+    const double count = std::floor(last) - 1.0;
+    if (!(count > 0.0)) {
+        return 0;
+    }
+    return count >= static_cast<double>(n - 1) ? n - 1 : static_cast<std::int64_t>(count);
+}
+
+// Frames kept aside during one call: on the stack when they are few, so that the resampling of
+// a playback refill does not allocate.
+class SideCopy {
+  public:
+    explicit SideCopy(std::size_t bytes) {
+        if (bytes > local_.size()) {
+            heap_.resize(bytes);
+            data_ = heap_.data();
+        }
+    }
+    SideCopy(const SideCopy&) = delete;
+    SideCopy& operator=(const SideCopy&) = delete;
+    std::uint8_t* data() { return data_; }
+
+  private:
+    std::array<std::uint8_t, 4096> local_;
+    std::vector<std::uint8_t> heap_;
+    std::uint8_t* data_ = local_.data();
+};
+
+template <FormatCode layout, int mode, class Positions>
+void interpolateRun(std::uint8_t* run, std::int64_t n, std::int64_t m, std::int64_t safe,
+                    Window head, Window middle, Window tail, Positions positions) {
+    std::int64_t i = interpolateFrames<layout, mode>(run, head, 0, m, n, 1, positions);
+    i = interpolateFrames<layout, mode>(run, middle, i, m, n, safe - 2, positions);
+    interpolateFrames<layout, mode>(run, tail, i, m, n, std::numeric_limits<std::int64_t>::max(),
+                                    positions);
+}
+
+// Raising the rate: the source moves to the end of the m-frame region and the result is written
+// from the front. Near the end the writing overtakes source frames still to be read; those
+// (from frame `safe` on, all of them when the rates are close) are read from a copy instead.
+template <FormatCode layout, int mode>
+bool raise(std::uint8_t* run, std::int64_t n, std::int64_t m, double step) {
+    constexpr std::int64_t frameSize = frameBytes(layout);
+    constexpr std::uint8_t silence = isWide(layout) ? 0 : 128;
+    if (n >= 4 && (step == 0.5 || step == 0.25)) {
+        if (step == 0.5) {
+            raiseByPhases<layout, mode, 2>(run, n);
+        } else {
+            raiseByPhases<layout, mode, 4>(run, n);
+        }
+        return false;
+    }
+    const bool exact = positionsAreExact(step, m);
+    const double drift =
+        exact ? 0.0 : static_cast<double>(m) * (static_cast<double>(n) + 1.0) * 0x1p-52;
+    const std::int64_t moved = m - n;
+    const std::int64_t safe = safeFrames(n, moved, step, drift);
+    // The copy starts three frames early so that any window that needs it lies wholly inside,
+    // and ends with three frames of silence for the windows past the last frame.
+    const std::int64_t copyFirst = std::max<std::int64_t>(0, safe - 3);
+    const std::int64_t copyFrames = n - copyFirst;
+
+    std::array<std::uint8_t, 4 * frameSize> headFrames;  // frames -1 to 2
+    headFrames.fill(silence);
+    std::memcpy(headFrames.data() + frameSize, run,
+                static_cast<std::size_t>(std::min<std::int64_t>(n, 3) * frameSize));
+    try {
+        SideCopy tailFrames(static_cast<std::size_t>((copyFrames + 3) * frameSize));
+        std::uint8_t* tail = tailFrames.data();
+        std::memcpy(tail, run + copyFirst * frameSize,
+                    static_cast<std::size_t>(copyFrames * frameSize));
+        std::memset(tail + copyFrames * frameSize, silence, 3 * frameSize);
+        std::memmove(run + moved * frameSize, run, static_cast<std::size_t>(safe * frameSize));
+
+        const Window head{headFrames.data(), -1};
+        const Window middle{run + moved * frameSize, 0};
+        const Window rest{tail, copyFirst};
+        if (exact) {
+            interpolateRun<layout, mode>(run, n, m, safe, head, middle, rest,
+                                         MultipliedPositions{step});
+        } else {
+            interpolateRun<layout, mode>(run, n, m, safe, head, middle, rest, AddedPositions{step});
+        }
+        std::memcpy(run + (m - 1) * frameSize, tail + (copyFrames - 1) * frameSize, frameSize);
+    } catch (const std::bad_alloc&) {
+        return true;
+    }
+    return false;
+}
+
+template <FormatCode layout>
+bool raiseLayout(std::uint8_t* run, std::int64_t n, std::int64_t m, double step) {
+    switch (antiAliasMode) {
+        case 0:
+            return raise<layout, 0>(run, n, m, step);
+        case 1:
+            return raise<layout, 1>(run, n, m, step);
+        default:
+            return raise<layout, 2>(run, n, m, step);
+    }
+}
+
+}  // namespace
+
+std::int32_t scaleFloor(std::int64_t a, std::int64_t b, std::int64_t c) {
+    const double ratio = static_cast<double>(c) / static_cast<double>(b);
+    const double v = std::floor(ratio * static_cast<double>(a));
+    if (v >= 2147483647.0) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (v <= -2147483648.0) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return v == v ? static_cast<std::int32_t>(v) : 0;
+}
+
+int interpolate(int s0, int s1, int s2, int s3, double fraction) {
+    switch (antiAliasMode) {
+        case 0:
+            return interpolateAs<0>(s0, s1, s2, s3, fraction);
+        case 1:
+            return interpolateAs<1>(s0, s1, s2, s3, fraction);
+        default:
+            return interpolateAs<2>(s0, s1, s2, s3, fraction);
+    }
+}
+
+bool resample(std::uint8_t* buffer, const WavHeader& header, std::uint32_t newRate,
+              std::int32_t startFrame, std::int32_t frames) {
+    const std::uint32_t rate = header.sampleRate;
+    if (frames <= 0 || rate == 0 || newRate == 0 || rate == newRate) {
+        return false;
+    }
+    const std::int64_t n = frames;
+    const std::int64_t m = scaleFloor(n, rate, newRate);
+    if (m <= 0) {
+        return false;
+    }
+    const FormatCode layout = formatCodeOf(header.channels, header.bitsPerSample);
+    std::uint8_t* run = buffer + std::int64_t{startFrame} * frameBytes(layout);
+    const double step = static_cast<double>(rate) / static_cast<double>(newRate);
+    if (rate > newRate) {
+        switch (frameBytes(layout)) {
+            case 1:
+                thinFrames<1>(run, n, m, step);
+                break;
+            case 2:
+                thinFrames<2>(run, n, m, step);
+                break;
+            default:
+                thinFrames<4>(run, n, m, step);
+                break;
+        }
+        return false;
+    }
+    switch (layout) {
+        case mono8:
+            return raiseLayout<mono8>(run, n, m, step);
+        case stereo8:
+            return raiseLayout<stereo8>(run, n, m, step);
+        case mono16:
+            return raiseLayout<mono16>(run, n, m, step);
+        default:
+            return raiseLayout<stereo16>(run, n, m, step);
+    }
+}
+
+}  // namespace tessarune

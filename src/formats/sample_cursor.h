@@ -3,7 +3,10 @@
 // signed little-endian. A stereo frame holds the left sample first.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "formats/little_endian.h"
 
@@ -30,8 +33,12 @@ constexpr ConversionCode conversionCodeOf(int sourceChannels, int sourceBits, in
                                        4 * formatCodeOf(targetChannels, targetBits));
 }
 
-constexpr bool isStereo(FormatCode layout) { return (layout & 1) != 0; }
-constexpr bool isWide(FormatCode layout) { return (layout & 2) != 0; }
+constexpr bool isStereo(FormatCode layout) {
+    return (layout & 1) != 0;
+}
+constexpr bool isWide(FormatCode layout) {
+    return (layout & 2) != 0;
+}
 
 // Bytes of one frame of the layout.
 constexpr int frameBytes(FormatCode layout) {
@@ -93,6 +100,70 @@ struct SampleCursor {
         const int low = isWide(layout) ? -32768 : -128;
         left = v > high ? high : (v < low ? low : v);
     }
+
+    // 8-bit to 16-bit: each value times 256. Other layouts are left alone.
+    constexpr void toWide() {
+        if (layout != mono8 && layout != stereo8) {
+            return;
+        }
+        left = wrapped(left, layout) * 256;
+        if (isStereo(layout)) {
+            right = wrapped(right, layout) * 256;
+        }
+        layout = static_cast<FormatCode>(layout + 2);
+    }
+
+    // 16-bit to 8-bit: each value keeps its upper byte (arithmetic shift by 8).
+    constexpr void toNarrow() {
+        if (layout != mono16 && layout != stereo16) {
+            return;
+        }
+        left = wrapped(left, layout) >> 8;
+        if (isStereo(layout)) {
+            right = wrapped(right, layout) >> 8;
+        }
+        layout = static_cast<FormatCode>(layout - 2);
+    }
+
+    // These follow the global MixOptions (formats/mixing.h) and live with the routines whose
+    // rules they apply: toStereo and toMono in sample_conversion.cpp, mixIn in mixing.cpp.
+
+    // Mono to stereo: the value goes into both channels, halved first when monoToStereoMode is 1.
+    void toStereo();
+    // Stereo to mono: the two values combined under stereoToMonoMode with the latest scan's scale.
+    void toMono();
+    // Adds the frame at the address to the cursor's values, channel by channel, under generalMode.
+    void mixIn(const std::uint8_t* frame);
 };
+
+// Channel value of sample `index` of a run of 8-bit (wide false) or 16-bit samples, and its
+// inverse, for loops that know the sample width at compile time. On little-endian hosts a
+// 16-bit sample is one plain access, which the compiler vectorises even in loops that write
+// where they read.
+template <bool wide>
+inline int sampleValueAt(const std::uint8_t* samples, std::ptrdiff_t index) {
+    if constexpr (!wide) {
+        return samples[index] - 128;
+    } else if constexpr (std::endian::native == std::endian::little) {
+        std::int16_t v;
+        std::memcpy(&v, samples + 2 * index, sizeof v);
+        return v;
+    } else {
+        return loadI16(samples + 2 * index);
+    }
+}
+
+// Keeps the value's low 8 or 16 bits, as store does.
+template <bool wide>
+inline void storeSampleValue(std::uint8_t* samples, std::ptrdiff_t index, int value) {
+    if constexpr (!wide) {
+        samples[index] = static_cast<std::uint8_t>(static_cast<unsigned>(value) + 128u);
+    } else if constexpr (std::endian::native == std::endian::little) {
+        const auto v = static_cast<std::int16_t>(value);
+        std::memcpy(samples + 2 * index, &v, sizeof v);
+    } else {
+        storeU16(samples + 2 * index, static_cast<std::uint16_t>(value));
+    }
+}
 
 }  // namespace tessarune

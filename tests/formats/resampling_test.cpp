@@ -1,0 +1,268 @@
+#include "formats/resampling.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "formats/sample_cursor.h"
+#include "formats/wav_header.h"
+
+namespace tessarune {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes encode(bool wide, const std::vector<int>& values) {
+    Bytes bytes(values.size() * (wide ? 2 : 1));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (wide) {
+            storeSampleValue<true>(bytes.data(), static_cast<std::ptrdiff_t>(i), values[i]);
+        } else {
+            storeSampleValue<false>(bytes.data(), static_cast<std::ptrdiff_t>(i), values[i]);
+        }
+    }
+    return bytes;
+}
+
+WavHeader headerOf(FormatCode layout, std::uint32_t rate) {
+    WavHeader header = headerTemplate;
+    header.channels = isStereo(layout) ? 2 : 1;
+    header.bitsPerSample = isWide(layout) ? 16 : 8;
+    header.blockAlign = static_cast<std::uint16_t>(frameBytes(layout));
+    header.sampleRate = rate;
+    header.byteRate = rate * header.blockAlign;
+    return header;
+}
+
+class Resampling : public ::testing::Test {
+  protected:
+    void SetUp() override { resetResampling(); }
+    void TearDown() override { resetResampling(); }
+};
+
+TEST_F(Resampling, StartsWithParabolicInterpolation) {
+    antiAliasMode = 0;
+    resetResampling();
+    EXPECT_EQ(antiAliasMode, 2);
+}
+
+TEST_F(Resampling, ScaleFloorDividesFirstThenMultipliesThenFloors) {
+    struct Case {
+        const char* name;
+        std::int64_t a, b, c;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"halving", 4, 22050, 11025, 2},
+        {"too short for one frame", 3, 44100, 11025, 0},
+        {"doubling", 3, 11025, 22050, 6},
+        {"division first loses the last frame", 27, 3, 13, 116},
+        {"close rates", 44100, 44100, 44101, 44101},
+        {"no source rate", 10, 0, 44100, 2147483647},
+        {"nothing from no rate", 0, 0, 44100, 0},
+        {"beyond the int range", 2000000000, 1, 2, 2147483647},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(scaleFloor(c.a, c.b, c.c), c.expected);
+    }
+}
+
+TEST_F(Resampling, InterpolateFollowsTheAntiAliasMode) {
+    struct Case {
+        const char* name;
+        std::int8_t mode;
+        int s0, s1, s2, s3;
+        double fraction;
+        int expected;
+    };
+    const Case cases[] = {
+        {"nearest, before the middle", 0, 9, 10, 20, 9, 0.49, 10},
+        {"nearest, the middle takes the later", 0, 9, 10, 20, 9, 0.5, 20},
+        {"line", 1, 0, 10, 20, 0, 0.25, 12},
+        {"line truncates toward zero", 1, 0, -10, -20, 0, 0.25, -12},
+        {"parabolas at the first sample", 2, 5, -7, 300, 2, 0.0, -7},
+        {"parabolas through a square", 2, 1, 4, 9, 16, 0.5, 6},
+        // The two parabolas disagree (3.75 and 7.5); each truncates before the average.
+        {"parabolas averaged", 2, 0, 0, 10, 0, 0.5, 5},
+        {"parabolas averaged, negative", 2, 0, 0, -10, 0, 0.5, -5},
+        {"other modes are parabolic", 7, 0, 0, 10, 0, 0.5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        antiAliasMode = c.mode;
+        EXPECT_EQ(interpolate(c.s0, c.s1, c.s2, c.s3, c.fraction), c.expected);
+    }
+}
+
+TEST_F(Resampling, ShortRunsChangeLengthAsTheRatesSay) {
+    struct Case {
+        const char* name;
+        FormatCode layout;
+        std::int8_t mode;
+        std::uint32_t rate, newRate;
+        std::vector<int> source;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"halving ends on the last", mono16, 2, 22050, 11025, {1, 2, 3, 4}, {1, 4}},
+        {"halving stereo", stereo8, 2, 22050, 11025, {1, -1, 2, -2, 3, -3, 4, -4}, {1, -1, 4, -4}},
+        {"doubling, nearest sample", mono8, 0, 11025, 22050, {10, 20}, {10, 20, 20, 20}},
+        {"doubling, line", mono16, 1, 11025, 22050, {10, 20, 40}, {10, 15, 20, 30, 40, 40}},
+        // At fraction 0 the result is the source frame, but never the most negative value.
+        {"parabolas", mono8, 2, 11025, 22050, {-128, 0, 127}, {-127, -79, 0, 79, 127, 127}},
+        {"16-bit, nearest", mono16, 0, 11025, 22050, {-32768, 5}, {-32767, 5, 5, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        antiAliasMode = c.mode;
+        Bytes buffer = encode(isWide(c.layout), c.source);
+        const Bytes expected = encode(isWide(c.layout), c.expected);
+        buffer.resize(std::max(buffer.size(), expected.size()));
+        const auto frames =
+            static_cast<std::int32_t>(c.source.size() / (isStereo(c.layout) ? 2 : 1));
+        EXPECT_FALSE(resample(buffer.data(), headerOf(c.layout, c.rate), c.newRate, 0, frames));
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), buffer.begin()));
+    }
+}
+
+TEST_F(Resampling, NothingIsWrittenWhenNoFrameResults) {
+    struct Case {
+        const char* name;
+        std::uint32_t rate, newRate;
+        std::int32_t frames;
+    };
+    const Case cases[] = {
+        {"one frame to a quarter of the rate", 44100, 11025, 1},
+        {"no frames", 11025, 44100, 0},
+        {"no source rate", 0, 44100, 3},
+        {"no new rate", 44100, 0, 3},
+        {"equal rates", 22050, 22050, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes buffer{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        const Bytes before = buffer;
+        EXPECT_FALSE(resample(buffer.data(), headerOf(stereo16, c.rate), c.newRate, 0, c.frames));
+        EXPECT_EQ(buffer, before);
+    }
+}
+
+// The resampling as defined: every target frame computed from an untouched copy of the source.
+Bytes referenceResample(const Bytes& source, FormatCode layout, std::uint32_t rate,
+                        std::uint32_t newRate) {
+    const int frameSize = frameBytes(layout);
+    const std::int64_t n = static_cast<std::int64_t>(source.size()) / frameSize;
+    const std::int64_t m = scaleFloor(n, rate, newRate);
+    Bytes result(static_cast<std::size_t>(std::max<std::int64_t>(m, 0) * frameSize));
+    const auto value = [&](std::int64_t j, bool right) {
+        if (j < 0 || j >= n) {
+            return 0;
+        }
+        SampleCursor cursor;
+        cursor.init(source.data() + j * frameSize, layout);
+        return right ? cursor.right : cursor.left;
+    };
+    const int limit = isWide(layout) ? 32767 : 127;
+    const double step = static_cast<double>(rate) / static_cast<double>(newRate);
+    double p = 0.0;
+    std::int64_t i = 0;
+    for (; i < m && p < static_cast<double>(n); ++i) {
+        const auto k = static_cast<std::int64_t>(std::floor(p));
+        if (rate >= newRate) {
+            std::copy_n(source.begin() + k * frameSize, frameSize, result.begin() + i * frameSize);
+        } else {
+            const double fraction = p - static_cast<double>(k);
+            int channel[2] = {0, 0};
+            for (const bool right : {false, true}) {
+                const int v = interpolate(value(k - 1, right), value(k, right), value(k + 1, right),
+                                          value(k + 2, right), fraction);
+                channel[right ? 1 : 0] = std::clamp(v, -limit, limit);
+            }
+            SampleCursor{channel[0], channel[1], layout}.store(result.data() + i * frameSize);
+        }
+        p += step;
+    }
+    EXPECT_EQ(i, m) << "every target frame is produced";
+    if (m > 0) {
+        std::copy_n(source.end() - frameSize, frameSize, result.end() - frameSize);
+    }
+    return result;
+}
+
+Bytes randomFrames(std::mt19937& random, FormatCode layout, std::int32_t frames) {
+    Bytes bytes(static_cast<std::size_t>(frames * frameBytes(layout)));
+    for (std::uint8_t& byte : bytes) {
+        byte = static_cast<std::uint8_t>(random());
+    }
+    return bytes;
+}
+
+// Resamples in place behind a few untouched frames, in a buffer no larger than the longer run.
+void expectInPlaceMatchesReference(std::mt19937& random, FormatCode layout, std::uint32_t rate,
+                                   std::uint32_t newRate, std::int32_t frames) {
+    const Bytes source = randomFrames(random, layout, frames);
+    const Bytes expected = referenceResample(source, layout, rate, newRate);
+    constexpr std::int32_t start = 2;
+    const std::size_t before = static_cast<std::size_t>(start * frameBytes(layout));
+    Bytes buffer(before + std::max(source.size(), expected.size()), 0x5A);
+    std::copy(source.begin(), source.end(), buffer.begin() + static_cast<std::ptrdiff_t>(before));
+    ASSERT_FALSE(resample(buffer.data(), headerOf(layout, rate), newRate, start, frames));
+    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(before),
+                            [](std::uint8_t b) { return b == 0x5A; }));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(),
+                           buffer.begin() + static_cast<std::ptrdiff_t>(before)));
+}
+
+TEST_F(Resampling, InPlaceMatchesAnUntouchedCopyForEveryModeLayoutAndRatePair) {
+    struct RatePair {
+        std::uint32_t rate, newRate;
+    };
+    const RatePair pairs[] = {
+        {22050, 44100}, {11025, 44100}, {11025, 22050}, {44100, 22050}, {44100, 11025},
+        {44100, 48000}, {48000, 44100}, {44100, 45000}, {44100, 44000}, {44100, 44101},
+        {8000, 44100},  {33075, 44100}, {32000, 44100}, {44100, 8000},
+    };
+    std::mt19937 random(21);
+    for (std::int8_t mode = 0; mode <= 2; ++mode) {
+        antiAliasMode = mode;
+        for (FormatCode layout = mono8; layout <= stereo16; ++layout) {
+            for (const RatePair& pair : pairs) {
+                for (const std::int32_t frames : {1, 2, 3, 5, 8, 67, 2053}) {
+                    SCOPED_TRACE(testing::Message() << "mode " << int(mode) << " layout "
+                                                    << int(layout) << " " << pair.rate << " to "
+                                                    << pair.newRate << ", " << frames << " frames");
+                    expectInPlaceMatchesReference(random, layout, pair.rate, pair.newRate, frames);
+                }
+            }
+        }
+    }
+}
+
+// Long runs at close rates, where the writing overtakes thousands of source frames.
+TEST_F(Resampling, LongRunsAtCloseRatesMatchAnUntouchedCopy) {
+    struct Case {
+        const char* name;
+        FormatCode layout;
+        std::uint32_t rate, newRate;
+        std::int32_t frames;
+    };
+    const Case cases[] = {
+        {"a rise of one in 44100", mono16, 44100, 44101, 200000},
+        {"a rise of two per cent", stereo8, 44100, 45000, 300000},
+        {"a fall of a quarter per cent", stereo16, 44100, 44000, 300000},
+        {"a rise by 48/44.1", mono8, 44100, 48000, 500000},
+    };
+    std::mt19937 random(33);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectInPlaceMatchesReference(random, c.layout, c.rate, c.newRate, c.frames);
+    }
+}
+
+}  // namespace
+}  // namespace tessarune
