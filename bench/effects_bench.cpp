@@ -13,8 +13,13 @@
 #include "core/program_state.h"
 #include "editing/edit_operation.h"
 #include "editing/structural_edits.h"
+#include "editing/format_conversion.h"
+#include "effects/echo.h"
 #include "effects/effect_dispatch.h"
-#include "effects/quick_effects.h"
+#include "effects/noise_removal.h"
+#include "effects/vibrate.h"
+#include "effects/volume_baseline.h"
+#include "effects/volume_params.h"
 #include "formats/little_endian.h"
 #include "platform/commands.h"
 #include "platform/controls.h"
@@ -52,10 +57,18 @@ struct QuietPlatform final : MessageBoxes, CommandChannel, MainWindow, Controls 
     void setScrollSettings(ControlId, const ScrollSettings&) override {}
 };
 
-// A ten-minute document of music-like samples, made once.
+std::vector<std::uint8_t>& originalSamples() {
+    static std::vector<std::uint8_t> samples;
+    return samples;
+}
+
+// A ten-minute document of music-like samples, made once and put back as it was for each
+// benchmark, so that one effect does not run on what another left.
 void makeLongDocument() {
     static bool made = false;
     if (made) {
+        std::memcpy(documentTable.currentDocument->samples.data(), originalSamples().data(),
+                    documentBytes);
         return;
     }
     made = true;
@@ -79,6 +92,7 @@ void makeLongDocument() {
     }
     document.dataBytes = documentBytes;
     refreshAfterResize(documentTable.currentIndex);
+    originalSamples().assign(document.samples.data(), document.samples.data() + documentBytes);
 }
 
 EditOperation wholeRange(std::int8_t opcode, const ParameterBlock& params = {}) {
@@ -114,15 +128,58 @@ void BM_Memcpy(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * std::int64_t{documentBytes});
 }
 
-void BM_ScaleFrames(benchmark::State& state) {
-    makeLongDocument();
-    for (auto _ : state) {
-        scaleFrames(documentTable.currentDocument->samples.data(), documentFrames, stereo16, 1.0);
-    }
-    state.SetBytesProcessed(state.iterations() * std::int64_t{documentBytes});
+void BM_Mute(benchmark::State& state) { runEffectBenchmark(state, opMute); }
+void BM_Volume(benchmark::State& state) {
+    runEffectBenchmark(state, opVolume, toParameters(VolumeParams{0.8f, 0}));
+}
+void BM_Fade(benchmark::State& state) {
+    runEffectBenchmark(state, opFade, toParameters(FadeParams{1.0f, 0.0f}));
+}
+void BM_BaselineAutomatic(benchmark::State& state) {
+    runEffectBenchmark(state, opVolumeBaseline, toParameters(BaselineParams{0, 0}));
+}
+void BM_BaselineExact(benchmark::State& state) {
+    runEffectBenchmark(state, opVolumeBaseline, toParameters(BaselineParams{1, 10}));
+}
+void BM_FixDistortion(benchmark::State& state) { runEffectBenchmark(state, opFixDistortion); }
+void BM_Echo50ms(benchmark::State& state) {
+    runEffectBenchmark(state, opEcho, toParameters(EchoParams{0.5f, 50, 0}));
+}
+void BM_EchoLinear50ms(benchmark::State& state) {
+    runEffectBenchmark(state, opEcho, toParameters(EchoParams{0.5f, 50, 1}));
+}
+void BM_NoiseRemoval(benchmark::State& state) {
+    runEffectBenchmark(state, opNoiseRemoval,
+                       toParameters(NoiseRemovalParams{parabolicTransition, 256}));
+}
+void BM_VibrateWithItself(benchmark::State& state) {
+    runEffectBenchmark(state, opVibrate, toParameters(VibrateParams{0.5f, 0, 20.0f}));
 }
 
-void BM_Mute(benchmark::State& state) { runEffectBenchmark(state, opMute); }
+// The whole document to 22050 Hz 8-bit mono, from a fresh copy each time.
+void BM_ConvertFormat(benchmark::State& state) {
+    makeLongDocument();
+    AudioDocument& document = *documentTable.currentDocument;
+    const std::vector<std::uint8_t> original(document.samples.data(),
+                                             document.samples.data() + documentBytes);
+    const WavHeader header = *documentTable.currentHeader;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(document.samples.data(), original.data(), documentBytes);
+        document.dataBytes = documentBytes;
+        *documentTable.currentHeader = header;
+        document.blockAlign = header.blockAlign;
+        refreshAfterResize(documentTable.currentIndex);
+        state.ResumeTiming();
+        convertFormat(documentTable.currentIndex, 44100, stereo16, 22050, mono8);
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t{documentBytes});
+    std::memcpy(document.samples.data(), original.data(), documentBytes);
+    document.dataBytes = documentBytes;
+    *documentTable.currentHeader = header;
+    document.blockAlign = header.blockAlign;
+    refreshAfterResize(documentTable.currentIndex);
+}
 void BM_QuickFadeIn(benchmark::State& state) { runEffectBenchmark(state, opQuickFadeIn); }
 void BM_Invert(benchmark::State& state) { runEffectBenchmark(state, opInvert); }
 void BM_PanLeftToRight(benchmark::State& state) { runEffectBenchmark(state, opPanLeftToRight); }
@@ -132,8 +189,17 @@ void BM_SwapChannels(benchmark::State& state) { runEffectBenchmark(state, opSwap
 }  // namespace
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScaleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Mute)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Volume)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Fade)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BaselineAutomatic)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BaselineExact)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FixDistortion)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Echo50ms)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EchoLinear50ms)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NoiseRemoval)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VibrateWithItself)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConvertFormat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QuickFadeIn)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Invert)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PanLeftToRight)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,398 @@
+#include "effects/echo.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "core/document_table.h"
+#include "effects/parameter_block.h"
+#include "effects/volume_params.h"
+#include "formats/little_endian.h"
+
+namespace tessarune {
+
+static_assert(echoParamsBytes <= std::tuple_size_v<ParameterBlock>);
+
+EchoParams echoParams = startupEchoParams;
+
+void resetEchoParams() {
+    echoParams = startupEchoParams;
+}
+
+ParameterBlock toParameters(const EchoParams& params) {
+    return ParameterWriter()
+        .float32(params.repeatVolume)
+        .int32(params.delayMs)
+        .int8(params.linearDecay)
+        .block();
+}
+
+EchoParams echoParamsFrom(const ParameterBlock& block) {
+    ParameterReader reader(block);
+    EchoParams params{};
+    params.repeatVolume = reader.float32();
+    params.delayMs = reader.int32();
+    params.linearDecay = reader.int8();
+    return params;
+}
+
+// The same linear slider as the fade dialog's.
+int repeatVolumePosition(float repeatVolume) {
+    return fadeSliderPosition(repeatVolume);
+}
+
+float repeatVolumeAtPosition(int position) {
+    return fadeVolumeAtPosition(position);
+}
+
+std::int32_t typedDelayMs(std::string_view text) {
+    return std::max(typedWholeNumber(text), std::int32_t{0});
+}
+
+std::int64_t echoDelayFrames(std::uint32_t sampleRate, std::int32_t delayMs) {
+    const std::int64_t product = std::int64_t{sampleRate} * std::max(delayMs, 0);
+    return static_cast<std::int64_t>(static_cast<double>(product) * 0.001);
+}
+
+namespace {
+
+// Where the host is little-endian, a channel of a stereo range can be read as the low half of
+// a word that spans its frame's pair of samples; whole words let the copies below move several
+// samples per instruction.
+constexpr bool lowHalfFirst = std::endian::native == std::endian::little;
+
+struct NarrowSamples {
+    using Pair = std::uint16_t;
+    static constexpr int bytes = 1;
+    static constexpr int lowest = -128;
+    static constexpr int highest = 127;
+
+    static int load(const std::uint8_t* sample) { return sample[0] - 128; }
+    static void store(std::uint8_t* sample, int value) {
+        sample[0] = static_cast<std::uint8_t>(value + 128);
+    }
+    static int fromPair(Pair pair) { return (pair & 0xFF) - 128; }
+    static Pair intoPair(Pair pair, int value) {
+        return static_cast<Pair>((pair & 0xFF00) | ((value + 128) & 0xFF));
+    }
+};
+
+struct WideSamples {
+    using Pair = std::uint32_t;
+    static constexpr int bytes = 2;
+    static constexpr int lowest = -32768;
+    static constexpr int highest = 32767;
+
+    static int load(const std::uint8_t* sample) {
+        if constexpr (lowHalfFirst) {
+            std::int16_t value;
+            std::memcpy(&value, sample, sizeof value);
+            return value;
+        } else {
+            return loadI16(sample);
+        }
+    }
+    static void store(std::uint8_t* sample, int value) {
+        if constexpr (lowHalfFirst) {
+            const auto narrowed = static_cast<std::int16_t>(value);
+            std::memcpy(sample, &narrowed, sizeof narrowed);
+        } else {
+            storeU16(sample, static_cast<std::uint16_t>(value));
+        }
+    }
+    static int fromPair(Pair pair) { return static_cast<std::int16_t>(pair & 0xFFFFu); }
+    static Pair intoPair(Pair pair, int value) {
+        return (pair & 0xFFFF0000u) | (static_cast<Pair>(value) & 0xFFFFu);
+    }
+};
+
+// Frames are handled in blocks whose running sums and results live in small arrays, so that
+// the loops over them vectorise.
+constexpr std::int64_t blockFrames = 4096;
+using Block = std::array<int, blockFrames>;
+using Sums = std::array<double, blockFrames>;
+
+// One channel of the range; a stride known at compile time lets the copies load and store
+// whole vectors, 0 stands for one known only at run time.
+template <class Samples, int fixedStride>
+struct Channel {
+    std::uint8_t* first;
+    std::int64_t runStride;
+    std::int64_t frames;
+
+    static constexpr bool paired = lowHalfFirst && fixedStride == 2 * Samples::bytes;
+
+    std::int64_t stride() const { return fixedStride != 0 ? fixedStride : runStride; }
+
+    // How many of the frames from `frame` on may be read as pairs: the pair of the range's
+    // last frame reaches beyond the range when this is the second channel.
+    std::int64_t pairedFrames(std::int64_t frame, std::int64_t count) const {
+        return paired ? std::clamp<std::int64_t>(frames - 1 - frame, 0, count) : 0;
+    }
+
+    void read(std::int64_t frame, std::int64_t count, Block& values) const {
+        const std::int64_t step = stride();
+        const std::uint8_t* sample = first + frame * step;
+        const std::int64_t whole = pairedFrames(frame, count);
+        for (std::int64_t i = 0; i < whole; ++i) {
+            typename Samples::Pair pair;
+            std::memcpy(&pair, sample + i * step, sizeof pair);
+            values[static_cast<std::size_t>(i)] = Samples::fromPair(pair);
+        }
+        for (std::int64_t i = whole; i < count; ++i) {
+            values[static_cast<std::size_t>(i)] = Samples::load(sample + i * step);
+        }
+    }
+
+    // Replaces each value x of the frames by rule(i, x), i counting from 0 at `frame`.
+    template <class Rule>
+    void update(std::int64_t frame, std::int64_t count, Rule rule) const {
+        const std::int64_t step = stride();
+        std::uint8_t* sample = first + frame * step;
+        const std::int64_t whole = pairedFrames(frame, count);
+        for (std::int64_t i = 0; i < whole; ++i) {
+            typename Samples::Pair pair;
+            std::memcpy(&pair, sample + i * step, sizeof pair);
+            pair =
+                Samples::intoPair(pair, rule(static_cast<std::size_t>(i), Samples::fromPair(pair)));
+            std::memcpy(sample + i * step, &pair, sizeof pair);
+        }
+        for (std::int64_t i = whole; i < count; ++i) {
+            Samples::store(sample + i * step,
+                           rule(static_cast<std::size_t>(i), Samples::load(sample + i * step)));
+        }
+    }
+
+    // The other half of each pair is written back as it was read.
+    void write(std::int64_t frame, std::int64_t count, const Block& values) const {
+        const std::int64_t step = stride();
+        std::uint8_t* sample = first + frame * step;
+        const std::int64_t whole = pairedFrames(frame, count);
+        for (std::int64_t i = 0; i < whole; ++i) {
+            typename Samples::Pair pair;
+            std::memcpy(&pair, sample + i * step, sizeof pair);
+            pair = Samples::intoPair(pair, values[static_cast<std::size_t>(i)]);
+            std::memcpy(sample + i * step, &pair, sizeof pair);
+        }
+        for (std::int64_t i = whole; i < count; ++i) {
+            Samples::store(sample + i * step, values[static_cast<std::size_t>(i)]);
+        }
+    }
+};
+
+// A sum of any size as a channel value: saturating first and truncating after gives the same
+// value as the other way round, and the conversion can never overflow.
+template <class Samples>
+int toChannelValue(double sum) {
+    constexpr double lowest = Samples::lowest;
+    constexpr double highest = Samples::highest;
+    sum = sum < lowest ? lowest : sum;
+    sum = sum > highest ? highest : sum;
+    return static_cast<int>(sum);
+}
+
+// The range spans a power of two, so a value lies inside it exactly when its offset from the
+// lowest value has no bit beyond the span's.
+template <class Samples>
+constexpr unsigned offsetInRange(int value) {
+    return static_cast<unsigned>(value - Samples::lowest);
+}
+template <class Samples>
+constexpr bool offsetsInRange(unsigned offsets) {
+    return (offsets & ~static_cast<unsigned>(Samples::highest - Samples::lowest)) == 0;
+}
+
+template <class Samples>
+void saturate(Block& values, std::int64_t count) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+        values[i] = std::clamp(values[i], Samples::lowest, Samples::highest);
+    }
+}
+
+// Whether every value lies strictly inside the range, so that the sums behind them did too.
+template <class Samples>
+bool strictlyInside(const Block& values, std::int64_t count) {
+    constexpr auto innerSpan = static_cast<unsigned>(Samples::highest - Samples::lowest - 2);
+    std::int64_t inside = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+        inside += static_cast<unsigned>(values[i] - Samples::lowest - 1) <= innerSpan ? 1 : 0;
+    }
+    return inside == count;
+}
+
+// Replaces each value x of the frames by sum(i, x) truncated and saturated, keeping the
+// results; true when no sum lay beyond the range (give or take one step). Saturating each
+// double costs more than the rest of the arithmetic, so sums known to be `small` (within an
+// int) are truncated and written as they are, and only the rare block that reaches beyond the
+// range is saturated and written again.
+template <class Samples, int fixedStride, class Sum>
+bool writeSums(const Channel<Samples, fixedStride>& channel, std::int64_t frame, std::int64_t count,
+               bool small, Block& results, Sum sum) {
+    if (!small) {
+        channel.update(frame, count, [&](std::size_t i, int value) {
+            results[i] = toChannelValue<Samples>(sum(i, value));
+            return results[i];
+        });
+        return strictlyInside<Samples>(results, count);
+    }
+    // The offsets of all results ORed together tell whether any lay outside the range.
+    unsigned offsets = 0;
+    channel.update(frame, count, [&](std::size_t i, int value) {
+        results[i] = static_cast<int>(sum(i, value));
+        offsets |= offsetInRange<Samples>(results[i]);
+        return results[i];
+    });
+    if (offsetsInRange<Samples>(offsets)) {
+        return true;
+    }
+    saturate<Samples>(results, count);
+    channel.write(frame, count, results);
+    return false;
+}
+
+// A finite gain keeps every sum a number: a repeat that grows beyond double's range becomes
+// an infinity of its sign and saturates, and no infinity is ever multiplied by 0.
+double finiteGain(float repeatVolume) {
+    if (std::isnan(repeatVolume)) {
+        return 0.0;
+    }
+    return std::clamp(static_cast<double>(repeatVolume), -std::numeric_limits<double>::max(),
+                      std::numeric_limits<double>::max());
+}
+
+// Frame k becomes x[k] + v * S[k - d], where S is the untruncated sum of the frame d earlier:
+// the whole geometric series in one multiply-add per frame. The frames k, k + d, k + 2d ...
+// form one chain; a block of neighbouring chains is carried at a time, row by row, so that
+// their running sums stay in a small array and each row is read in order.
+template <class Samples, int fixedStride>
+void echoGeometric(const Channel<Samples, fixedStride>& channel, std::int64_t delay, double gain) {
+    // With |v| <= 1 and every carried sum within the channel's range, the next sums are far
+    // too small to overflow an int.
+    const bool boundedGain = std::abs(gain) <= 1.0;
+    Block values;
+    Sums carry;
+    for (std::int64_t chain = 0; chain < delay; chain += blockFrames) {
+        const std::int64_t width = std::min(blockFrames, delay - chain);
+        channel.read(chain, width, values);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(width); ++i) {
+            carry[i] = values[i];
+        }
+        bool carriesInside = boundedGain;
+        for (std::int64_t row = chain + delay; row < channel.frames; row += delay) {
+            const std::int64_t count = std::min(width, channel.frames - row);
+            carriesInside = writeSums(channel, row, count, carriesInside, values,
+                                      [&](std::size_t i, int value) {
+                                          double sum = gain * carry[i];
+                                          sum = sum + value;
+                                          carry[i] = sum;
+                                          return sum;
+                                      }) &&
+                            boundedGain;
+        }
+    }
+}
+
+// Without a delay the series never ends: each frame takes its limit, x * 1 / (1 - v), or for
+// v >= 1 the limit of its sign.
+template <class Samples, int fixedStride>
+void echoWithoutDelay(const Channel<Samples, fixedStride>& channel, double gain) {
+    Block results;
+    for (std::int64_t frame = 0; frame < channel.frames; frame += blockFrames) {
+        const std::int64_t count = std::min(blockFrames, channel.frames - frame);
+        if (gain >= 1.0) {
+            writeSums(channel, frame, count, true, results, [](std::size_t, int value) {
+                return value > 0 ? Samples::highest : value < 0 ? Samples::lowest : 0;
+            });
+        } else {
+            const double factor = 1.0 / (1.0 - gain);
+            // At most 2^14 times a channel value cannot overflow an int.
+            writeSums(channel, frame, count, factor <= 16384.0, results,
+                      [factor](std::size_t, int value) { return value * factor; });
+        }
+    }
+}
+
+// The second linear repeat would have gain v - v = 0, so there is exactly one, at gain v: each
+// frame adds the frame d earlier as it was before the echo. The frames run in chains as in the
+// geometric mode, each row keeping the previous row's original values.
+template <class Samples, int fixedStride>
+void echoLinear(const Channel<Samples, fixedStride>& channel, std::int64_t delay, double gain) {
+    if (!(gain > 0.0)) {
+        return;
+    }
+    // Two channel values at gain <= 1 cannot overflow an int.
+    const bool small = gain <= 1.0;
+    Block first;
+    Block second;
+    Block results;
+    if (delay == 0) {
+        for (std::int64_t frame = 0; frame < channel.frames; frame += blockFrames) {
+            const std::int64_t count = std::min(blockFrames, channel.frames - frame);
+            writeSums(channel, frame, count, small, results,
+                      [&](std::size_t, int value) { return value + gain * value; });
+        }
+        return;
+    }
+    for (std::int64_t chain = 0; chain < delay; chain += blockFrames) {
+        const std::int64_t width = std::min(blockFrames, delay - chain);
+        Block* earlier = &first;
+        Block* originals = &second;
+        channel.read(chain, width, *earlier);
+        for (std::int64_t row = chain + delay; row < channel.frames; row += delay) {
+            const std::int64_t count = std::min(width, channel.frames - row);
+            writeSums(channel, row, count, small, results, [&](std::size_t i, int value) {
+                (*originals)[i] = value;
+                return value + gain * (*earlier)[i];
+            });
+            std::swap(earlier, originals);
+        }
+    }
+}
+
+template <class Samples, int fixedStride>
+void echoChannelWith(const ChannelRun& run, std::int64_t delay, double gain, bool linear) {
+    const Channel<Samples, fixedStride> channel{run.first, run.stride, run.frames};
+    if (linear) {
+        echoLinear(channel, delay, gain);
+    } else if (delay == 0) {
+        echoWithoutDelay(channel, gain);
+    } else {
+        echoGeometric(channel, delay, gain);
+    }
+}
+
+// The channel's samples lie one sample or one pair of samples apart: mono or stereo.
+template <class Samples>
+void echoChannel(const ChannelRun& run, std::int64_t delay, double gain, bool linear) {
+    if (run.stride == Samples::bytes) {
+        echoChannelWith<Samples, Samples::bytes>(run, delay, gain, linear);
+    } else if (run.stride == 2 * Samples::bytes) {
+        echoChannelWith<Samples, 2 * Samples::bytes>(run, delay, gain, linear);
+    } else {
+        echoChannelWith<Samples, 0>(run, delay, gain, linear);
+    }
+}
+
+}  // namespace
+
+void echo(const ChannelRun& channel, const EditOperation& operation) {
+    const EchoParams params = echoParamsFrom(operation.params);
+    const std::uint32_t rate =
+        documentTable.headers[static_cast<std::size_t>(operation.doc)].sampleRate;
+    const std::int64_t delay = echoDelayFrames(rate, params.delayMs);
+    if (delay >= channel.frames) {
+        return;
+    }
+    const double gain = finiteGain(params.repeatVolume);
+    const bool linear = params.linearDecay != 0;
+    if (channel.wide) {
+        echoChannel<WideSamples>(channel, delay, gain, linear);
+    } else {
+        echoChannel<NarrowSamples>(channel, delay, gain, linear);
+    }
+}
+
+}  // namespace tessarune
