@@ -152,8 +152,17 @@ void BM_NoiseRemoval(benchmark::State& state) {
     runEffectBenchmark(state, opNoiseRemoval,
                        toParameters(NoiseRemovalParams{parabolicTransition, 256}));
 }
-void BM_VibrateWithItself(benchmark::State& state) {
-    runEffectBenchmark(state, opVibrate, toParameters(VibrateParams{0.5f, 0, 20.0f}));
+// Vibrate's bursts each run to the end of the range, so its work grows with the number of
+// extrema times the length: ten seconds here, not ten minutes.
+void BM_VibrateTenSecondsWithItself(benchmark::State& state) {
+    makeLongDocument();
+    EditOperation operation = wholeRange(opVibrate, toParameters(VibrateParams{0.5f, 0, 20.0f}));
+    operation.count = 441'000;
+    operation.count2 = operation.count;
+    for (auto _ : state) {
+        applyEffect(operation);
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t{operation.count} * 4);
 }
 
 // The whole document to 22050 Hz 8-bit mono, from a fresh copy each time.
@@ -198,7 +207,7 @@ BENCHMARK(BM_FixDistortion)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Echo50ms)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EchoLinear50ms)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NoiseRemoval)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_VibrateWithItself)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VibrateTenSecondsWithItself)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ConvertFormat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QuickFadeIn)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Invert)->Unit(benchmark::kMillisecond)->UseRealTime();
