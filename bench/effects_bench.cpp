@@ -112,6 +112,12 @@ void runEffectBenchmark(benchmark::State& state, std::int8_t opcode,
     makeLongDocument();
     const EditOperation operation = wholeRange(opcode, params);
     for (auto _ : state) {
+        // Each run starts from the original sound: an echo applied ten times over would
+        // measure clipping instead.
+        state.PauseTiming();
+        std::memcpy(documentTable.currentDocument->samples.data(), originalSamples().data(),
+                    documentBytes);
+        state.ResumeTiming();
         applyEffect(operation);
         benchmark::DoNotOptimize(documentTable.currentDocument->samples.data());
     }
