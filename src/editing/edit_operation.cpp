@@ -353,9 +353,15 @@ bool executeOperation() {
             return false;
         }
     }
+    // Saved bytes beyond the journal's whole budget would be evicted again at once, taking
+    // every older entry with them; the same comes of not saving them at all, without copying
+    // a long range only to free it. A change of frequency still needs them to work from.
+    const bool beyondBudget =
+        std::int64_t{operation.count} * ba > journalByteBudget && operation.opcode != opChangeFrequency;
     // Everything that can fail is had before anything changes.
     if (!reserveSamples(operation.doc, bytesAfter(operation, ba)) ||
-        (operation.opcode != opInsertSilence && !saveFirstRange(operation, ba))) {
+        (operation.opcode != opInsertSilence && !beyondBudget &&
+         !saveFirstRange(operation, ba))) {
         operation.savedData.release();
         refuseForMemory();
         return false;
@@ -365,6 +371,11 @@ bool executeOperation() {
         operation.savedData.release();
         refuseForMemory();
         return false;
+    }
+    if (beyondBudget) {
+        clearJournal();
+        documentAt(operation.doc).modified = true;
+        return true;
     }
     // A new edit ends every redo, of every document.
     dropUndoneEntries();
