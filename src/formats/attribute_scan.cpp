@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "formats/little_endian.h"
 
 namespace tessarune {
@@ -42,6 +46,46 @@ int sampleAt(const std::uint8_t* samples, std::size_t index) {
     }
 }
 
+#if defined(__SSE2__)
+// The 16-bit pass eight samples at a time: change flags from k = first on, as many whole
+// groups as fit before length; returns where it stopped. The peak is kept as the largest
+// and the smallest value, since |-32768| does not fit 16 bits.
+std::size_t scanEightAtATime(const std::uint8_t* current, const std::uint8_t* previous,
+                             std::size_t first, std::size_t length, std::uint8_t* changed,
+                             int& peak) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i largest = zero;
+    __m128i smallest = zero;
+    std::size_t k = first;
+    for (; k + 8 <= length; k += 8) {
+        const std::size_t i = k - first;
+        const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(current + 2 * i));
+        const __m128i before =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(previous + 2 * i));
+        largest = _mm_max_epi16(largest, now);
+        smallest = _mm_min_epi16(smallest, now);
+        // A change: the earlier sample was not zero and the sign is another now.
+        const __m128i beforePositive = _mm_cmpgt_epi16(before, zero);
+        const __m128i beforeNegative = _mm_cmpgt_epi16(zero, before);
+        const __m128i nowPositive = _mm_cmpgt_epi16(now, zero);
+        const __m128i nowNegative = _mm_cmpgt_epi16(zero, now);
+        const __m128i changes =
+            _mm_or_si128(_mm_andnot_si128(nowPositive, beforePositive),
+                         _mm_andnot_si128(nowNegative, beforeNegative));
+        const __m128i flags = _mm_and_si128(_mm_packs_epi16(changes, zero), _mm_set1_epi8(1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(changed + k), flags);
+    }
+    alignas(16) std::int16_t high[8];
+    alignas(16) std::int16_t low[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(high), largest);
+    _mm_store_si128(reinterpret_cast<__m128i*>(low), smallest);
+    for (int lane = 0; lane < 8; ++lane) {
+        peak = std::max({peak, int{high[lane]}, -int{low[lane]}});
+    }
+    return k;
+}
+#endif
+
 // Walks the interleaved samples once for all channels. A sign change at sample j compares
 // it with the sample one frame earlier (j - channels) of the same channel.
 template <bool wide>
@@ -63,7 +107,13 @@ void scanSamples(const std::uint8_t* samples, std::size_t count, int channels, i
         }
         const std::uint8_t* current = samples + (begin + first) * (wide ? 2 : 1);
         const std::uint8_t* previous = current - stride * (wide ? 2 : 1);
-        for (std::size_t k = first; k < length; ++k) {
+        std::size_t k = first;
+#if defined(__SSE2__)
+        if constexpr (wide) {
+            k = scanEightAtATime(current, previous, first, length, changed.data(), blockPeak);
+        }
+#endif
+        for (; k < length; ++k) {
             const std::size_t i = k - first;
             const int v = sampleAt<wide>(current, i);
             blockPeak = std::max(blockPeak, v < 0 ? -v : v);
