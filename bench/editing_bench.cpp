@@ -3,19 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <string_view>
 #include <vector>
 
+#include "cli/terminal_platform.h"
 #include "core/document_lifecycle.h"
 #include "core/document_table.h"
 #include "core/program_state.h"
 #include "editing/edit_operation.h"
 #include "editing/structural_edits.h"
 #include "editing/undo_journal.h"
-#include "platform/commands.h"
-#include "platform/controls.h"
-#include "platform/main_window.h"
-#include "platform/message_boxes.h"
 
 namespace {
 
@@ -24,37 +20,10 @@ using namespace tessarune;
 constexpr std::int32_t documentBytes = 105'840'000;  // 600 s
 constexpr std::int32_t rangeFrames = 262'144;        // 1 MiB, within the undo budget
 
-struct QuietPlatform final : MessageBoxes, CommandChannel, MainWindow, Controls {
-    void warn(std::string_view, std::string_view) override {}
-    Answer ask(std::string_view, std::string_view) override { return Answer::cancel; }
-    void post(CommandWord) override {}
-    void send(CommandWord) override {}
-    void setTitle(std::string_view) override {}
-    void appendWindowMenuItem(CommandWord, std::string_view) override {}
-    void deleteWindowMenuItem(int) override {}
-    void redrawMenuBar() override {}
-    ClientSize clientSize() override { return {640, 480}; }
-    void postClose() override {}
-    std::string text(ControlId) override { return {}; }
-    void setText(ControlId, std::string_view) override {}
-    bool hasFocus(ControlId) override { return false; }
-    void setFocus(ControlId) override {}
-    void setEnabled(ControlId, bool) override {}
-    void addItem(ControlId, std::string_view) override {}
-    void clearItems(ControlId) override {}
-    void selectItem(ControlId, int) override {}
-    int currentItem(ControlId) override { return -1; }
-    int findItemPrefix(ControlId, int, std::string_view) override { return -1; }
-    void setScrollSettings(ControlId, const ScrollSettings&) override {}
-};
 
 // A new document grown to ten minutes of a ramp.
 void makeLongDocument() {
-    static QuietPlatform platform;
-    installMessageBoxes(&platform);
-    installCommandChannel(&platform);
-    installMainWindow(&platform);
-    installControls(&platform);
+    installTerminalPlatform();
     resetProgramState();
     newDocument(11);
     AudioDocument& document = *documentTable.currentDocument;

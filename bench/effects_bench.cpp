@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <random>
-#include <string_view>
 #include <vector>
 
+#include "cli/terminal_platform.h"
 #include "core/document_lifecycle.h"
 #include "core/document_table.h"
 #include "core/program_state.h"
@@ -21,10 +21,6 @@
 #include "effects/volume_baseline.h"
 #include "effects/volume_params.h"
 #include "formats/little_endian.h"
-#include "platform/commands.h"
-#include "platform/controls.h"
-#include "platform/main_window.h"
-#include "platform/message_boxes.h"
 
 namespace {
 
@@ -33,29 +29,6 @@ using namespace tessarune;
 constexpr std::int32_t documentBytes = 105'840'000;  // 600 s
 constexpr std::int32_t documentFrames = documentBytes / 4;
 
-struct QuietPlatform final : MessageBoxes, CommandChannel, MainWindow, Controls {
-    void warn(std::string_view, std::string_view) override {}
-    Answer ask(std::string_view, std::string_view) override { return Answer::cancel; }
-    void post(CommandWord) override {}
-    void send(CommandWord) override {}
-    void setTitle(std::string_view) override {}
-    void appendWindowMenuItem(CommandWord, std::string_view) override {}
-    void deleteWindowMenuItem(int) override {}
-    void redrawMenuBar() override {}
-    ClientSize clientSize() override { return {640, 480}; }
-    void postClose() override {}
-    std::string text(ControlId) override { return {}; }
-    void setText(ControlId, std::string_view) override {}
-    bool hasFocus(ControlId) override { return false; }
-    void setFocus(ControlId) override {}
-    void setEnabled(ControlId, bool) override {}
-    void addItem(ControlId, std::string_view) override {}
-    void clearItems(ControlId) override {}
-    void selectItem(ControlId, int) override {}
-    int currentItem(ControlId) override { return -1; }
-    int findItemPrefix(ControlId, int, std::string_view) override { return -1; }
-    void setScrollSettings(ControlId, const ScrollSettings&) override {}
-};
 
 std::vector<std::uint8_t>& originalSamples() {
     static std::vector<std::uint8_t> samples;
@@ -72,11 +45,7 @@ void makeLongDocument() {
         return;
     }
     made = true;
-    static QuietPlatform platform;
-    installMessageBoxes(&platform);
-    installCommandChannel(&platform);
-    installMainWindow(&platform);
-    installControls(&platform);
+    installTerminalPlatform();
     resetProgramState();
     newDocument(11);
     AudioDocument& document = *documentTable.currentDocument;

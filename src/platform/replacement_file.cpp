@@ -52,7 +52,8 @@ ReplacementFile::~ReplacementFile() { discard(); }
 bool ReplacementFile::open(const char* targetPath) {
     discard();
     target_ = resolvedTarget(targetPath);
-    std::string pattern = directoryOf(target_) + "/.tessarune-save-XXXXXX";
+    // mkstemp replaces the six trailing X.
+    std::string pattern = directoryOf(target_) + "/.tessarune-save-" + std::string(6, 'X');
     fd_ = ::mkstemp(pattern.data());
     if (fd_ < 0) {
         return false;
