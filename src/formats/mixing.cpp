@@ -1,5 +1,9 @@
 #include "formats/mixing.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -114,10 +118,56 @@ int applyRule(int sum, MixScale run) {
     }
 }
 
+#if defined(__SSE2__)
+// The knee and the factor on 16-bit samples, four at a time, with exactly the double
+// operations of applyRule: the compiler does not vectorise them itself. Returns the frames
+// done; the caller finishes the rest one by one.
+template <Rule rule, int channels>
+std::ptrdiff_t mixWideFourAtATime(std::uint8_t* target, const std::uint8_t* source,
+                                  std::int32_t frames, std::array<MixScale, 2> scales) {
+    // One frame of stereo, or two mono samples, per vector of two doubles.
+    const MixScale second = scales[channels - 1];
+    const __m128d scale = _mm_set_pd(second.scale, scales[0].scale);
+    const __m128d offset = _mm_set_pd(second.offset, scales[0].offset);
+    const __m128d signBit = _mm_set1_pd(-0.0);
+    const std::ptrdiff_t samples = std::ptrdiff_t{frames} * channels;
+    std::ptrdiff_t k = 0;
+    auto combinePair = [&](__m128i sums) {
+        const __m128d sum = _mm_cvtepi32_pd(sums);
+        __m128d value;
+        if constexpr (rule == Rule::knee) {
+            const __m128d magnitude = _mm_andnot_pd(signBit, sum);
+            value = _mm_mul_pd(sum, _mm_add_pd(offset, _mm_mul_pd(scale, magnitude)));
+        } else {
+            value = _mm_mul_pd(sum, scale);
+        }
+        return _mm_cvttpd_epi32(value);
+    };
+    for (; k + 4 <= samples; k += 4) {
+        const __m128i t = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(target + 2 * k));
+        const __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + 2 * k));
+        const __m128i sums = _mm_add_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(t, t), 16),
+                                           _mm_srai_epi32(_mm_unpacklo_epi16(s, s), 16));
+        const __m128i low = combinePair(sums);
+        const __m128i high = combinePair(_mm_shuffle_epi32(sums, _MM_SHUFFLE(3, 2, 3, 2)));
+        // Saturating to 16 bits is the clamp to the channel's range.
+        const __m128i packed = _mm_packs_epi32(_mm_unpacklo_epi64(low, high), low);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(target + 2 * k), packed);
+    }
+    return k / channels;
+}
+#endif
+
 template <Rule rule, bool wide, int channels>
 void mixSamples(std::uint8_t* target, const std::uint8_t* source, std::int32_t frames,
                 std::array<MixScale, 2> scales) {
-    for (std::ptrdiff_t i = 0; i < frames; ++i) {
+    std::ptrdiff_t first = 0;
+#if defined(__SSE2__)
+    if constexpr (wide && (rule == Rule::knee || rule == Rule::factor)) {
+        first = mixWideFourAtATime<rule, channels>(target, source, frames, scales);
+    }
+#endif
+    for (std::ptrdiff_t i = first; i < frames; ++i) {
         for (int c = 0; c < channels; ++c) {
             const std::ptrdiff_t k = i * channels + c;
             const int sum = sampleValueAt<wide>(target, k) + sampleValueAt<wide>(source, k);
