@@ -48,6 +48,8 @@ struct QuietPlatform final : MessageBoxes, CommandChannel, MainWindow {
     void deleteWindowMenuItem(int) override {}
     void redrawMenuBar() override {}
     ClientSize clientSize() override { return {640, 480}; }
+    Canvas* acquireCanvas() override { return nullptr; }
+    void releaseCanvas(Canvas&) override {}
     void postClose() override {}
 };
 

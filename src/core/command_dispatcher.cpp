@@ -17,6 +17,7 @@
 #include "playback/playback_state.h"
 #include "view/positions.h"
 #include "view/typed_selection.h"
+#include "view/waveform_drawing.h"
 
 namespace tessarune {
 
@@ -162,9 +163,19 @@ void showDocumentationMessage() {
     showWarning(messages::documentationIncomplete, messages::featureUnavailable);
 }
 
-// The whole view: title, then the scrollbar, the magnification and the position boxes.
+// Draws on the client area when a canvas can be had; without one the drawing is skipped.
+template <typename Draw>
+void drawOnCanvas(Draw draw) {
+    if (Canvas* canvas = mainWindow().acquireCanvas()) {
+        draw(*canvas);
+        mainWindow().releaseCanvas(*canvas);
+    }
+}
+
+// The whole view (the painting sets the title), then the scrollbar, the magnification and
+// the position boxes.
 void refreshAll() {
-    updateTitle();
+    drawOnCanvas([](Canvas& canvas) { paintView(canvas); });
     updateScrollbar();
     showMagnification();
     showPositions();
@@ -290,6 +301,14 @@ void dispatchUserCommand(CommandWord id) {
 
 void dispatchControl(CommandWord id, std::uint16_t code) {
     switch (id) {
+        case command::redrawOverview:
+            drawOnCanvas(
+                [](Canvas& canvas) { drawOverview(*documentTable.currentDocument, canvas); });
+            break;
+        case command::redrawWaveform:
+            drawOnCanvas(
+                [](Canvas& canvas) { drawWaveform(*documentTable.currentDocument, canvas); });
+            break;
         case control::startBox:
         case control::lengthBox:
         case control::endBox:

@@ -19,6 +19,7 @@
 #include "playback/playback_state.h"
 #include "view/positions.h"
 #include "view/typed_selection.h"
+#include "view/waveform_drawing.h"
 
 namespace tessarune {
 
@@ -42,6 +43,7 @@ void resetProgramState() {
     resetDocumentLifecycle();
     resetPositions();
     resetTypedSelection();
+    resetWaveformDrawing();
     resetPlaybackState();
     setSampleAllocationLimit(-1);
 }

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/canvas.h"
 #include "platform/commands.h"
 
 namespace tessarune {
@@ -23,6 +24,10 @@ public:
     virtual void deleteWindowMenuItem(int position) = 0;
     virtual void redrawMenuBar() = 0;
     virtual ClientSize clientSize() = 0;
+    // A canvas over the client area, or null when none can be had; release it when done, which
+    // shows what was drawn.
+    virtual Canvas* acquireCanvas() = 0;
+    virtual void releaseCanvas(Canvas& canvas) = 0;
     // Queues a close request, handled as the close box is once the current command returns.
     virtual void postClose() = 0;
 };

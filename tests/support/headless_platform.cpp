@@ -146,6 +146,8 @@ void HeadlessPlatform::deleteWindowMenuItem(int position) {
 
 void HeadlessPlatform::redrawMenuBar() { ++menuBarRedraws; }
 ClientSize HeadlessPlatform::clientSize() { return client; }
+Canvas* HeadlessPlatform::acquireCanvas() { return canvasAvailable ? &canvas : nullptr; }
+void HeadlessPlatform::releaseCanvas(Canvas&) { ++canvasReleases; }
 void HeadlessPlatform::postClose() { ++closeRequests; }
 
 std::vector<MenuItem> HeadlessPlatform::windowEntries() const {

@@ -16,6 +16,7 @@
 #include "platform/main_window.h"
 #include "platform/message_boxes.h"
 #include "platform/timers.h"
+#include "support/image_canvas.h"
 
 namespace tessarune::testing {
 
@@ -100,6 +101,8 @@ public:
     void deleteWindowMenuItem(int position) override;
     void redrawMenuBar() override;
     ClientSize clientSize() override;
+    Canvas* acquireCanvas() override;
+    void releaseCanvas(Canvas& canvas) override;
     void postClose() override;
     // The document entries of the Window menu (after its two fixed items).
     std::vector<MenuItem> windowEntries() const;
@@ -127,6 +130,9 @@ public:
     std::vector<MenuItem> windowMenu;  // the whole Window menu
     int menuBarRedraws = 0;
     ClientSize client{640, 480};
+    ImageCanvas canvas{640, 480};
+    bool canvasAvailable = true;
+    int canvasReleases = 0;
     int closeRequests = 0;
 
     std::map<int, int> runningTimers;  // id -> period in ms

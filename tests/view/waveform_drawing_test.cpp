@@ -1,0 +1,119 @@
+#include "view/waveform_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include "core/command_ids.h"
+#include "core/document_lifecycle.h"
+#include "support/app_test.h"
+
+namespace tessarune {
+namespace {
+
+using testing::DrawnText;
+using testing::ImageCanvas;
+using testing::samples16;
+
+constexpr int stripTop = 480 - 128;
+
+bool hasText(const ImageCanvas& canvas, const DrawnText& text) {
+    return std::find(canvas.texts.begin(), canvas.texts.end(), text) != canvas.texts.end();
+}
+
+class WaveformDrawing : public testing::AppTest {
+protected:
+    ImageCanvas& canvas() { return platform.canvas; }
+};
+
+TEST_F(WaveformDrawing, AnEmptyDocumentSaysSoInBothAreas) {
+    newDocument(11);
+    run(command::refreshAll);
+    const std::string none = "This file has no sample data.";
+    EXPECT_TRUE(hasText(canvas(), {64, 72 + 272 / 2, none, black}));
+    EXPECT_TRUE(hasText(canvas(), {4, stripTop + 4, none, black}));
+    EXPECT_TRUE(hasText(canvas(), {490, 4, "Size:  0 samples", black}));
+    EXPECT_TRUE(hasText(canvas(), {104, 4, "Unit", black}));
+    EXPECT_EQ(canvas().pixel(104, 4), testing::menuColour);
+    EXPECT_EQ(canvas().pixel(300, 29), black);  // the separator
+    EXPECT_EQ(canvas().pixel(10, 100), testing::windowColour);  // no highlight
+    EXPECT_EQ(platform.title, "Untitled1 - Tessarune");
+}
+
+TEST_F(WaveformDrawing, SixteenBitExtremesReachHalfTheAreaBelowAndAbove) {
+    openWav("mono.wav", 1, 16, 44100, samples16({0, -32768, -32768, 32767, 32767, 0}));
+    waveHeight = 200;  // half 98, centre 166
+    run(command::redrawWaveform);
+    EXPECT_EQ(canvas().pixel(5, 166 + 98), red);
+    EXPECT_EQ(canvas().pixel(7, 166 - 97), red);
+    EXPECT_EQ(canvas().pixel(100, 166), black);  // the zero line runs past the data
+}
+
+TEST_F(WaveformDrawing, TheOverviewShowsEachChannelAroundItsOwnZero) {
+    openWav("stereo.wav", 2, 16, 44100, samples16({16384, -16384, 16384, -16384}));
+    run(command::redrawOverview);
+    EXPECT_EQ(canvas().pixel(4, stripTop + 31), red);
+    EXPECT_EQ(canvas().pixel(4, stripTop + 30), red);  // a bar upwards
+    EXPECT_EQ(canvas().pixel(4, stripTop + 95), blue);
+    EXPECT_EQ(canvas().pixel(4, stripTop + 96), blue);  // and downwards
+}
+
+TEST_F(WaveformDrawing, AViewStartPastTheDataLeavesOnlyTheZeroLine) {
+    openWav("short.wav", 1, 8, 11025, {200, 10, 200, 10});
+    current().viewStart = 100;
+    run(command::redrawWaveform);
+    const int centre = 68 + (272 - 4) / 2;
+    for (int x = 4; x < 20; ++x) {
+        for (int row : canvas().rowsOf(x, red)) {
+            EXPECT_GE(row, stripTop) << "a trace in the waveform area at column " << x;
+        }
+    }
+    EXPECT_EQ(canvas().pixel(300, centre), black);
+}
+
+TEST_F(WaveformDrawing, SelectionColumnsFollowTheMagnification) {
+    struct Case {
+        const char* name;
+        std::int32_t selStart;
+        std::int32_t selEnd;
+        std::int32_t viewStart;
+        float magnification;
+        std::int32_t left;
+        std::int32_t right;
+    };
+    const Case cases[] = {
+        {"one pixel per frame", 400, 800, 0, 1.0f, 100, 200},
+        {"eight pixels per frame", 400, 800, 0, 8.0f, 800, 1607},
+        {"eight frames per pixel", 400, 800, 0, 0.125f, 12, 24},
+        {"a cursor is one frame wide", 40, 40, 0, 2.0f, 20, 21},
+        {"left of the view", 400, 800, 2000, 1.0f, -400, -300},
+    };
+    openWav("columns.wav", 2, 16, 44100, std::vector<std::uint8_t>(4000, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        current().selStart = c.selStart;
+        current().selEnd = c.selEnd;
+        current().viewStart = c.viewStart;
+        current().magnification = c.magnification;
+        EXPECT_EQ(selectionLeftColumn(current()), c.left);
+        EXPECT_EQ(selectionRightColumn(current()), c.right);
+    }
+}
+
+TEST_F(WaveformDrawing, TheHighlightInvertsItsColumnsAndASecondInversionRestoresThem) {
+    openWav("select.wav", 1, 8, 11025, std::vector<std::uint8_t>(1000, 128));
+    selectFrames(10, 5);
+    run(command::redrawWaveform);
+    EXPECT_EQ(canvas().pixel(4 + 10, 100), 0x000000);  // white inverted
+    EXPECT_EQ(canvas().pixel(4 + 14, 100), 0x000000);
+    EXPECT_EQ(canvas().pixel(4 + 15, 100), testing::windowColour);
+    EXPECT_EQ(canvas().pixel(4 + 9, 100), testing::windowColour);
+    drawSelection(current(), canvas(), 10, 14, true);
+    EXPECT_EQ(canvas().pixel(4 + 10, 100), testing::windowColour);
+
+    // A selection wholly left of the view draws nothing.
+    current().viewStart = 500;
+    run(command::redrawWaveform);
+    EXPECT_EQ(canvas().pixel(4, 100), testing::windowColour);
+}
+
+}  // namespace
+}  // namespace tessarune
