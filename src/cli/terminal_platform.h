@@ -63,6 +63,8 @@ public:
     int currentItem(ControlId) override { return -1; }
     int findItemPrefix(ControlId, int, std::string_view) override { return -1; }
     void setScrollSettings(ControlId, const ScrollSettings&) override {}
+    void setScrollPosition(ControlId, std::int32_t) override {}
+    ScrollSettings scrollSettings(ControlId) override { return {}; }
 };
 
 // Installs the services for the life of the process and returns the message boxes.

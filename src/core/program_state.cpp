@@ -19,6 +19,7 @@
 #include "playback/playback_state.h"
 #include "view/positions.h"
 #include "view/typed_selection.h"
+#include "view/mouse_selection.h"
 #include "view/waveform_drawing.h"
 
 namespace tessarune {
@@ -44,6 +45,7 @@ void resetProgramState() {
     resetPositions();
     resetTypedSelection();
     resetWaveformDrawing();
+    resetMouseSelection();
     resetPlaybackState();
     setSampleAllocationLimit(-1);
 }

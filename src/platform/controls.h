@@ -61,6 +61,9 @@ public:
     virtual int findItemPrefix(ControlId id, int startAfter, std::string_view prefix) = 0;
 
     virtual void setScrollSettings(ControlId id, const ScrollSettings& settings) = 0;
+    // Only the thumb moves.
+    virtual void setScrollPosition(ControlId id, std::int32_t position) = 0;
+    virtual ScrollSettings scrollSettings(ControlId id) = 0;
 };
 
 void installControls(Controls* controls);

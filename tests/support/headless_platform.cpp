@@ -122,6 +122,12 @@ void HeadlessPlatform::setScrollSettings(ControlId id, const ScrollSettings& set
     controlRegistry[id].scroll = settings;
 }
 
+void HeadlessPlatform::setScrollPosition(ControlId id, std::int32_t position) {
+    controlRegistry[id].scroll.position = position;
+}
+
+ScrollSettings HeadlessPlatform::scrollSettings(ControlId id) { return controlRegistry[id].scroll; }
+
 void HeadlessPlatform::type(ControlId id, std::string_view text) {
     focus = id;
     setText(id, text);

@@ -90,6 +90,8 @@ public:
     int currentItem(ControlId id) override;
     int findItemPrefix(ControlId id, int startAfter, std::string_view prefix) override;
     void setScrollSettings(ControlId id, const ScrollSettings& settings) override;
+    void setScrollPosition(ControlId id, std::int32_t position) override;
+    ScrollSettings scrollSettings(ControlId id) override;
     // The user typing into a box that has the focus: the text changes and notifies.
     void type(ControlId id, std::string_view text);
     // The user choosing a list entry: it is selected and notifies.

@@ -1,0 +1,244 @@
+#include "view/mouse_selection.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/command_ids.h"
+#include "core/document_table.h"
+#include "platform/commands.h"
+#include "platform/controls.h"
+#include "platform/main_window.h"
+#include "platform/timers.h"
+#include "view/positions.h"
+#include "view/waveform_drawing.h"
+
+namespace tessarune {
+
+MouseSelectionState mouseSelection;
+
+namespace {
+
+constexpr int stripHeight = 128;
+
+AudioDocument& current() { return *documentTable.currentDocument; }
+std::int32_t blockAlign() { return documentTable.currentHeader->blockAlign; }
+int clientWidth() { return mainWindow().clientSize().width; }
+int clientHeight() { return mainWindow().clientSize().height; }
+// Drawing columns of the waveform area: x = 4 .. W' + 3.
+int drawingColumns() { return clientWidth() - 8; }
+
+bool inOverview(int y) { return y >= clientHeight() - stripHeight; }
+bool inSelectionZone(int y) { return y >= 64 && y < waveHeight + 60; }
+
+// The pointer held inside the drawing columns.
+int limitedColumn(int x) { return std::clamp(x, 4, drawingColumns() + 3); }
+
+// The byte position of a pointer column, on a frame of the data.
+std::int32_t positionOfColumn(int x) {
+    const AudioDocument& document = current();
+    const std::int32_t ba = blockAlign();
+    auto position = static_cast<std::int64_t>(std::floor((x - 4) / static_cast<double>(document.magnification))) *
+                        ba +
+                    document.viewStart;
+    if (position >= document.dataBytes) {
+        position = document.dataBytes - ba;
+    }
+    if (position < 0) {
+        position = 0;
+    }
+    return static_cast<std::int32_t>(position - position % ba);
+}
+
+void selectFromAnchorTo(std::int32_t position) {
+    AudioDocument& document = current();
+    document.selStart = std::min(mouseSelection.dragAnchor, position);
+    document.selEnd = std::max(mouseSelection.dragAnchor, position);
+    updateSelLength(document);
+}
+
+void limitViewStart(AudioDocument& document) {
+    if (document.viewStart >= document.dataBytes) {
+        document.viewStart = document.dataBytes - blockAlign();
+    }
+    if (document.viewStart < 0) {
+        document.viewStart = 0;
+    }
+}
+
+// Only the columns that joined or left the selection are inverted, which keeps the picture
+// right without redrawing the samples.
+void redrawHighlightInPlace() {
+    Canvas* canvas = mainWindow().acquireCanvas();
+    if (canvas == nullptr) {
+        return;
+    }
+    const AudioDocument& document = current();
+    const std::int32_t left = selectionLeftColumn(document);
+    const std::int32_t right = selectionRightColumn(document);
+    if (left == lastLeftColumn) {
+        if (right > lastRightColumn) {
+            drawSelection(document, *canvas, lastRightColumn + 1, right, true);
+        } else if (right < lastRightColumn) {
+            drawSelection(document, *canvas, right + 1, lastRightColumn, true);
+        }
+    } else if (right == lastRightColumn) {
+        if (left > lastLeftColumn) {
+            drawSelection(document, *canvas, lastLeftColumn, left - 1, true);
+        } else if (left < lastLeftColumn) {
+            drawSelection(document, *canvas, left, lastLeftColumn - 1, true);
+        }
+    } else {
+        postCommand(command::redrawWaveform);
+    }
+    lastLeftColumn = left;
+    lastRightColumn = right;
+    mainWindow().releaseCanvas(*canvas);
+}
+
+void dragStep() {
+    int x = mouseSelection.lastMouseX;
+    const int y = mouseSelection.lastMouseY;
+    int direction = 0;
+    if (x < 4) {
+        x = 4;
+        direction = -1;
+    }
+    if (x >= drawingColumns() + 4) {
+        x = drawingColumns() + 3;
+        direction = 1;
+    }
+    mouseSelection.lastMouseX = x;
+    if (inSelectionZone(y)) {
+        selectFromAnchorTo(positionOfColumn(x));
+        showPositions();
+    }
+    if (!mouseSelection.scrollArmed) {
+        return;
+    }
+    if (direction != 0) {
+        AudioDocument& document = current();
+        // One eighth of the visible frames per step.
+        const auto eighth = static_cast<std::int64_t>(
+            std::floor(drawingColumns() / static_cast<double>(document.magnification) * 0.125));
+        const std::int64_t moved = document.viewStart + direction * eighth * blockAlign();
+        document.viewStart = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            moved, std::int64_t{INT32_MIN}, std::int64_t{INT32_MAX}));
+        if (document.viewStart > document.dataBytes) {
+            document.viewStart = document.dataBytes - blockAlign();
+        }
+        if (document.viewStart < 0) {
+            document.viewStart = 0;
+        }
+        mouseSelection.scrollArmed = false;
+        updateScrollbar();
+        postCommand(command::redrawWaveform);
+        timers().startTimer(selectionScrollTimer, selectionScrollPeriodMs);
+        return;
+    }
+    redrawHighlightInPlace();
+}
+
+}  // namespace
+
+void mouseButtonDown(int x, int y, bool shift) {
+    if (mouseSelection.dragging) {
+        return;
+    }
+    x = limitedColumn(x);
+    mouseSelection.lastMouseX = x;
+    mouseSelection.lastMouseY = y;
+    AudioDocument& document = current();
+    if (inOverview(y)) {
+        const double frame = document.frameCount * static_cast<double>(x - 4) / drawingColumns();
+        document.viewStart = static_cast<std::int32_t>(frame) * blockAlign();
+        updateScrollbar();
+        postCommand(command::redrawWaveform);
+        return;
+    }
+    if (!inSelectionZone(y)) {
+        return;
+    }
+    const std::int32_t position = positionOfColumn(x);
+    if (shift) {
+        selectFromAnchorTo(position);
+    } else {
+        mouseSelection.dragAnchor = position;
+        document.selStart = position;
+        document.selEnd = position;
+        updateSelLength(document);
+    }
+    mouseSelection.dragging = true;
+    showPositions();
+    postCommand(command::redrawWaveform);
+}
+
+void mouseButtonUp(int x, int y) {
+    if (mouseSelection.dragging) {
+        mouseSelection.lastMouseX = x;
+        mouseSelection.lastMouseY = y;
+        mouseSelection.dragging = false;
+    }
+}
+
+void mouseMoved(int x, int y) {
+    if (!mouseSelection.dragging) {
+        return;
+    }
+    mouseSelection.lastMouseX = x;
+    mouseSelection.lastMouseY = y;
+    dragStep();
+}
+
+void selectionTimerTick() {
+    // A pointer held on an edge counts as beyond it again.
+    if (mouseSelection.lastMouseX == 4) {
+        mouseSelection.lastMouseX = 0;
+    }
+    if (mouseSelection.lastMouseX >= clientWidth() - 5) {
+        mouseSelection.lastMouseX = clientWidth() - 4;
+    }
+    timers().stopTimer(selectionScrollTimer);
+    mouseSelection.scrollArmed = true;
+    if (mouseSelection.dragging) {
+        dragStep();
+    }
+}
+
+void horizontalScroll(ScrollCode code, std::int32_t trackPosition) {
+    AudioDocument& document = current();
+    if (code == ScrollCode::endScroll) {
+        controls().setScrollPosition(control::scrollbar, document.viewStart);
+        return;
+    }
+    const ScrollSettings settings = controls().scrollSettings(control::scrollbar);
+    std::int64_t view = document.viewStart;
+    switch (code) {
+        case ScrollCode::lineLeft:
+            view -= settings.page / 8;
+            break;
+        case ScrollCode::lineRight:
+            view += settings.page / 8;
+            break;
+        case ScrollCode::pageLeft:
+            view -= settings.page;
+            break;
+        case ScrollCode::pageRight:
+            view += settings.page;
+            break;
+        case ScrollCode::thumbTrack:
+            view = trackPosition;
+            break;
+        default:
+            break;
+    }
+    const std::int32_t ba = blockAlign();
+    view -= view % ba;
+    document.viewStart = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(view, std::int64_t{INT32_MIN}, std::int64_t{INT32_MAX}));
+    limitViewStart(document);
+    postCommand(command::redrawWaveform);
+}
+
+void resetMouseSelection() { mouseSelection = MouseSelectionState{}; }
+
+}  // namespace tessarune

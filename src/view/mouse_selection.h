@@ -1,0 +1,47 @@
+// Selecting with the mouse in the waveform area, jumping by a click in the overview strip,
+// scrolling with the scrollbar, and the automatic scrolling while a drag holds the pointer
+// beyond the area's edge. All on the current document; x and y are client pixels.
+#pragma once
+
+#include <cstdint>
+
+namespace tessarune {
+
+inline constexpr int selectionScrollTimer = 390;
+inline constexpr int selectionScrollPeriodMs = 250;
+
+enum class ScrollCode {
+    lineLeft,
+    lineRight,
+    pageLeft,
+    pageRight,
+    thumbTrack,
+    thumbPosition,
+    left,
+    right,
+    endScroll,
+};
+
+// A press starts a drag in the waveform area (with shift, the selection runs from the drag's
+// anchor to the pointer) or, in the overview strip, moves the view there.
+void mouseButtonDown(int x, int y, bool shift);
+void mouseButtonUp(int x, int y);
+void mouseMoved(int x, int y);
+// Timer 390: one automatic scroll step may be taken again.
+void selectionTimerTick();
+// trackPosition is where the thumb is being dragged, for thumbTrack.
+void horizontalScroll(ScrollCode code, std::int32_t trackPosition);
+
+struct MouseSelectionState {
+    bool dragging = false;
+    std::int32_t dragAnchor = 0;
+    std::int32_t lastMouseX = 0;
+    std::int32_t lastMouseY = 0;
+    bool scrollArmed = true;
+};
+
+extern MouseSelectionState mouseSelection;
+
+void resetMouseSelection();
+
+}  // namespace tessarune

@@ -1,0 +1,121 @@
+#include "view/mouse_selection.h"
+
+#include <gtest/gtest.h>
+
+#include "core/command_ids.h"
+#include "support/app_test.h"
+
+namespace tessarune {
+namespace {
+
+constexpr int inWave = 100;  // a row of the selection zone
+
+class MouseSelection : public testing::AppTest {
+protected:
+    // A 16-bit stereo document of 10,000 frames.
+    void openLong() {
+        openWav("long.wav", 2, 16, 44100, std::vector<std::uint8_t>(40000, 0));
+        platform.posted.clear();
+    }
+};
+
+TEST_F(MouseSelection, AClickPlacesTheCursorAndShiftClickSelectsFromTheAnchor) {
+    openLong();
+    mouseButtonDown(104, inWave, false);
+    EXPECT_EQ(current().selStart, 400);
+    EXPECT_EQ(current().selLength, 0);
+    mouseButtonUp(104, inWave);
+    mouseButtonDown(54, inWave, true);
+    EXPECT_EQ(current().selStart, 200);
+    EXPECT_EQ(current().selEnd, 400);
+    EXPECT_EQ(current().selLength, 204);
+    EXPECT_EQ(platform.text(control::startBox), "50");
+    EXPECT_EQ(platform.posted.back(), command::redrawWaveform);
+}
+
+TEST_F(MouseSelection, ColumnsBecomeFramesByTheMagnification) {
+    openLong();
+    struct Case {
+        const char* name;
+        float magnification;
+        std::int32_t viewStart;
+        int x;
+        std::int32_t position;
+    };
+    const Case cases[] = {
+        {"eight pixels per frame rounds down", 8.0f, 0, 11, 0},
+        {"eight frames per pixel", 0.125f, 0, 5, 32},
+        {"from the view's start", 1.0f, 4000, 14, 4040},
+        {"past the last frame", 1.0f, 39000, 600, 39996},
+        {"left of the area counts as its first column", 1.0f, 400, 0, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        current().magnification = c.magnification;
+        current().viewStart = c.viewStart;
+        mouseButtonDown(c.x, inWave, false);
+        mouseButtonUp(c.x, inWave);
+        EXPECT_EQ(current().selStart, c.position);
+    }
+}
+
+TEST_F(MouseSelection, AClickInTheOverviewMovesTheViewThere) {
+    openLong();
+    mouseButtonDown(4 + 316, 480 - 50, false);  // half way along the strip
+    EXPECT_EQ(current().viewStart, 5000 * 4);
+    EXPECT_FALSE(mouseSelection.dragging);
+    EXPECT_EQ(current().selLength, 0);
+}
+
+TEST_F(MouseSelection, HoldingThePointerLeftOfTheAreaScrollsAnEighthOfAPageEachTick) {
+    openLong();
+    current().viewStart = 2000 * 4;
+    mouseButtonDown(300, inWave, false);
+    mouseMoved(-10, inWave);
+    EXPECT_EQ(current().viewStart, (2000 - 79) * 4);  // 632 columns / 8
+    EXPECT_EQ(platform.runningTimers.at(selectionScrollTimer), selectionScrollPeriodMs);
+    int ticks = 0;
+    while (current().viewStart > 0 && ticks < 100) {
+        selectionTimerTick();
+        ++ticks;
+    }
+    EXPECT_EQ(current().viewStart, 0);
+    EXPECT_EQ(ticks, 25);
+    // The selection reached the left edge of the view each time.
+    selectionTimerTick();
+    EXPECT_EQ(current().selStart, 0);
+}
+
+TEST_F(MouseSelection, ScrollbarStepsMoveTheViewOnWholeFrames) {
+    openLong();
+    controls().setScrollSettings(control::scrollbar, {0, 40000, 2800, 0});
+    current().viewStart = 4000;
+    horizontalScroll(ScrollCode::lineRight, 0);
+    EXPECT_EQ(current().viewStart, 4348);  // 350 rounded down to whole frames
+    horizontalScroll(ScrollCode::pageLeft, 0);
+    EXPECT_EQ(current().viewStart, 1548);
+    horizontalScroll(ScrollCode::pageLeft, 0);
+    EXPECT_EQ(current().viewStart, 0);
+    horizontalScroll(ScrollCode::thumbTrack, 39999);
+    EXPECT_EQ(current().viewStart, 39996);
+    EXPECT_EQ(platform.controlRegistry[control::scrollbar].scroll.position, 0);
+    horizontalScroll(ScrollCode::endScroll, 0);
+    EXPECT_EQ(platform.controlRegistry[control::scrollbar].scroll.position, 39996);
+}
+
+TEST_F(MouseSelection, DraggingInvertsOnlyTheColumnsThatChanged) {
+    openLong();
+    run(command::refreshAll);
+    mouseButtonDown(50, inWave, false);
+    platform.pump();  // the redraw of the new cursor
+    mouseMoved(60, inWave);
+    EXPECT_EQ(platform.canvas.pixel(60, 100), 0x000000);  // selected: inverted white
+    EXPECT_EQ(platform.canvas.pixel(61, 100), testing::windowColour);
+    mouseMoved(55, inWave);
+    EXPECT_EQ(platform.canvas.pixel(56, 100), testing::windowColour);
+    EXPECT_EQ(platform.canvas.pixel(55, 100), 0x000000);
+    EXPECT_TRUE(platform.posted.empty());
+}
+
+}  // namespace
+}  // namespace tessarune
