@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/typed_numbers.h"
 #include "editing/edit_operation.h"
 
 namespace tessarune {
@@ -42,18 +43,6 @@ ParameterBlock toParameters(const VolumeParams& params);
 VolumeParams volumeParamsFrom(const ParameterBlock& block);
 ParameterBlock toParameters(const FadeParams& params);
 FadeParams fadeParamsFrom(const ParameterBlock& block);
-
-// An edit box hands over at most this many characters.
-inline constexpr std::size_t typedTextLimit = 15;
-
-// The whole number at the start of the text (blanks, a sign, digits), saturated to the int32
-// range; 0 when the text does not begin with one.
-std::int32_t typedWholeNumber(std::string_view text);
-
-// The decimal number at the start of the text (blanks, a sign, digits with a point, an
-// exponent); 0 when the text does not begin with one. Never infinite or NaN: an exponent too
-// large for a double gives the largest double, one too small gives 0.
-double typedRealNumber(std::string_view text);
 
 // The typed factor as the volume dialog stores it when its box loses the focus: not validated,
 // but kept within the float range.

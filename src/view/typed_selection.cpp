@@ -8,6 +8,7 @@
 
 #include "core/command_ids.h"
 #include "core/document_table.h"
+#include "core/typed_numbers.h"
 #include "platform/commands.h"
 #include "view/positions.h"
 
@@ -19,45 +20,13 @@ bool startEdited = false;
 bool lengthEdited = false;
 bool endEdited = false;
 
-// A box is read into a 16-character buffer: what lies beyond its first 15 characters is
-// never seen.
-constexpr std::size_t readableCharacters = 15;
-
 std::int32_t saturated(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-bool isSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// The decimal integer the text begins with, after blanks and an optional sign; 0 when there
-// is none. Fifteen characters hold at most 15 digits, well inside 64 bits.
-std::int32_t leadingInteger(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && isSpace(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    std::int64_t magnitude = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
-        magnitude = magnitude * 10 + (text[i] - '0');
-    }
-    return saturated(negative ? -magnitude : magnitude);
-}
-
 std::int32_t typedBytes(ControlId box) {
-    const std::string text = controls().text(box);
-    const std::string_view seen = std::string_view(text).substr(0, readableCharacters);
-    return unitToBytes(leadingInteger(seen));
+    return unitToBytes(typedWholeNumber(controls().text(box)));
 }
 
 void applyTypedLength(AudioDocument& document) {
