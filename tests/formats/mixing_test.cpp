@@ -7,23 +7,15 @@
 #include <vector>
 
 #include "formats/sample_cursor.h"
+#include "support/wav_bytes.h"
 
 namespace tessarune {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Channel values in the encoding of the layout's width.
 Bytes encode(bool wide, const std::vector<int>& values) {
-    Bytes bytes(values.size() * (wide ? 2 : 1));
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (wide) {
-            storeSampleValue<true>(bytes.data(), static_cast<std::ptrdiff_t>(i), values[i]);
-        } else {
-            storeSampleValue<false>(bytes.data(), static_cast<std::ptrdiff_t>(i), values[i]);
-        }
-    }
-    return bytes;
+    return tessarune::testing::encodeSamples(wide, values);
 }
 
 class Mixing : public ::testing::Test {
@@ -242,8 +234,8 @@ TEST_F(Mixing, MixIntoMatchesTheFrameByFrameMixOnRandomRuns) {
             // Loud samples exceed the range when mixed; quiet ones (a quarter of full scale)
             // never do. The third run has a loud left channel and a quiet right one.
             for (const int run : {0, 1, 2}) {
-                SCOPED_TRACE(testing::Message() << "layout " << int(layout) << " mode " << int(mode)
-                                                << " run " << run);
+                SCOPED_TRACE(::testing::Message() << "layout " << int(layout) << " mode "
+                                                  << int(mode) << " run " << run);
                 const bool wide = isWide(layout);
                 const int full = wide ? 32767 : 127;
                 std::uniform_int_distribution<int> loud(-full - 1, full);

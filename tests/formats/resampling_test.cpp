@@ -10,6 +10,7 @@
 
 #include "formats/sample_cursor.h"
 #include "formats/wav_header.h"
+#include "support/wav_bytes.h"
 
 namespace tessarune {
 namespace {
@@ -17,15 +18,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes encode(bool wide, const std::vector<int>& values) {
-    Bytes bytes(values.size() * (wide ? 2 : 1));
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (wide) {
-            storeSampleValue<true>(bytes.data(), static_cast<std::ptrdiff_t>(i), values[i]);
-        } else {
-            storeSampleValue<false>(bytes.data(), static_cast<std::ptrdiff_t>(i), values[i]);
-        }
-    }
-    return bytes;
+    return tessarune::testing::encodeSamples(wide, values);
 }
 
 WavHeader headerOf(FormatCode layout, std::uint32_t rate) {
@@ -233,9 +226,10 @@ TEST_F(Resampling, InPlaceMatchesAnUntouchedCopyForEveryModeLayoutAndRatePair) {
         for (FormatCode layout = mono8; layout <= stereo16; ++layout) {
             for (const RatePair& pair : pairs) {
                 for (const std::int32_t frames : {1, 2, 3, 5, 8, 67, 2053}) {
-                    SCOPED_TRACE(testing::Message() << "mode " << int(mode) << " layout "
-                                                    << int(layout) << " " << pair.rate << " to "
-                                                    << pair.newRate << ", " << frames << " frames");
+                    SCOPED_TRACE(::testing::Message()
+                                 << "mode " << int(mode) << " layout " << int(layout) << " "
+                                 << pair.rate << " to " << pair.newRate << ", " << frames
+                                 << " frames");
                     expectInPlaceMatchesReference(random, layout, pair.rate, pair.newRate, frames);
                 }
             }

@@ -9,6 +9,7 @@
 #include "formats/mixing.h"
 #include "formats/sample_cursor.h"
 #include "formats/wav_header.h"
+#include "support/wav_bytes.h"
 
 namespace tessarune {
 namespace {
@@ -16,15 +17,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes encode(bool wide, const std::vector<int>& values) {
-    Bytes bytes(values.size() * (wide ? 2 : 1));
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (wide) {
-            storeSampleValue<true>(bytes.data(), static_cast<std::ptrdiff_t>(i), values[i]);
-        } else {
-            storeSampleValue<false>(bytes.data(), static_cast<std::ptrdiff_t>(i), values[i]);
-        }
-    }
-    return bytes;
+    return tessarune::testing::encodeSamples(wide, values);
 }
 
 WavHeader headerOf(FormatCode layout) {
@@ -180,8 +173,8 @@ TEST_F(SampleConversion, EveryCodeAndModeMatchesTheFrameByFrameConversion) {
         const auto to = static_cast<FormatCode>(code >> 2);
         for (MixMode mode = mixRaw; mode <= mixVolumeTweak; ++mode) {
             for (std::int8_t monoToStereo = 0; monoToStereo <= 1; ++monoToStereo) {
-                SCOPED_TRACE(testing::Message() << "code " << code << " mode " << int(mode)
-                                                << " mono to stereo " << int(monoToStereo));
+                SCOPED_TRACE(::testing::Message() << "code " << code << " mode " << int(mode)
+                                                  << " mono to stereo " << int(monoToStereo));
                 const MixOptions options{0, mixRaw, mode, monoToStereo};
                 const Bytes source = randomFrames(random, from, frames);
                 Bytes expected(static_cast<std::size_t>(frames * frameBytes(to)));

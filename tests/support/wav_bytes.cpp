@@ -4,6 +4,7 @@
 #include <span>
 
 #include "formats/little_endian.h"
+#include "formats/sample_cursor.h"
 
 namespace tessarune::testing {
 
@@ -108,6 +109,18 @@ Bytes samples16(const std::vector<std::int16_t>& values) {
     Bytes bytes;
     for (const std::int16_t v : values) {
         append16(bytes, static_cast<std::uint16_t>(v));
+    }
+    return bytes;
+}
+
+Bytes encodeSamples(bool wide, const std::vector<int>& values) {
+    Bytes bytes(values.size() * (wide ? 2 : 1));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (wide) {
+            storeSampleValue<true>(bytes.data(), static_cast<std::ptrdiff_t>(i), values[i]);
+        } else {
+            storeSampleValue<false>(bytes.data(), static_cast<std::ptrdiff_t>(i), values[i]);
+        }
     }
     return bytes;
 }

@@ -48,4 +48,7 @@ Bytes canonicalWav(std::uint16_t channels, std::uint16_t bitsPerSample, std::uin
 // Little-endian 16-bit samples.
 Bytes samples16(const std::vector<std::int16_t>& values);
 
+// Channel values in the encoding of a layout's width: 8-bit as value + 128, 16-bit signed.
+Bytes encodeSamples(bool wide, const std::vector<int>& values);
+
 }  // namespace tessarune::testing
