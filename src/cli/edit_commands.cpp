@@ -10,6 +10,7 @@
 #include "core/document_files.h"
 #include "core/document_lifecycle.h"
 #include "core/document_table.h"
+#include "core/typed_numbers.h"
 #include "editing/edit_operation.h"
 #include "editing/format_conversion.h"
 #include "effects/change_frequency.h"
@@ -216,7 +217,7 @@ BuiltEffect buildEffect(const std::string& name, const EffectOptions& options,
         BaselineParams params = baselineParams;
         params.useExactValue = options.value ? 1 : 0;
         if (options.value) {
-            params.baselineValue = acceptedBaselineValue(*options.value);
+            params.baselineValue = typedCount(*options.value);
         }
         built = {opVolumeBaseline, toParameters(params), {}, false};
     } else if (name == "echo") {
@@ -225,13 +226,13 @@ BuiltEffect buildEffect(const std::string& name, const EffectOptions& options,
             return built;
         }
         EchoParams params = echoParams;
-        params.delayMs = typedDelayMs(*options.delay);
+        params.delayMs = typedCount(*options.delay);
         params.repeatVolume = static_cast<float>(*options.volume);
         params.linearDecay = options.linear ? 1 : 0;
         built = {opEcho, toParameters(params), {}, false};
     } else if (name == "noise-removal") {
         NoiseRemovalParams params = noiseRemovalParams;
-        params.threshold = options.threshold ? typedNoiseThreshold(*options.threshold)
+        params.threshold = options.threshold ? typedCount(*options.threshold)
                                              : defaultNoiseThreshold(header.bitsPerSample);
         params.transition = options.transition == "linear" ? linearTransition
                             : options.transition == "none" ? noTransition

@@ -62,6 +62,11 @@ std::int32_t typedWholeNumber(std::string_view text) {
                                                         : value);
 }
 
+std::int32_t typedCount(std::string_view text) {
+    const std::int32_t value = typedWholeNumber(text);
+    return value < 0 ? 0 : value;
+}
+
 double typedRealNumber(std::string_view text) {
     TypedText typed(text);
     const bool negative = typed.takeSign();

@@ -15,6 +15,10 @@ inline constexpr std::size_t typedTextLimit = 15;
 // range; 0 when the text does not begin with one.
 std::int32_t typedWholeNumber(std::string_view text);
 
+// A count, a length or a level as the dialogs take it: the typed whole number, a negative one
+// becoming 0.
+std::int32_t typedCount(std::string_view text);
+
 // The decimal number at the start of the text (blanks, a sign, digits with a point, an
 // exponent); 0 when the text does not begin with one. Never infinite or NaN: an exponent too
 // large for a double gives the largest double, one too small gives 0.

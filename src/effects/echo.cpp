@@ -48,10 +48,6 @@ float repeatVolumeAtPosition(int position) {
     return fadeVolumeAtPosition(position);
 }
 
-std::int32_t typedDelayMs(std::string_view text) {
-    return std::max(typedWholeNumber(text), std::int32_t{0});
-}
-
 std::int64_t echoDelayFrames(std::uint32_t sampleRate, std::int32_t delayMs) {
     const std::int64_t product = std::int64_t{sampleRate} * std::max(delayMs, 0);
     return static_cast<std::int64_t>(static_cast<double>(product) * 0.001);

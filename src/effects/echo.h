@@ -36,10 +36,6 @@ EchoParams echoParamsFrom(const ParameterBlock& block);
 int repeatVolumePosition(float repeatVolume);
 float repeatVolumeAtPosition(int position);
 
-// The typed delay as OK takes it: the whole number the box begins with, read as every effect
-// dialog reads one, a negative value becoming 0.
-std::int32_t typedDelayMs(std::string_view text);
-
 // The delay in frames, truncated toward zero; a negative delay counts as 0. The product is
 // formed in 64 bits, so a delay far beyond any range stays far beyond it.
 std::int64_t echoDelayFrames(std::uint32_t sampleRate, std::int32_t delayMs);

@@ -37,10 +37,6 @@ std::int32_t defaultNoiseThreshold(int bitsPerSample) {
     return bitsPerSample == 16 ? 256 : 1;
 }
 
-std::int32_t typedNoiseThreshold(std::string_view text) {
-    return std::max(typedWholeNumber(text), std::int32_t{0});
-}
-
 namespace {
 
 // Where the host is little-endian, a sample of a stereo range can be read as the low half of a

@@ -39,10 +39,6 @@ NoiseRemovalParams noiseRemovalParamsFrom(const ParameterBlock& block);
 // documents.
 std::int32_t defaultNoiseThreshold(int bitsPerSample);
 
-// The typed threshold as OK takes it: the whole number the box begins with, read as every
-// effect dialog reads one, a negative value becoming 0.
-std::int32_t typedNoiseThreshold(std::string_view text);
-
 // opNoiseRemoval on one channel of the operation's range.
 void removeNoise(const ChannelRun& channel, const EditOperation& operation);
 

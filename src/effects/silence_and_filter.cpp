@@ -77,7 +77,7 @@ std::int32_t selectionMilliseconds(const AudioDocument& document, const WavHeade
 
 bool confirmSilence(SilenceParams& params, std::string_view lengthText, AudioDocument& document,
                     const WavHeader& header) {
-    params.lengthMs = std::max(typedWholeNumber(lengthText), 0);
+    params.lengthMs = typedCount(lengthText);
     if (params.useTypedLength != 1) {
         return true;
     }

@@ -34,10 +34,6 @@ BaselineParams baselineParamsFrom(const ParameterBlock& block) {
     return params;
 }
 
-std::int32_t acceptedBaselineValue(std::string_view text) {
-    return std::max(typedWholeNumber(text), std::int32_t{0});
-}
-
 namespace {
 
 // Whole blocks of frames go through loops that the compiler can vectorize; the frames after the

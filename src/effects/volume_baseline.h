@@ -30,9 +30,6 @@ void resetBaselineParams();
 ParameterBlock toParameters(const BaselineParams& params);
 BaselineParams baselineParamsFrom(const ParameterBlock& block);
 
-// The baseline that the dialog's OK stores: the typed whole number, a negative one becoming 0.
-std::int32_t acceptedBaselineValue(std::string_view text);
-
 // What one scan of a channel gives: its extremes, each taken from 0 (so hi >= 0 >= lo), and
 // the exact sum of its values.
 struct ChannelLevels {

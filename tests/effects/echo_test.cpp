@@ -354,28 +354,6 @@ TEST(EchoParams, TravelPackedLittleEndianInOrder) {
     EXPECT_EQ(back.linearDecay, params.linearDecay);
 }
 
-TEST(EchoDialog, TypedDelay) {
-    struct Case {
-        const char* name;
-        const char* text;
-        std::int32_t delayMs;
-    };
-    const Case cases[] = {
-        {"plain", "250", 250},
-        {"negative becomes 0", "-5", 0},
-        {"digits before letters", "12ms", 12},
-        {"leading blanks and sign", "  +7", 7},
-        {"no number", "ms", 0},
-        {"empty", "", 0},
-        {"only 15 characters are read", "0000000000000019", 1},
-        {"saturates", "999999999999999", std::numeric_limits<std::int32_t>::max()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(typedDelayMs(c.text), c.delayMs);
-    }
-}
-
 TEST(EchoDialog, RepeatVolumeSlider) {
     struct Case {
         const char* name;

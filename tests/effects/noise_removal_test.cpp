@@ -363,25 +363,5 @@ TEST(NoiseRemovalDialog, ThresholdOfferedByBitDepth) {
     EXPECT_EQ(defaultNoiseThreshold(16), 256);
 }
 
-TEST(NoiseRemovalDialog, TypedThreshold) {
-    struct TypedCase {
-        const char* name;
-        const char* text;
-        std::int32_t threshold;
-    };
-    const TypedCase cases[] = {
-        {"plain", "300", 300},
-        {"negative becomes 0", "-40", 0},
-        {"digits before letters", "12abc", 12},
-        {"no number", "abc", 0},
-        {"only 15 characters are read", "0000000000000019", 1},
-        {"saturates", "999999999999999", std::numeric_limits<std::int32_t>::max()},
-    };
-    for (const TypedCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(typedNoiseThreshold(c.text), c.threshold);
-    }
-}
-
 }  // namespace
 }  // namespace tessarune

@@ -11,7 +11,7 @@ namespace {
 constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
 
-TEST(MulDiv, RoundsToNearestWithHalvesAwayFromZero) {
+TEST(MulDiv, RoundsHalvesAwayFromZeroKeepsThe64BitProductAndSignalsFailureWithMinusOne) {
     struct Case {
         const char* name;
         std::int32_t a;
@@ -20,6 +20,7 @@ TEST(MulDiv, RoundsToNearestWithHalvesAwayFromZero) {
         std::int32_t expected;
     };
     const Case cases[] = {
+        // Rounding to nearest, halves away from zero.
         {"exact quotient", 6, 7, 3, 14},
         {"zero product", 0, 7, 3, 0},
         {"half, all positive", 5, 1, 2, 3},
@@ -38,22 +39,7 @@ TEST(MulDiv, RoundsToNearestWithHalvesAwayFromZero) {
         {"88 bytes are just under half a ms", 88, 1000, 176400, 0},
         {"92 bytes are just over half a ms", 92, 1000, 176400, 1},
         {"7 ms of 11025 Hz 16-bit stereo in bytes", 7, 44100, 1000, 309},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(mulDiv(c.a, c.b, c.c), c.expected);
-    }
-}
-
-TEST(MulDiv, KeepsTheWhole64BitProduct) {
-    struct Case {
-        const char* name;
-        std::int32_t a;
-        std::int32_t b;
-        std::int32_t c;
-        std::int32_t expected;
-    };
-    const Case cases[] = {
+        // The whole 64-bit product.
         {"product past 32 bits", 1 << 30, 8, 16, 1 << 29},
         {"largest by largest over largest", int32Max, int32Max, int32Max, int32Max},
         {"smallest by smallest over smallest", int32Min, int32Min, int32Min, int32Min},
@@ -61,33 +47,19 @@ TEST(MulDiv, KeepsTheWhole64BitProduct) {
         {"negative product past 32 bits", int32Min, 3, 6, int32Min / 2},
         {"smallest itself fits", int32Min, 1, 1, int32Min},
         {"rounding away from zero onto the smallest", -65535, 65537, 2, int32Min},
+        // A zero divisor, or a result beyond 32 bits.
+        {"zero divisor", 10, 10, 0, -1},
+        {"zero divisor with zero product", 0, 10, 0, -1},
+        {"just past the largest", int32Max, 2, 1, -1},
+        {"just past the smallest", int32Min, 2, 1, -1},
+        {"smallest negated", int32Min, 1, -1, -1},
+        {"smallest by smallest over largest", int32Min, int32Min, int32Max, -1},
+        {"rounding up past the largest", 65535, 65537, 2, -1},
+        {"rounding past the largest, negative divisor", -65535, 65537, -2, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(mulDiv(c.a, c.b, c.c), c.expected);
-    }
-}
-
-TEST(MulDiv, GivesMinusOneForAZeroDivisorOrAResultBeyond32Bits) {
-    struct Case {
-        const char* name;
-        std::int32_t a;
-        std::int32_t b;
-        std::int32_t c;
-    };
-    const Case cases[] = {
-        {"zero divisor", 10, 10, 0},
-        {"zero divisor with zero product", 0, 10, 0},
-        {"just past the largest", int32Max, 2, 1},
-        {"just past the smallest", int32Min, 2, 1},
-        {"smallest negated", int32Min, 1, -1},
-        {"smallest by smallest over largest", int32Min, int32Min, int32Max},
-        {"rounding up past the largest", 65535, 65537, 2},
-        {"rounding past the largest, negative divisor", -65535, 65537, -2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(mulDiv(c.a, c.b, c.c), -1);
     }
 }
 
