@@ -25,33 +25,13 @@
 #include "core/program_state.h"
 #include "formats/attribute_scan.h"
 #include "formats/little_endian.h"
-#include "platform/commands.h"
-#include "platform/main_window.h"
-#include "platform/message_boxes.h"
+#include "cli/terminal_platform.h"
 
 namespace {
 
 using namespace tessarune;
 
 constexpr std::size_t dataBytes = 100'000'000;
-
-struct QuietPlatform final : MessageBoxes, CommandChannel, MainWindow {
-    void warn(std::string_view text, std::string_view) override {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-        std::abort();
-    }
-    Answer ask(std::string_view, std::string_view) override { return Answer::cancel; }
-    void post(CommandWord) override {}
-    void send(CommandWord) override {}
-    void setTitle(std::string_view) override {}
-    void appendWindowMenuItem(CommandWord, std::string_view) override {}
-    void deleteWindowMenuItem(int) override {}
-    void redrawMenuBar() override {}
-    ClientSize clientSize() override { return {640, 480}; }
-    Canvas* acquireCanvas() override { return nullptr; }
-    void releaseCanvas(Canvas&) override {}
-    void postClose() override {}
-};
 
 std::filesystem::path benchDirectory() {
     const char* chosen = std::getenv("TESSARUNE_BENCH_DIR");
@@ -96,12 +76,6 @@ const std::string& targetPath() {
     return path;
 }
 
-void installQuietPlatform() {
-    static QuietPlatform platform;
-    installMessageBoxes(&platform);
-    installCommandChannel(&platform);
-    installMainWindow(&platform);
-}
 
 void BM_ReadWithOneRead(benchmark::State& state) {
     const std::string& path = sourcePath();
@@ -121,7 +95,7 @@ void BM_ReadWithOneRead(benchmark::State& state) {
 }
 
 void BM_OpenDocument(benchmark::State& state) {
-    installQuietPlatform();
+    installTerminalPlatform();
     resetProgramState();
     const std::string& path = sourcePath();
     for (auto _ : state) {
@@ -144,7 +118,7 @@ void BM_CopyFile(benchmark::State& state) {
 }
 
 void BM_SaveDocument(benchmark::State& state) {
-    installQuietPlatform();
+    installTerminalPlatform();
     resetProgramState();
     storeChosenPath(sourcePath());
     openDocument();

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev      # unit tests
   libbenchmark-dev               # bench/
   libcli11-dev                   # tessarune-cli's arguments
+  qt6-base-dev                   # the editor window (Widgets, and QtTest for its tests)
 )
 
 missing=()

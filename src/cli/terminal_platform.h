@@ -39,6 +39,10 @@ public:
 // window they go nowhere.
 class TerminalMainWindow final : public MainWindow {
 public:
+    bool createControl(const ControlTemplate&) override { return true; }
+    void show() override {}
+    void setEnabled(bool) override {}
+    void takeFocus() override {}
     void setTitle(std::string_view) override {}
     void appendWindowMenuItem(CommandWord, std::string_view) override {}
     void deleteWindowMenuItem(int) override {}
@@ -57,6 +61,10 @@ public:
     bool hasFocus(ControlId) override { return false; }
     void setFocus(ControlId) override {}
     void setEnabled(ControlId, bool) override {}
+    Rect geometry(ControlId) override { return {}; }
+    void setGeometry(ControlId, const Rect&) override {}
+    bool isChecked(ControlId) override { return false; }
+    void setChecked(ControlId, bool) override {}
     void addItem(ControlId, std::string_view) override {}
     void clearItems(ControlId) override {}
     void selectItem(ControlId, int) override {}

@@ -2,6 +2,7 @@
 
 #include "core/chosen_path.h"
 #include "core/command_ids.h"
+#include "core/dialog_windows.h"
 #include "core/document_lifecycle.h"
 #include "core/document_table.h"
 #include "core/messages.h"
@@ -183,6 +184,10 @@ void refreshAll() {
 
 void dispatchUserCommand(CommandWord id) {
     switch (id) {
+        case command::newFile:
+            showDialog(dialog::newWaveFile);
+            clearChosenPath();
+            break;
         case command::open:
             openChosenFile();
             break;
@@ -273,6 +278,18 @@ void dispatchUserCommand(CommandWord id) {
             break;
         case 168:
             convertRateAndBitsOfCurrent(44100, 16);
+            break;
+        case 158:  // Units...
+            showDialog(dialog::displayUnits);
+            break;
+        case 159:  // Mix Options...
+            showDialog(dialog::mixOptions);
+            break;
+        case 201:  // Copy Special...
+            showDialog(dialog::copySpecial);
+            break;
+        case 205:  // About
+            showDialog(dialog::about);
             break;
         case 126:  // Record
         case 127:  // Record Options...

@@ -39,6 +39,15 @@ struct ScrollSettings {
     bool operator==(const ScrollSettings&) const = default;
 };
 
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const Rect&) const = default;
+};
+
 class Controls {
 public:
     virtual ~Controls() = default;
@@ -50,6 +59,12 @@ public:
     virtual bool hasFocus(ControlId id) = 0;
     virtual void setFocus(ControlId id) = 0;
     virtual void setEnabled(ControlId id, bool enabled) = 0;
+    virtual Rect geometry(ControlId id) = 0;
+    virtual void setGeometry(ControlId id, const Rect& place) = 0;
+
+    // Radio buttons and check boxes. Checking from the program sends no notification.
+    virtual bool isChecked(ControlId id) = 0;
+    virtual void setChecked(ControlId id, bool checked) = 0;
 
     // Drop-down lists. Selecting from the program sends no notification; -1 means none.
     virtual void addItem(ControlId id, std::string_view text) = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/canvas.h"
 #include "platform/commands.h"
+#include "platform/control_template.h"
 
 namespace tessarune {
 
@@ -17,6 +18,15 @@ struct ClientSize {
 class MainWindow {
 public:
     virtual ~MainWindow() = default;
+
+    // A child control of the client area, placed in client pixels; false when it could not be
+    // made. Reached afterwards through controls().
+    [[nodiscard]] virtual bool createControl(const ControlTemplate& control) = 0;
+    // Shows the window with its client area centred on the screen.
+    virtual void show() = 0;
+    // A disabled window takes no mouse, key or menu input.
+    virtual void setEnabled(bool enabled) = 0;
+    virtual void takeFocus() = 0;
 
     virtual void setTitle(std::string_view title) = 0;
     // The Window menu: items are plain texts that send their command when chosen.

@@ -1,4 +1,5 @@
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "platform/file_choosers.h"
 #include "platform/main_window.h"
 #include "platform/service_slot.h"
@@ -11,6 +12,7 @@ ServiceSlot<Controls> installedControls{"controls"};
 ServiceSlot<MainWindow> installedMainWindow{"main window"};
 ServiceSlot<Timers> installedTimers{"timers"};
 ServiceSlot<FileChoosers> installedFileChoosers{"file choosers"};
+ServiceSlot<Dialogs> installedDialogs{"dialogs"};
 }  // namespace
 
 void installControls(Controls* service) { installedControls.install(service); }
@@ -24,5 +26,8 @@ Timers& timers() { return installedTimers.get(); }
 
 void installFileChoosers(FileChoosers* service) { installedFileChoosers.install(service); }
 FileChoosers& fileChoosers() { return installedFileChoosers.get(); }
+
+void installDialogs(Dialogs* service) { installedDialogs.install(service); }
+Dialogs& dialogs() { return installedDialogs.get(); }
 
 }  // namespace tessarune

@@ -43,6 +43,7 @@ void HeadlessPlatform::install() {
     installMainWindow(this);
     installTimers(this);
     installFileChoosers(this);
+    installDialogs(this);
 }
 
 void HeadlessPlatform::warn(std::string_view text, std::string_view caption) {
@@ -70,43 +71,59 @@ void HeadlessPlatform::send(CommandWord command) {
 }
 
 void HeadlessPlatform::pump() {
-    while (!posted.empty()) {
-        const CommandWord command = posted.front();
-        posted.pop_front();
-        send(command);
+    while (!posted.empty() || !postedCloses.empty()) {
+        if (!posted.empty()) {
+            const CommandWord command = posted.front();
+            posted.pop_front();
+            send(command);
+        } else {
+            const DialogId id = postedCloses.front();
+            postedCloses.pop_front();
+            closeBox(id);
+        }
     }
 }
 
-std::string HeadlessPlatform::text(ControlId id) { return controlRegistry[id].text; }
+std::string HeadlessControls::text(ControlId id) { return controlRegistry[id].text; }
 
-void HeadlessPlatform::setText(ControlId id, std::string_view text) {
+void HeadlessControls::setText(ControlId id, std::string_view text) {
     controlRegistry[id].text = text;
-    send(commandWord(static_cast<std::uint16_t>(id), notification::editChanged));
+    notify(commandWord(static_cast<std::uint16_t>(id), notification::editChanged));
 }
 
-bool HeadlessPlatform::hasFocus(ControlId id) { return focus == id; }
-void HeadlessPlatform::setFocus(ControlId id) { focus = id; }
-void HeadlessPlatform::setEnabled(ControlId id, bool enabled) {
+Rect HeadlessControls::geometry(ControlId id) { return controlRegistry[id].place; }
+void HeadlessControls::setGeometry(ControlId id, const Rect& place) {
+    controlRegistry[id].place = place;
+}
+
+bool HeadlessControls::isChecked(ControlId id) { return controlRegistry[id].checked; }
+void HeadlessControls::setChecked(ControlId id, bool checked) {
+    controlRegistry[id].checked = checked;
+}
+
+bool HeadlessControls::hasFocus(ControlId id) { return focus == id; }
+void HeadlessControls::setFocus(ControlId id) { focus = id; }
+void HeadlessControls::setEnabled(ControlId id, bool enabled) {
     controlRegistry[id].enabled = enabled;
 }
 
-void HeadlessPlatform::addItem(ControlId id, std::string_view text) {
+void HeadlessControls::addItem(ControlId id, std::string_view text) {
     controlRegistry[id].items.emplace_back(text);
 }
 
-void HeadlessPlatform::clearItems(ControlId id) {
+void HeadlessControls::clearItems(ControlId id) {
     controlRegistry[id].items.clear();
     controlRegistry[id].current = -1;
 }
 
-void HeadlessPlatform::selectItem(ControlId id, int index) {
+void HeadlessControls::selectItem(ControlId id, int index) {
     HeadlessControl& control = controlRegistry[id];
     control.current = index >= 0 && index < static_cast<int>(control.items.size()) ? index : -1;
 }
 
-int HeadlessPlatform::currentItem(ControlId id) { return controlRegistry[id].current; }
+int HeadlessControls::currentItem(ControlId id) { return controlRegistry[id].current; }
 
-int HeadlessPlatform::findItemPrefix(ControlId id, int startAfter, std::string_view prefix) {
+int HeadlessControls::findItemPrefix(ControlId id, int startAfter, std::string_view prefix) {
     const std::vector<std::string>& items = controlRegistry[id].items;
     const int count = static_cast<int>(items.size());
     for (int step = 1; step <= count; ++step) {
@@ -118,24 +135,55 @@ int HeadlessPlatform::findItemPrefix(ControlId id, int startAfter, std::string_v
     return -1;
 }
 
-void HeadlessPlatform::setScrollSettings(ControlId id, const ScrollSettings& settings) {
+void HeadlessControls::setScrollSettings(ControlId id, const ScrollSettings& settings) {
     controlRegistry[id].scroll = settings;
 }
 
-void HeadlessPlatform::setScrollPosition(ControlId id, std::int32_t position) {
+void HeadlessControls::setScrollPosition(ControlId id, std::int32_t position) {
     controlRegistry[id].scroll.position = position;
 }
 
-ScrollSettings HeadlessPlatform::scrollSettings(ControlId id) { return controlRegistry[id].scroll; }
+ScrollSettings HeadlessControls::scrollSettings(ControlId id) { return controlRegistry[id].scroll; }
 
-void HeadlessPlatform::type(ControlId id, std::string_view text) {
+void HeadlessControls::type(ControlId id, std::string_view text) {
     focus = id;
     setText(id, text);
 }
 
-void HeadlessPlatform::choose(ControlId id, int index) {
+void HeadlessControls::choose(ControlId id, int index) {
     selectItem(id, index);
-    send(commandWord(static_cast<std::uint16_t>(id), notification::selectionChanged));
+    notify(commandWord(static_cast<std::uint16_t>(id), notification::selectionChanged));
+}
+
+void HeadlessControls::click(ControlId id) {
+    if (const auto group = radioGroups.find(id); group != radioGroups.end()) {
+        for (const auto& [other, otherGroup] : radioGroups) {
+            if (otherGroup == group->second) {
+                controlRegistry[other].checked = other == id;
+            }
+        }
+    }
+    notify(commandWord(static_cast<std::uint16_t>(id), notification::clicked));
+}
+
+void HeadlessDialog::notify(CommandWord command) {
+    procedure({DialogMessage::Kind::command, command});
+}
+
+bool HeadlessPlatform::createControl(const ControlTemplate& control) {
+    windowControls.push_back(control);
+    HeadlessControl& created = controlRegistry[control.id];
+    created.text = control.text;
+    created.place = {control.x, control.y, control.width,
+                     control.kind == ControlKind::horizontalScrollbar ? 16 : control.height};
+    return true;
+}
+
+void HeadlessPlatform::show() { windowShown = true; }
+void HeadlessPlatform::setEnabled(bool enabled) { windowEnabled = enabled; }
+void HeadlessPlatform::takeFocus() {
+    focus = 0;
+    ++windowFocusTaken;
 }
 
 void HeadlessPlatform::setTitle(std::string_view text) { title = text; }
@@ -181,6 +229,44 @@ std::optional<std::string> HeadlessPlatform::chooseSave(const FileChooserRequest
     std::optional<std::string> result = std::move(saveResults.front());
     saveResults.pop_front();
     return result;
+}
+
+bool HeadlessPlatform::create(const DialogTemplate& layout, DialogProcedure procedure) {
+    HeadlessDialog& created = dialogRegistry[layout.id];
+    created.procedure = procedure;
+    created.caption = layout.caption;
+    created.layout.assign(layout.controls.begin(), layout.controls.end());
+    for (const ControlTemplate& control : layout.controls) {
+        created.controlRegistry[control.id].text = control.text;
+        if (control.kind == ControlKind::radioButton) {
+            created.radioGroups[control.id] = control.group;
+        }
+    }
+    return true;
+}
+
+HeadlessDialog& HeadlessPlatform::dialog(DialogId id) {
+    const auto found = dialogRegistry.find(id);
+    if (found == dialogRegistry.end()) {
+        ADD_FAILURE() << "dialog " << id << " was never created";
+        return dialogRegistry[id];
+    }
+    return found->second;
+}
+
+void HeadlessPlatform::show(DialogId id) {
+    HeadlessDialog& shown = dialog(id);
+    shown.shown = true;
+    shown.procedure({DialogMessage::Kind::shown});
+}
+
+void HeadlessPlatform::hide(DialogId id) { dialog(id).shown = false; }
+bool HeadlessPlatform::isShown(DialogId id) { return dialog(id).shown; }
+void HeadlessPlatform::postClose(DialogId id) { postedCloses.push_back(id); }
+Controls& HeadlessPlatform::controlsOf(DialogId id) { return dialog(id); }
+
+void HeadlessPlatform::closeBox(DialogId id) {
+    dialog(id).procedure({DialogMessage::Kind::close});
 }
 
 ShownMessage warning(std::string_view text, std::string_view caption) {

@@ -12,6 +12,7 @@
 
 #include "platform/commands.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "platform/file_choosers.h"
 #include "platform/main_window.h"
 #include "platform/message_boxes.h"
@@ -41,7 +42,56 @@ struct HeadlessControl {
     std::vector<std::string> items;
     int current = -1;
     bool enabled = true;
+    bool checked = false;
+    Rect place;
     ScrollSettings scroll;
+};
+
+// Child controls in a registry: a control springs into being when first used. Notifications
+// go to the owner (the main window's dispatcher or a dialog's procedure).
+class HeadlessControls : public Controls {
+public:
+    std::string text(ControlId id) override;
+    void setText(ControlId id, std::string_view text) override;
+    bool hasFocus(ControlId id) override;
+    void setFocus(ControlId id) override;
+    void setEnabled(ControlId id, bool enabled) override;
+    Rect geometry(ControlId id) override;
+    void setGeometry(ControlId id, const Rect& place) override;
+    bool isChecked(ControlId id) override;
+    void setChecked(ControlId id, bool checked) override;
+    void addItem(ControlId id, std::string_view text) override;
+    void clearItems(ControlId id) override;
+    void selectItem(ControlId id, int index) override;
+    int currentItem(ControlId id) override;
+    int findItemPrefix(ControlId id, int startAfter, std::string_view prefix) override;
+    void setScrollSettings(ControlId id, const ScrollSettings& settings) override;
+    void setScrollPosition(ControlId id, std::int32_t position) override;
+    ScrollSettings scrollSettings(ControlId id) override;
+
+    // The user typing into a box that has the focus: the text changes and notifies.
+    void type(ControlId id, std::string_view text);
+    // The user choosing a list entry: it is selected and notifies.
+    void choose(ControlId id, int index);
+    // The user clicking a button; a radio button is checked first, the others of its group
+    // unchecked when the group is known.
+    void click(ControlId id);
+
+    std::map<ControlId, HeadlessControl> controlRegistry;
+    std::map<ControlId, int> radioGroups;  // radio button -> group, from a template
+    ControlId focus = 0;
+
+protected:
+    virtual void notify(CommandWord command) = 0;
+};
+
+struct HeadlessDialog final : HeadlessControls {
+    DialogProcedure procedure = nullptr;
+    std::string caption;
+    std::vector<ControlTemplate> layout;
+    bool shown = false;
+
+    void notify(CommandWord command) override;
 };
 
 // What a chooser was asked, kept as owned strings.
@@ -58,10 +108,11 @@ struct ChooserCall {
 
 class HeadlessPlatform final : public MessageBoxes,
                                public CommandChannel,
-                               public Controls,
+                               public HeadlessControls,
                                public MainWindow,
                                public Timers,
-                               public FileChoosers {
+                               public FileChoosers,
+                               public Dialogs {
 public:
     HeadlessPlatform();
     // Installs this object as every platform service.
@@ -75,29 +126,16 @@ public:
     // CommandChannel
     void post(CommandWord command) override;
     void send(CommandWord command) override;
-    // Delivers the queued commands in order, also those posted meanwhile.
+    // Delivers the queued commands in order, also those posted meanwhile, then the queued
+    // dialog closes, until both queues are empty.
     void pump();
 
-    // Controls: a control springs into being when first used.
-    std::string text(ControlId id) override;
-    void setText(ControlId id, std::string_view text) override;
-    bool hasFocus(ControlId id) override;
-    void setFocus(ControlId id) override;
-    void setEnabled(ControlId id, bool enabled) override;
-    void addItem(ControlId id, std::string_view text) override;
-    void clearItems(ControlId id) override;
-    void selectItem(ControlId id, int index) override;
-    int currentItem(ControlId id) override;
-    int findItemPrefix(ControlId id, int startAfter, std::string_view prefix) override;
-    void setScrollSettings(ControlId id, const ScrollSettings& settings) override;
-    void setScrollPosition(ControlId id, std::int32_t position) override;
-    ScrollSettings scrollSettings(ControlId id) override;
-    // The user typing into a box that has the focus: the text changes and notifies.
-    void type(ControlId id, std::string_view text);
-    // The user choosing a list entry: it is selected and notifies.
-    void choose(ControlId id, int index);
-
     // MainWindow
+    bool createControl(const ControlTemplate& control) override;
+    void show() override;
+    void setEnabled(bool enabled) override;
+    void takeFocus() override;
+    using HeadlessControls::setEnabled;
     void setTitle(std::string_view title) override;
     void appendWindowMenuItem(CommandWord command, std::string_view label) override;
     void deleteWindowMenuItem(int position) override;
@@ -117,6 +155,18 @@ public:
     std::vector<std::string> chooseOpen(const FileChooserRequest& request) override;
     std::optional<std::string> chooseSave(const FileChooserRequest& request) override;
 
+    // Dialogs
+    bool create(const DialogTemplate& dialog, DialogProcedure procedure) override;
+    void show(DialogId id) override;
+    void hide(DialogId id) override;
+    bool isShown(DialogId id) override;
+    void postClose(DialogId id) override;
+    Controls& controlsOf(DialogId id) override;
+    // A created dialog; a test asking for one never created fails.
+    HeadlessDialog& dialog(DialogId id);
+    // The user pressing a dialog's close box.
+    void closeBox(DialogId id);
+
     std::vector<ShownMessage> messages;
     std::deque<Answer> answers;
 
@@ -125,9 +175,10 @@ public:
     // Receives sent and pumped commands; none by default.
     std::function<void(CommandWord)> dispatcher;
 
-    std::map<ControlId, HeadlessControl> controlRegistry;
-    ControlId focus = 0;
+protected:
+    void notify(CommandWord command) override { send(command); }
 
+public:
     std::string title;
     std::vector<MenuItem> windowMenu;  // the whole Window menu
     int menuBarRedraws = 0;
@@ -136,6 +187,14 @@ public:
     bool canvasAvailable = true;
     int canvasReleases = 0;
     int closeRequests = 0;
+    std::vector<ControlTemplate> windowControls;  // as created, in order
+    bool windowShown = false;
+    bool windowEnabled = true;
+    int windowFocusTaken = 0;
+
+    std::map<DialogId, HeadlessDialog> dialogRegistry;
+    // Close messages the dialogs posted to themselves; pumped after the posted commands.
+    std::deque<DialogId> postedCloses;
 
     std::map<int, int> runningTimers;  // id -> period in ms
 

@@ -1,0 +1,39 @@
+// Showing and hiding the program's dialogs. A shown dialog keeps the main window disabled, so
+// each behaves as a modal one although all of them live for the whole run.
+#pragma once
+
+#include "platform/control_template.h"
+
+namespace tessarune {
+
+namespace dialog {
+inline constexpr DialogId first = 401;
+inline constexpr int count = 26;
+inline constexpr DialogId volumeBaseline = 401;
+inline constexpr DialogId changeFrequency = 402;
+inline constexpr DialogId copySpecial = 403;
+inline constexpr DialogId echo = 404;
+inline constexpr DialogId fade = 407;
+inline constexpr DialogId filter = 408;
+inline constexpr DialogId convertFormat = 409;
+inline constexpr DialogId mixOptions = 411;
+inline constexpr DialogId newWaveFile = 414;
+inline constexpr DialogId noiseRemoval = 415;
+inline constexpr DialogId vibrate = 418;
+inline constexpr DialogId insertSilence = 420;
+inline constexpr DialogId displayUnits = 422;
+inline constexpr DialogId volume = 423;
+inline constexpr DialogId batchAssemble = 425;
+inline constexpr DialogId about = 426;
+}  // namespace dialog
+
+// Button ids every dialog shares.
+inline constexpr ControlId okButton = 1;
+inline constexpr ControlId cancelButton = 2;
+
+// Disables the main window, then shows the dialog, which loads its controls.
+void showDialog(DialogId id);
+// Enables the main window, hides the dialog and gives the keyboard focus back to the window.
+void hideDialog(DialogId id);
+
+}  // namespace tessarune
