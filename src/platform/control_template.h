@@ -17,6 +17,7 @@ enum class ControlKind {
     checkBox,
     groupBox,
     label,
+    icon,           // a picture of the icon resource
     numberEdit,     // an edit box that takes digits only
     edit,
     dropDownList,
