@@ -1,0 +1,27 @@
+// The keys that give commands from anywhere in the main window, unless an edit field has
+// the keyboard focus or a dialog is shown.
+#pragma once
+
+#include <optional>
+
+#include "platform/commands.h"
+
+namespace tessarune {
+
+// A letter key is its capital; the other keys that give commands have names of their own.
+enum class Key : int { del = 0x100, pause, f1 };
+
+struct KeyStroke {
+    int key;  // 'A' .. 'Z' or a Key
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+};
+
+constexpr int keyOf(Key key) { return static_cast<int>(key); }
+
+// The command of a key with exactly these modifiers held; a key listed without modifiers
+// gives nothing while Shift, Ctrl or Alt is held.
+std::optional<CommandWord> acceleratorCommand(const KeyStroke& stroke);
+
+}  // namespace tessarune

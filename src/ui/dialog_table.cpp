@@ -1,0 +1,129 @@
+#include "ui/dialog_table.h"
+
+#include <span>
+
+#include "effects/change_frequency.h"
+#include "formats/format_list.h"
+#include "platform/message_boxes.h"
+#include "ui/about_dialog.h"
+#include "ui/copy_special_dialog.h"
+#include "ui/mix_options_dialog.h"
+#include "ui/new_file_dialog.h"
+#include "ui/units_dialog.h"
+
+namespace tessarune {
+
+// The dialogs without behaviour are never shown, so they are not built.
+constexpr std::array<DialogEntry, dialog::count> dialogTable{{
+    {401, "Adjust Volume Baseline", nullptr, nullptr},
+    {402, "Change Sample Frequency", nullptr, nullptr},
+    {403, "Copy Special", copySpecialDialogProcedure, &copySpecialDialogTemplate},
+    {404, "Create Echo Effect", nullptr, nullptr},
+    {405, "Edit Operator", nullptr, nullptr},
+    {406, "Waveform Editor", nullptr, nullptr},
+    {407, "Create Fade Effect", nullptr, nullptr},
+    {408, "Filter Sample", nullptr, nullptr},
+    {409, "Convert Wave Format", nullptr, nullptr},
+    {410, "Frequency Distribution", nullptr, nullptr},
+    {411, "Mix Options", mixOptionsDialogProcedure, &mixOptionsDialogTemplate},
+    {412, "Mix waveform with sample", nullptr, nullptr},
+    {413, "Modulate Sound", nullptr, nullptr},
+    {414, "New Wave File", newFileDialogProcedure, &newFileDialogTemplate},
+    {415, "Noise Removal", nullptr, nullptr},
+    {416, "Peak Distribution", nullptr, nullptr},
+    {417, "Record Options", nullptr, nullptr},
+    {418, "Vibrate Sample", nullptr, nullptr},
+    {419, "Select Region of Envelope", nullptr, nullptr},
+    {420, "Insert Silence", nullptr, nullptr},
+    {421, "Subtract waveform from sample", nullptr, nullptr},
+    {422, "Select Display Units", unitsDialogProcedure, &unitsDialogTemplate},
+    {423, "Adjust Sample Volume", nullptr, nullptr},
+    {424, "Waveform Properties", nullptr, nullptr},
+    {425, "Batch Assemble", nullptr, nullptr},
+    {426, "About Tessarune", aboutDialogProcedure, &aboutDialogTemplate},
+}};
+
+namespace {
+
+// A built dialog has both a procedure and a template, and the template is the entry's own.
+constexpr bool tableIsConsistent() {
+    for (std::size_t i = 0; i < dialogTable.size(); ++i) {
+        const DialogEntry& entry = dialogTable[i];
+        if (entry.id != dialog::first + static_cast<DialogId>(i)) {
+            return false;
+        }
+        if ((entry.procedure == nullptr) != (entry.layout == nullptr)) {
+            return false;
+        }
+        if (entry.layout != nullptr &&
+            (entry.layout->id != entry.id || entry.layout->caption != entry.caption)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(tableIsConsistent());
+
+constexpr std::array<std::string_view, formatList.size()> formatNames = [] {
+    std::array<std::string_view, formatList.size()> names{};
+    for (std::size_t i = 0; i < formatList.size(); ++i) {
+        names[i] = formatList[i].name;
+    }
+    return names;
+}();
+
+constexpr std::span<const std::string_view> keyNames{noteTable.keyNames.data(), listedKeys};
+constexpr std::span<const std::string_view> octaveNames{noteTable.octaveNames.data(), listedOctaves};
+
+struct ListContents {
+    DialogId dialog;
+    ControlId list;
+    std::span<const std::string_view> entries;
+};
+
+// In the order of filling. A row whose dialog is not built yet waits for it.
+constexpr ListContents dialogLists[] = {
+    {dialog::displayUnits, units_dialog::editUnitList, displayUnitNames},
+    {dialog::displayUnits, units_dialog::startupUnitList, displayUnitNames},
+    {dialog::changeFrequency, 1001, keyNames},     // reference key
+    {dialog::changeFrequency, 1003, keyNames},     // target key
+    {dialog::changeFrequency, 1002, octaveNames},  // reference octave
+    {dialog::changeFrequency, 1004, octaveNames},  // target octave
+    {dialog::convertFormat, 1001, formatNames},
+    {dialog::newWaveFile, new_file_dialog::formatList, formatNames},
+};
+
+bool isBuilt(DialogId id) {
+    return dialogTable[static_cast<std::size_t>(id - dialog::first)].layout != nullptr;
+}
+
+}  // namespace
+
+bool createDialogs() {
+    for (const DialogEntry& entry : dialogTable) {
+        if (entry.layout == nullptr) {
+            continue;
+        }
+        if (!dialogs().create(*entry.layout, entry.procedure)) {
+            showWarning("CreateDialog returned NULL", "Warning!");
+            return false;
+        }
+    }
+    return true;
+}
+
+void fillDialogLists() {
+    for (const ListContents& contents : dialogLists) {
+        if (!isBuilt(contents.dialog)) {
+            continue;
+        }
+        Controls& lists = dialogs().controlsOf(contents.dialog);
+        for (const std::string_view entry : contents.entries) {
+            lists.addItem(contents.list, entry);
+        }
+    }
+}
+
+void resetDialogSettings() { resetStartupUnit(); }
+
+}  // namespace tessarune

@@ -1,0 +1,138 @@
+#include "ui/main_window_procedure.h"
+
+#include <array>
+
+#include "core/chosen_path.h"
+#include "core/command_ids.h"
+#include "core/document_lifecycle.h"
+#include "core/document_table.h"
+#include "editing/undo_journal.h"
+#include "platform/control_template.h"
+#include "platform/main_window.h"
+#include "platform/message_boxes.h"
+#include "playback/playback_state.h"
+#include "view/mouse_selection.h"
+#include "view/positions.h"
+#include "view/waveform_drawing.h"
+
+namespace tessarune {
+
+int scrollbarHeight = 16;
+
+namespace {
+
+// Client pixels; the lists' height is their own.
+constexpr std::array<ControlTemplate, 13> windowControls{{
+    // Play, Pause, Stop, Record, Waveform Properties, Mix Options: each sends its command.
+    {ControlKind::iconButton, 122, "", 2, 2, 24, 24, 301},
+    {ControlKind::iconButton, 123, "", 26, 2, 24, 24, 302},
+    {ControlKind::iconButton, 124, "", 50, 2, 24, 24, 303},
+    {ControlKind::iconButton, 126, "", 74, 2, 24, 24, 304},
+    {ControlKind::iconButton, 152, "", 358, 2, 24, 24, 308},
+    {ControlKind::iconButton, 159, "", 382, 2, 24, 24, 309},
+    {ControlKind::button, control::updateSelectionButton, "Update Selection", 390, 32, 100, 24},
+    {ControlKind::dropDownList, control::unitsCombo, "", 136, 2, 84, 0},
+    {ControlKind::dropDownList, control::magnificationCombo, "", 298, 2, 44, 0},
+    {ControlKind::numberEdit, control::startBox, "", 44, 32, 72, 24},
+    {ControlKind::numberEdit, control::lengthBox, "", 184, 32, 72, 24},
+    {ControlKind::numberEdit, control::endBox, "", 304, 32, 72, 24},
+    {ControlKind::horizontalScrollbar, control::scrollbar, "", 0, 352, 560, 16},
+}};
+
+constexpr std::array<std::string_view, 3> unitNames{"Samples", "Bytes", "Milliseconds"};
+constexpr std::array<std::string_view, 7> magnificationNames{"8",   "4",   "2",  "1",
+                                                             "1/2", "1/4", "1/8"};
+constexpr int magnificationOne = 3;
+
+constexpr int toolbarAndStripHeight = 192;
+constexpr int stripHeight = 128;
+
+void fillList(ControlId id, std::span<const std::string_view> names, int selected) {
+    for (std::string_view name : names) {
+        controls().addItem(id, name);
+    }
+    controls().selectItem(id, selected);
+}
+
+// Every command but the transport keys stops playback first; the window's own actions
+// that switch or close documents keep to the same rule.
+void stopPlayback() {
+    if (playbackState.playMode != PlayMode::stopped) {
+        sendCommand(command::stop);
+    }
+}
+
+void releaseDocuments() {
+    clearJournal();
+    for (int i = 0; i < documentTable.documentCount; ++i) {
+        documentTable.documents[static_cast<std::size_t>(i)].samples = SampleBlock{};
+    }
+}
+
+}  // namespace
+
+void createMainWindowControls() {
+    for (const ControlTemplate& control : windowControls) {
+        if (!mainWindow().createControl(control)) {
+            showWarning("Could not create windows controls.", "Error");
+            return;
+        }
+    }
+    fillList(control::unitsCombo, unitNames, 0);
+    displayUnit = DisplayUnit::samples;
+    fillList(control::magnificationCombo, magnificationNames, magnificationOne);
+    scrollbarHeight = controls().geometry(control::scrollbar).height;
+    layoutControls();
+}
+
+void layoutControls() {
+    const ClientSize client = mainWindow().clientSize();
+    waveHeight = client.height - scrollbarHeight - toolbarAndStripHeight;
+    controls().setGeometry(control::scrollbar, {0, client.height - scrollbarHeight - stripHeight,
+                                                client.width, scrollbarHeight});
+    updateScrollbar();
+    showPositions();
+    showMagnification();
+}
+
+void mainWindowSized(SizeChange change) {
+    if (change != SizeChange::restored && change != SizeChange::maximised) {
+        return;
+    }
+    layoutControls();
+    paintMainWindow();
+    postCommand(command::refreshAll);
+}
+
+void paintMainWindow() {
+    if (Canvas* canvas = mainWindow().acquireCanvas()) {
+        paintView(*canvas);
+        mainWindow().releaseCanvas(*canvas);
+    }
+}
+
+bool mainWindowCloseRequested() {
+    stopPlayback();
+    if (!closeAllDocuments(CloseAllMode::stopAtFirstKept)) {
+        return false;
+    }
+    releaseDocuments();
+    return true;
+}
+
+void mainWindowTimer(int id) {
+    if (id == selectionScrollTimer) {
+        selectionTimerTick();
+    }
+}
+
+void openNamedFiles(std::span<const std::string> paths) {
+    for (const std::string& path : paths) {
+        stopPlayback();
+        if (storeChosenPath(path)) {
+            openDocument();
+        }
+    }
+}
+
+}  // namespace tessarune

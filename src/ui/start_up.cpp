@@ -1,0 +1,36 @@
+#include "ui/start_up.h"
+
+#include <new>
+
+#include "core/program_state.h"
+#include "platform/main_window.h"
+#include "platform/message_boxes.h"
+#include "ui/dialog_table.h"
+#include "ui/main_window_procedure.h"
+
+namespace tessarune {
+
+bool startProgram(std::span<const std::string> files) {
+    // The document table from its templates, the clipboard's buffer and every setting's
+    // default.
+    try {
+        resetProgramState();
+    } catch (const std::bad_alloc&) {
+        showWarning("Not enough memory!", "Out of Memory Error");
+        return false;
+    }
+    resetDialogSettings();
+
+    createMainWindowControls();
+    mainWindow().show();
+    paintMainWindow();
+
+    if (!createDialogs()) {
+        return false;
+    }
+    fillDialogLists();
+    openNamedFiles(files);
+    return true;
+}
+
+}  // namespace tessarune
