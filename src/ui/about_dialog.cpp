@@ -10,7 +10,8 @@ void aboutDialogProcedure(const DialogMessage& message) {
         case DialogMessage::Kind::shown:
             break;
         case DialogMessage::Kind::command:
-            if (const auto id = commandIdOf(message.command); id == okButton || id == cancelButton) {
+            if (const auto id = commandIdOf(message.command);
+                id == okButton || id == cancelButton) {
                 dialogs().postClose(dialog::about);
             }
             break;

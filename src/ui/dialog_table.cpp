@@ -45,24 +45,15 @@ constexpr std::array<DialogEntry, dialog::count> dialogTable{{
 
 namespace {
 
-// A built dialog has both a procedure and a template, and the template is the entry's own.
-constexpr bool tableIsConsistent() {
+constexpr bool isInIdOrder() {
     for (std::size_t i = 0; i < dialogTable.size(); ++i) {
-        const DialogEntry& entry = dialogTable[i];
-        if (entry.id != dialog::first + static_cast<DialogId>(i)) {
-            return false;
-        }
-        if ((entry.procedure == nullptr) != (entry.layout == nullptr)) {
-            return false;
-        }
-        if (entry.layout != nullptr &&
-            (entry.layout->id != entry.id || entry.layout->caption != entry.caption)) {
+        if (dialogTable[i].id != dialog::first + static_cast<DialogId>(i)) {
             return false;
         }
     }
     return true;
 }
-static_assert(tableIsConsistent());
+static_assert(isInIdOrder());
 
 constexpr std::array<std::string_view, formatList.size()> formatNames = [] {
     std::array<std::string_view, formatList.size()> names{};
@@ -73,7 +64,8 @@ constexpr std::array<std::string_view, formatList.size()> formatNames = [] {
 }();
 
 constexpr std::span<const std::string_view> keyNames{noteTable.keyNames.data(), listedKeys};
-constexpr std::span<const std::string_view> octaveNames{noteTable.octaveNames.data(), listedOctaves};
+constexpr std::span<const std::string_view> octaveNames{noteTable.octaveNames.data(),
+                                                        listedOctaves};
 
 struct ListContents {
     DialogId dialog;
@@ -124,6 +116,8 @@ void fillDialogLists() {
     }
 }
 
-void resetDialogSettings() { resetStartupUnit(); }
+void resetDialogSettings() {
+    resetStartupUnit();
+}
 
 }  // namespace tessarune

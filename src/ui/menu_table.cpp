@@ -7,9 +7,9 @@ namespace tessarune {
 namespace {
 
 constexpr MenuItem item(CommandWord command, std::string_view text) {
-    return {MenuItem::Kind::command, command, text};
+    return {MenuItem::Kind::command, command, text, {}};
 }
-constexpr MenuItem separator{MenuItem::Kind::separator};
+constexpr MenuItem separator{MenuItem::Kind::separator, 0, "", {}};
 
 constexpr std::array fileMenu{
     item(102, "New..."),           item(103, "Open..."),    item(104, "Close"),

@@ -16,8 +16,8 @@ inline constexpr ControlTemplate newFileDialogControls[] = {
     {ControlKind::defaultButton, okButton, "OK", 74, 33, 50, 14},
     {ControlKind::button, cancelButton, "Cancel", 128, 33, 50, 14},
 };
-inline constexpr DialogTemplate newFileDialogTemplate{dialog::newWaveFile, "New Wave File", 185,
-                                                      54, newFileDialogControls};
+inline constexpr DialogTemplate newFileDialogTemplate{dialog::newWaveFile, "New Wave File", 185, 54,
+                                                      newFileDialogControls};
 
 // Opens with the current document's format selected; OK creates the document, whose own
 // refresh shows it, so closing does not refresh again.

@@ -59,6 +59,8 @@ void unitsDialogProcedure(const DialogMessage& message) {
     }
 }
 
-void resetStartupUnit() { startupUnit = 0; }
+void resetStartupUnit() {
+    startupUnit = 0;
+}
 
 }  // namespace tessarune

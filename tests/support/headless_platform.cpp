@@ -5,17 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/list_search.h"
+
 namespace tessarune::testing {
 
 namespace {
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
-}
 
 ChooserCall recordCall(ChooserCall::Kind kind, const FileChooserRequest& request) {
     ChooserCall call{kind,
@@ -125,14 +119,8 @@ int HeadlessControls::currentItem(ControlId id) { return controlRegistry[id].cur
 
 int HeadlessControls::findItemPrefix(ControlId id, int startAfter, std::string_view prefix) {
     const std::vector<std::string>& items = controlRegistry[id].items;
-    const int count = static_cast<int>(items.size());
-    for (int step = 1; step <= count; ++step) {
-        const int index = ((startAfter + step) % count + count) % count;
-        if (startsWithIgnoringCase(items[static_cast<std::size_t>(index)], prefix)) {
-            return index;
-        }
-    }
-    return -1;
+    return findEntryWithPrefix(static_cast<int>(items.size()), startAfter, prefix,
+                               [&](int i) { return std::string_view(items[static_cast<std::size_t>(i)]); });
 }
 
 void HeadlessControls::setScrollSettings(ControlId id, const ScrollSettings& settings) {

@@ -14,9 +14,8 @@ class AboutDialog : public testing::DialogTest {};
 TEST_F(AboutDialog, ShowsTheIconTheVersionAndOk) {
     const std::vector<ControlTemplate>& layout = platform.dialog(426).layout;
     const auto has = [&](ControlKind kind) {
-        return std::find_if(layout.begin(), layout.end(), [&](const ControlTemplate& control) {
-            return control.kind == kind;
-        });
+        return std::find_if(layout.begin(), layout.end(),
+                            [&](const ControlTemplate& control) { return control.kind == kind; });
     };
     const auto icon = has(ControlKind::icon);
     ASSERT_NE(icon, layout.end());
@@ -24,7 +23,8 @@ TEST_F(AboutDialog, ShowsTheIconTheVersionAndOk) {
     const auto version = has(ControlKind::label);
     ASSERT_NE(version, layout.end());
     EXPECT_EQ(version->text, "Tessarune v. 0.9");
-    EXPECT_EQ((Rect{version->x, version->y, version->width, version->height}), (Rect{60, 7, 66, 8}));
+    EXPECT_EQ((Rect{version->x, version->y, version->width, version->height}),
+              (Rect{60, 7, 66, 8}));
     const auto ok = has(ControlKind::defaultButton);
     ASSERT_NE(ok, layout.end());
     EXPECT_EQ(ok->id, 1);

@@ -19,6 +19,16 @@ TEST_F(DialogTable, ListsTheTwentySixDialogsInIdOrderAndCreatesTheBuiltOnes) {
     EXPECT_EQ(dialogTable[21].caption, "Select Display Units");
     EXPECT_EQ(dialogTable.back().caption, "About Tessarune");
 
+    // A built dialog has both a procedure and a template, and the template is its own.
+    for (const DialogEntry& entry : dialogTable) {
+        SCOPED_TRACE(entry.id);
+        EXPECT_EQ(entry.procedure == nullptr, entry.layout == nullptr);
+        if (entry.layout != nullptr) {
+            EXPECT_EQ(entry.layout->id, entry.id);
+            EXPECT_EQ(entry.layout->caption, entry.caption);
+        }
+    }
+
     std::vector<DialogId> created;
     for (const auto& [id, dialog] : platform.dialogRegistry) {
         created.push_back(id);
@@ -84,7 +94,8 @@ TEST_F(DialogTable, CommandsOpenTheirDialogsAndClosingGivesTheWindowBack) {
     };
     for (const Case& c : cases) {
         for (const bool byCloseBox : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "dialog " << c.dialog << (byCloseBox ? " close box" : ""));
+            SCOPED_TRACE(::testing::Message()
+                         << "dialog " << c.dialog << (byCloseBox ? ", close box" : ", Cancel"));
             run(c.command);
             EXPECT_TRUE(platform.dialog(c.dialog).shown);
             EXPECT_FALSE(platform.windowEnabled);

@@ -1,0 +1,66 @@
+#include "qt/accelerator_filter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "platform/commands.h"
+#include "ui/accelerators.h"
+
+namespace tessarune::qt {
+
+namespace {
+
+std::optional<int> keyOfEvent(int qtKey) {
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) {
+        return 'A' + (qtKey - Qt::Key_A);
+    }
+    switch (qtKey) {
+        case Qt::Key_Delete:
+            return keyOf(Key::del);
+        case Qt::Key_Pause:
+            return keyOf(Key::pause);
+        case Qt::Key_F1:
+            return keyOf(Key::f1);
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<CommandWord> commandOfKey(const QKeyEvent& event) {
+    const std::optional<int> key = keyOfEvent(event.key());
+    if (!key) {
+        return std::nullopt;
+    }
+    const Qt::KeyboardModifiers held = event.modifiers();
+    return acceleratorCommand({*key, held.testFlag(Qt::ShiftModifier),
+                               held.testFlag(Qt::ControlModifier),
+                               held.testFlag(Qt::AltModifier)});
+}
+
+}  // namespace
+
+bool focusIsInEditField() {
+    return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr;
+}
+
+bool AcceleratorFilter::eventFilter(QObject* watched, QEvent* event) {
+    // A key event reaches the filter once for each widget up the chain; act on the first.
+    const QWidget* focus = QApplication::focusWidget();
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+        (focus != nullptr && watched != focus)) {
+        return false;
+    }
+    if (focusIsInEditField() || QApplication::activeModalWidget() != nullptr ||
+        QApplication::activePopupWidget() != nullptr) {
+        return false;
+    }
+    const std::optional<CommandWord> command = commandOfKey(*static_cast<QKeyEvent*>(event));
+    if (!command) {
+        return false;
+    }
+    sendCommand(*command);
+    return true;
+}
+
+}  // namespace tessarune::qt

@@ -1,0 +1,67 @@
+#include "qt/editor.h"
+
+#include <QApplication>
+
+#include "qt/accelerator_filter.h"
+#include "qt/dialog_windows.h"
+#include "qt/icons.h"
+#include "qt/main_window.h"
+#include "qt/services.h"
+#include "ui/start_up.h"
+
+namespace tessarune::qt {
+
+struct Editor::Services {
+    QtMainWindow window;
+    QtMessageBoxes messageBoxes;
+    QtCommandChannel commands{window};
+    QtTimers timers{window};
+    QtFileChoosers fileChoosers{window};
+    QtDialogs dialogs{window};
+    AcceleratorFilter accelerators;
+};
+
+Editor::Editor() : services_(std::make_unique<Services>()) {
+    Services& s = *services_;
+    installMessageBoxes(&s.messageBoxes);
+    installCommandChannel(&s.commands);
+    installMainWindow(&s.window);
+    installControls(&s.window.childControls());
+    installTimers(&s.timers);
+    installFileChoosers(&s.fileChoosers);
+    installDialogs(&s.dialogs);
+    qApp->installEventFilter(&s.accelerators);
+}
+
+Editor::~Editor() {
+    qApp->removeEventFilter(&services_->accelerators);
+    installDialogs(nullptr);
+    installFileChoosers(nullptr);
+    installTimers(nullptr);
+    installControls(nullptr);
+    installMainWindow(nullptr);
+    installCommandChannel(nullptr);
+    installMessageBoxes(nullptr);
+}
+
+bool Editor::start(std::span<const std::string> files) { return startProgram(files); }
+
+QtMainWindow& Editor::window() { return services_->window; }
+QtDialogs& Editor::dialogs() { return services_->dialogs; }
+
+int runEditor(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Tessarune");
+    QApplication::setWindowIcon(iconForResource(programIcon));
+    std::vector<std::string> files;
+    for (const QString& argument : QApplication::arguments().mid(1)) {
+        files.push_back(argument.toStdString());
+    }
+    Editor editor;
+    if (!editor.start(files)) {
+        return 1;
+    }
+    return QApplication::exec();
+}
+
+}  // namespace tessarune::qt

@@ -1,0 +1,37 @@
+// The editor on Qt: the main window and every platform service over it, installed for the
+// program's logic, and the run of the event loop.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+
+namespace tessarune::qt {
+
+class QtMainWindow;
+class QtDialogs;
+
+class Editor {
+public:
+    // Needs a QApplication. Installs the services; the window stays hidden until start().
+    Editor();
+    ~Editor();
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    // The program's start-up with the files to open; false when a step failed.
+    bool start(std::span<const std::string> files);
+
+    QtMainWindow& window();
+    QtDialogs& dialogs();
+
+private:
+    struct Services;
+    std::unique_ptr<Services> services_;
+};
+
+// The whole program: a QApplication, the editor, the files named after the options, and the
+// event loop. Returns the exit code.
+int runEditor(int argc, char** argv);
+
+}  // namespace tessarune::qt

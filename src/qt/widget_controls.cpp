@@ -1,0 +1,296 @@
+#include "qt/widget_controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+
+#include "platform/list_search.h"
+#include "qt/icons.h"
+
+namespace tessarune::qt {
+
+namespace {
+
+constexpr int toolbarIconSize = 16;
+constexpr int dialogIconSize = 32;
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+WidgetControls::WidgetControls(QWidget& parent, Notify notify, double unitX, double unitY)
+    : parent_(parent), notify_(std::move(notify)), unitX_(unitX), unitY_(unitY) {}
+
+void WidgetControls::notify(ControlId id, std::uint16_t code) const {
+    notify_(commandWord(static_cast<std::uint16_t>(id), code));
+}
+
+template <typename Widget>
+Widget* WidgetControls::find(ControlId id) const {
+    return qobject_cast<Widget*>(widget(id));
+}
+
+QWidget* WidgetControls::widget(ControlId id) const {
+    const auto found = widgets_.find(id);
+    return found != widgets_.end() ? found->second : nullptr;
+}
+
+QScrollBar* WidgetControls::scrollbar(ControlId id) const { return find<QScrollBar>(id); }
+
+QButtonGroup& WidgetControls::radioGroup(int group) {
+    QButtonGroup*& buttons = groups_[group];
+    if (buttons == nullptr) {
+        buttons = new QButtonGroup(&parent_);
+    }
+    return *buttons;
+}
+
+QWidget* WidgetControls::makeButton(const ControlTemplate& control) {
+    QAbstractButton* button = nullptr;
+    switch (control.kind) {
+        case ControlKind::radioButton: {
+            auto* radio = new QRadioButton(fromUtf8(control.text), &parent_);
+            radioGroup(control.group).addButton(radio);
+            button = radio;
+            break;
+        }
+        case ControlKind::checkBox:
+            button = new QCheckBox(fromUtf8(control.text), &parent_);
+            break;
+        case ControlKind::iconButton: {
+            auto* push = new QPushButton(&parent_);
+            push->setIcon(iconForResource(control.icon));
+            push->setIconSize({toolbarIconSize, toolbarIconSize});
+            push->setAutoDefault(false);
+            button = push;
+            break;
+        }
+        default: {
+            auto* push = new QPushButton(fromUtf8(control.text), &parent_);
+            push->setDefault(control.kind == ControlKind::defaultButton);
+            push->setAutoDefault(control.kind == ControlKind::defaultButton);
+            button = push;
+            break;
+        }
+    }
+    const ControlId id = control.id;
+    QObject::connect(button, &QAbstractButton::clicked,
+                     [this, id] { notify(id, notification::clicked); });
+    return button;
+}
+
+QWidget* WidgetControls::make(const ControlTemplate& control) {
+    const ControlId id = control.id;
+    switch (control.kind) {
+        case ControlKind::groupBox:
+            return new QGroupBox(fromUtf8(control.text), &parent_);
+        case ControlKind::label:
+            return new QLabel(fromUtf8(control.text), &parent_);
+        case ControlKind::icon: {
+            auto* picture = new QLabel(&parent_);
+            picture->setPixmap(iconForResource(control.icon).pixmap(dialogIconSize));
+            return picture;
+        }
+        case ControlKind::numberEdit:
+        case ControlKind::edit: {
+            auto* edit = new QLineEdit(fromUtf8(control.text), &parent_);
+            if (control.kind == ControlKind::numberEdit) {
+                edit->setValidator(
+                    new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+            }
+            QObject::connect(edit, &QLineEdit::textEdited,
+                             [this, id] { notify(id, notification::editChanged); });
+            return edit;
+        }
+        case ControlKind::dropDownList: {
+            auto* list = new QComboBox(&parent_);
+            list->setMaxVisibleItems(12);
+            QObject::connect(list, &QComboBox::activated,
+                             [this, id] { notify(id, notification::selectionChanged); });
+            return list;
+        }
+        case ControlKind::horizontalScrollbar:
+            scrolls_[id] = {};
+            return new QScrollBar(Qt::Horizontal, &parent_);
+        default:
+            return makeButton(control);
+    }
+}
+
+bool WidgetControls::create(const ControlTemplate& control) {
+    QWidget* created = make(control);
+    const int x = static_cast<int>(std::lround(control.x * unitX_));
+    const int y = static_cast<int>(std::lround(control.y * unitY_));
+    const int width = static_cast<int>(std::lround(control.width * unitX_));
+    const int height = control.height == 0 ? created->sizeHint().height()
+                                           : static_cast<int>(std::lround(control.height * unitY_));
+    created->setGeometry(x, y, width, height);
+    if (control.kind == ControlKind::groupBox) {
+        created->lower();  // a frame behind the controls it surrounds
+    }
+    created->show();
+    if (control.id != 0) {
+        widgets_[control.id] = created;
+    }
+    return true;
+}
+
+std::string WidgetControls::text(ControlId id) {
+    QWidget* target = widget(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(target)) {
+        return edit->text().toStdString();
+    }
+    if (auto* label = qobject_cast<QLabel*>(target)) {
+        return label->text().toStdString();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(target)) {
+        return button->text().toStdString();
+    }
+    return {};
+}
+
+void WidgetControls::setText(ControlId id, std::string_view text) {
+    QWidget* target = widget(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(target)) {
+        edit->setText(fromUtf8(text));
+        // The program's writes count as edits, also when the text stays the same.
+        notify(id, notification::editChanged);
+    } else if (auto* label = qobject_cast<QLabel*>(target)) {
+        label->setText(fromUtf8(text));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(target)) {
+        button->setText(fromUtf8(text));
+    }
+}
+
+bool WidgetControls::hasFocus(ControlId id) {
+    QWidget* target = widget(id);
+    return target != nullptr && target->hasFocus();
+}
+
+void WidgetControls::setFocus(ControlId id) {
+    if (QWidget* target = widget(id)) {
+        target->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void WidgetControls::setEnabled(ControlId id, bool enabled) {
+    if (QWidget* target = widget(id)) {
+        target->setEnabled(enabled);
+    }
+}
+
+Rect WidgetControls::geometry(ControlId id) {
+    QWidget* target = widget(id);
+    if (target == nullptr) {
+        return {};
+    }
+    const QRect place = target->geometry();
+    return {place.x(), place.y(), place.width(), place.height()};
+}
+
+void WidgetControls::setGeometry(ControlId id, const Rect& place) {
+    if (QWidget* target = widget(id)) {
+        target->setGeometry(place.x, place.y, place.width, place.height);
+    }
+}
+
+bool WidgetControls::isChecked(ControlId id) {
+    auto* button = find<QAbstractButton>(id);
+    return button != nullptr && button->isChecked();
+}
+
+void WidgetControls::setChecked(ControlId id, bool checked) {
+    if (auto* button = find<QAbstractButton>(id)) {
+        button->setChecked(checked);
+    }
+}
+
+void WidgetControls::addItem(ControlId id, std::string_view text) {
+    if (auto* list = find<QComboBox>(id)) {
+        const QSignalBlocker quiet(list);
+        list->addItem(fromUtf8(text));
+        // A list shows no entry until one is selected.
+        if (list->count() == 1) {
+            list->setCurrentIndex(-1);
+        }
+    }
+}
+
+void WidgetControls::clearItems(ControlId id) {
+    if (auto* list = find<QComboBox>(id)) {
+        const QSignalBlocker quiet(list);
+        list->clear();
+    }
+}
+
+void WidgetControls::selectItem(ControlId id, int index) {
+    if (auto* list = find<QComboBox>(id)) {
+        const QSignalBlocker quiet(list);
+        list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+    }
+}
+
+int WidgetControls::currentItem(ControlId id) {
+    auto* list = find<QComboBox>(id);
+    return list != nullptr ? list->currentIndex() : -1;
+}
+
+int WidgetControls::findItemPrefix(ControlId id, int startAfter, std::string_view prefix) {
+    auto* list = find<QComboBox>(id);
+    if (list == nullptr) {
+        return -1;
+    }
+    std::string entry;
+    return findEntryWithPrefix(list->count(), startAfter, prefix, [&](int i) {
+        entry = list->itemText(i).toStdString();
+        return std::string_view(entry);
+    });
+}
+
+// The program's scroll range counts the page in, as a thumb that covers a page ends at the
+// range's maximum; Qt's range is that of the thumb's left edge.
+void WidgetControls::setScrollSettings(ControlId id, const ScrollSettings& settings) {
+    QScrollBar* bar = scrollbar(id);
+    if (bar == nullptr) {
+        return;
+    }
+    scrolls_[id] = settings;
+    const QSignalBlocker quiet(bar);
+    const std::int64_t page = std::max<std::int64_t>(settings.page, 1);
+    const std::int64_t last = std::max<std::int64_t>(settings.minimum,
+                                                     std::int64_t{settings.maximum} - page + 1);
+    bar->setRange(settings.minimum, static_cast<int>(last));
+    bar->setPageStep(static_cast<int>(std::min<std::int64_t>(page, INT32_MAX)));
+    bar->setSingleStep(1);
+    bar->setValue(settings.position);
+}
+
+void WidgetControls::setScrollPosition(ControlId id, std::int32_t position) {
+    QScrollBar* bar = scrollbar(id);
+    if (bar == nullptr) {
+        return;
+    }
+    scrolls_[id].position = position;
+    const QSignalBlocker quiet(bar);
+    bar->setValue(position);
+}
+
+ScrollSettings WidgetControls::scrollSettings(ControlId id) {
+    const auto found = scrolls_.find(id);
+    return found != scrolls_.end() ? found->second : ScrollSettings{};
+}
+
+}  // namespace tessarune::qt

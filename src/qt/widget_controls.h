@@ -1,0 +1,66 @@
+// Child controls made with Qt widgets from their templates, reached by id. What the user
+// does to them comes back as command words with the control's notification code.
+#pragma once
+
+#include <functional>
+#include <map>
+
+#include <QWidget>
+
+#include "platform/control_template.h"
+#include "platform/controls.h"
+
+class QButtonGroup;
+class QScrollBar;
+
+namespace tessarune::qt {
+
+class WidgetControls final : public Controls {
+public:
+    using Notify = std::function<void(CommandWord)>;
+
+    // Template positions are multiplied by unitX and unitY: 1 for client pixels, the font's
+    // dialog unit for dialogs.
+    WidgetControls(QWidget& parent, Notify notify, double unitX = 1.0, double unitY = 1.0);
+
+    bool create(const ControlTemplate& control);
+    QWidget* widget(ControlId id) const;
+    QScrollBar* scrollbar(ControlId id) const;
+
+    std::string text(ControlId id) override;
+    void setText(ControlId id, std::string_view text) override;
+    bool hasFocus(ControlId id) override;
+    void setFocus(ControlId id) override;
+    void setEnabled(ControlId id, bool enabled) override;
+    Rect geometry(ControlId id) override;
+    void setGeometry(ControlId id, const Rect& place) override;
+    bool isChecked(ControlId id) override;
+    void setChecked(ControlId id, bool checked) override;
+    void addItem(ControlId id, std::string_view text) override;
+    void clearItems(ControlId id) override;
+    void selectItem(ControlId id, int index) override;
+    int currentItem(ControlId id) override;
+    int findItemPrefix(ControlId id, int startAfter, std::string_view prefix) override;
+    void setScrollSettings(ControlId id, const ScrollSettings& settings) override;
+    void setScrollPosition(ControlId id, std::int32_t position) override;
+    ScrollSettings scrollSettings(ControlId id) override;
+
+private:
+    QWidget* make(const ControlTemplate& control);
+    QWidget* makeButton(const ControlTemplate& control);
+    QButtonGroup& radioGroup(int group);
+    void notify(ControlId id, std::uint16_t code) const;
+    template <typename Widget>
+    Widget* find(ControlId id) const;
+
+    QWidget& parent_;
+    Notify notify_;
+    double unitX_;
+    double unitY_;
+    std::map<ControlId, QWidget*> widgets_;
+    std::map<int, QButtonGroup*> groups_;
+    // Scrollbars as the program set them: range and page as given, the thumb kept here.
+    std::map<ControlId, ScrollSettings> scrolls_;
+};
+
+}  // namespace tessarune::qt

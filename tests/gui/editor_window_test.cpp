@@ -1,0 +1,213 @@
+// The real window, driven as a user drives it: clicks, drags and keys on the widgets, with
+// the client area's pixels read back.
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "core/command_ids.h"
+#include "core/document_table.h"
+#include "core/program_state.h"
+#include "qt/editor.h"
+#include "qt/main_window.h"
+#include "support/temporary_directory.h"
+#include "support/wav_bytes.h"
+#include "ui/main_window_procedure.h"
+#include "view/waveform_drawing.h"
+
+namespace tessarune {
+namespace {
+
+using testing::Bytes;
+
+constexpr QRgb red = 0xFF0000;
+constexpr int inWave = 150;  // a row of the waveform area
+
+// Gives the event loop a turn, so that posted commands and repaints run.
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+// Presses a button of the next message box once it is shown, remembering its text.
+void answerNextMessage(QMessageBox::StandardButton button, QString* text) {
+    QTimer::singleShot(0, [button, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr) << "no message box was shown";
+        *text = box->text();
+        box->button(button)->click();
+    });
+}
+
+class EditorWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        editor = std::make_unique<qt::Editor>();
+        ASSERT_TRUE(editor->start({}));
+        settle();
+    }
+    void TearDown() override {
+        editor.reset();
+        resetProgramState();
+    }
+
+    qt::QtMainWindow& window() { return editor->window(); }
+    qt::ClientArea& client() { return window().clientArea(); }
+    template <typename Widget>
+    Widget* control(ControlId id) {
+        return qobject_cast<Widget*>(window().childControls().widget(id));
+    }
+    QRgb pixel(int x, int y) { return client().image().pixel(x, y) & 0xFFFFFF; }
+
+    void open(const Bytes& wav) {
+        const std::string path = directory.file("sound.wav");
+        testing::writeFileBytes(path, wav);
+        const std::string paths[] = {path};
+        openNamedFiles(paths);
+        settle();
+    }
+
+    // A 16-bit mono sound of 2000 frames rising from silence.
+    void openRamp() {
+        std::vector<std::int16_t> samples(2000);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = static_cast<std::int16_t>(i * 16);
+        }
+        open(testing::canonicalWav(1, 16, 44100, testing::samples16(samples)));
+    }
+
+    void drag(int fromX, int toX) {
+        QTest::mousePress(&client(), Qt::LeftButton, Qt::NoModifier, {fromX, inWave});
+        QTest::mouseMove(&client(), {toX, inWave});
+        QTest::mouseRelease(&client(), Qt::LeftButton, Qt::NoModifier, {toX, inWave});
+        settle();
+    }
+
+    static AudioDocument& current() { return *documentTable.currentDocument; }
+
+    std::unique_ptr<qt::Editor> editor;
+    testing::TemporaryDirectory directory;
+};
+
+TEST_F(EditorWindow, StartsWithNoDocumentInSamplesAtMagnificationOne) {
+    EXPECT_EQ(window().windowTitle(), "Tessarune");
+    EXPECT_EQ(control<QComboBox>(control::unitsCombo)->currentText(), "Samples");
+    EXPECT_EQ(control<QComboBox>(control::magnificationCombo)->currentText(), "1");
+    // The boxes show the empty selection of no document.
+    for (ControlId box : {control::startBox, control::lengthBox, control::endBox}) {
+        EXPECT_EQ(control<QLineEdit>(box)->text(), "0");
+    }
+    EXPECT_EQ(window().clientSize().width, 640);
+    EXPECT_EQ(window().clientSize().height, 480);
+    EXPECT_EQ(waveHeight, 272);
+}
+
+TEST_F(EditorWindow, DrawsTheWaveformWhereTheViewPutsIt) {
+    // A 200-pixel view: its centre is row 166, and full scale is 98 rows away.
+    window().resize(window().width(), window().height() - 72);
+    settle();
+    ASSERT_EQ(waveHeight, 200);
+    open(testing::canonicalWav(1, 16, 44100,
+                               testing::samples16({0, -32768, -32768, 32767, 32767, 0})));
+    EXPECT_EQ(window().windowTitle(), "sound.wav - Tessarune");
+    EXPECT_EQ(pixel(5, 166 + 98), red);
+    EXPECT_EQ(pixel(7, 166 - 97), red);
+    // The overview strip: the second frame, -32768, is a bar from the strip's zero row 63
+    // downwards, spread over the columns of a whole window's width.
+    const int stripTop = client().height() - 128;
+    EXPECT_EQ(pixel(200, stripTop + 100), red);
+    EXPECT_EQ(pixel(200, stripTop + 30), pixel(2, stripTop + 2));  // window colour above
+}
+
+TEST_F(EditorWindow, ADragSelectsAndShiftClickExtends) {
+    openRamp();
+    const QRgb before = pixel(150, 80);
+    drag(104, 204);
+    EXPECT_EQ(current().selStart, 200);  // frame 100
+    EXPECT_EQ(current().selEnd, 400);
+    EXPECT_EQ(control<QLineEdit>(control::startBox)->text(), "100");
+    EXPECT_EQ(pixel(150, 80), before ^ 0xFFFFFF);  // inverted inside
+    EXPECT_EQ(pixel(300, 80), before);             // and not beyond
+
+    QTest::mouseClick(&client(), Qt::LeftButton, Qt::ShiftModifier, {304, inWave});
+    settle();
+    EXPECT_EQ(current().selStart, 200);
+    EXPECT_EQ(current().selEnd, 600);
+    EXPECT_EQ(pixel(300, 80), before ^ 0xFFFFFF);
+}
+
+TEST_F(EditorWindow, ATypedStartIsAppliedByUpdateSelection) {
+    openRamp();
+    drag(104, 204);
+    QLineEdit* start = control<QLineEdit>(control::startBox);
+    start->setFocus();
+    start->selectAll();
+    QTest::keyClicks(start, "150");
+    QTest::mouseClick(control<QPushButton>(control::updateSelectionButton), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(current().selStart, 300);  // the length is kept
+    EXPECT_EQ(current().selEnd, 500);
+}
+
+TEST_F(EditorWindow, KeysGiveCommandsExceptWhileAnEditFieldHasTheFocus) {
+    openRamp();
+    QLineEdit* start = control<QLineEdit>(control::startBox);
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_A, Qt::ControlModifier);  // selects the box's text
+    settle();
+    EXPECT_EQ(current().selLength, 0);
+
+    QComboBox* units = control<QComboBox>(control::unitsCombo);
+    units->setFocus();
+    QTest::keyClick(units, Qt::Key_A, Qt::ControlModifier);  // Select All
+    settle();
+    EXPECT_EQ(current().selLength, 4000);
+}
+
+TEST_F(EditorWindow, DeleteThenUndoRestoresThePicture) {
+    openRamp();
+    drag(104, 204);
+    const QImage selected = client().image().copy();
+    client().setFocus();
+    QTest::keyClick(&client(), Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(current().dataBytes, 4000 - 202);
+    EXPECT_NE(client().image(), selected);
+    QTest::keyClick(&client(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(current().dataBytes, 4000);
+    EXPECT_EQ(client().image(), selected);
+}
+
+TEST_F(EditorWindow, ExitAsksAboutAModifiedDocumentAndCancelKeepsRunning) {
+    openRamp();
+    drag(104, 204);
+    client().setFocus();
+    QTest::keyClick(&client(), Qt::Key_Delete);
+    settle();
+
+    QString asked;
+    answerNextMessage(QMessageBox::Cancel, &asked);
+    window().close();
+    settle();
+    EXPECT_EQ(asked.toStdString(), "The file \"sound.wav\" was not saved.  Save now?");
+    EXPECT_FALSE(window().closed());
+    EXPECT_EQ(documentTable.documentCount, 1);
+
+    answerNextMessage(QMessageBox::No, &asked);
+    window().close();
+    settle();
+    EXPECT_TRUE(window().closed());
+    EXPECT_EQ(documentTable.documentCount, 0);
+}
+
+}  // namespace
+}  // namespace tessarune
