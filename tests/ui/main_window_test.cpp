@@ -1,0 +1,165 @@
+#include "ui/main_window_procedure.h"
+
+#include <gtest/gtest.h>
+
+#include "core/command_ids.h"
+#include "core/dialog_windows.h"
+#include "support/app_test.h"
+#include "ui/accelerators.h"
+#include "ui/dialog_table.h"
+#include "ui/menu_table.h"
+#include "ui/start_up.h"
+#include "view/waveform_drawing.h"
+
+namespace tessarune {
+namespace {
+
+using testing::question;
+
+class MainWindowProcedure : public testing::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ASSERT_TRUE(startProgram({}));
+        platform.pump();
+    }
+
+    void modifyCurrent() {
+        selectFrames(0, 1);
+        run(command::deleteSelection);
+    }
+};
+
+TEST_F(MainWindowProcedure, StartsWithItsControlsLaidOutAndTheDialogsHidden) {
+    ASSERT_EQ(platform.windowControls.size(), 13u);
+    EXPECT_EQ(platform.windowControls.front().id, command::play);
+    EXPECT_EQ(platform.windowControls.back().id, control::scrollbar);
+    EXPECT_TRUE(platform.windowShown);
+    EXPECT_EQ(platform.controlRegistry[control::unitsCombo].items.size(), 3u);
+    EXPECT_EQ(platform.currentItem(control::unitsCombo), 0);
+    EXPECT_EQ(platform.currentItem(control::magnificationCombo), 3);
+    EXPECT_EQ(waveHeight, 272);
+    EXPECT_EQ(platform.geometry(control::scrollbar), (Rect{0, 336, 640, 16}));
+    EXPECT_FALSE(platform.isShown(dialog::displayUnits));
+    EXPECT_EQ(platform.title, "Tessarune");
+}
+
+TEST_F(MainWindowProcedure, EveryResizeButMinimisingLaysOutAndRefreshesOnce) {
+    platform.client = {1280, 1000};
+    platform.posted.clear();
+    mainWindowSized(SizeChange::maximised);
+    EXPECT_EQ(waveHeight, 1000 - 16 - 192);
+    EXPECT_EQ(platform.geometry(control::scrollbar), (Rect{0, 856, 1280, 16}));
+    EXPECT_EQ(platform.posted, std::deque<CommandWord>{command::refreshAll});
+
+    platform.posted.clear();
+    platform.client = {640, 480};
+    mainWindowSized(SizeChange::minimised);
+    EXPECT_EQ(waveHeight, 1000 - 16 - 192);
+    EXPECT_TRUE(platform.posted.empty());
+}
+
+TEST_F(MainWindowProcedure, ClosingAsksForEachModifiedDocumentLastFirst) {
+    openWav("first.wav", 1, 8, 11025, {1, 2, 3});
+    modifyCurrent();
+    openWav("second.wav", 1, 8, 11025, {1, 2, 3});
+    modifyCurrent();
+    platform.messages.clear();
+
+    platform.answers = {Answer::no, Answer::no};
+    EXPECT_TRUE(mainWindowCloseRequested());
+    EXPECT_EQ(platform.messages,
+              (std::vector{question("The file \"second.wav\" was not saved.  Save now?", "Confirm Save"),
+                           question("The file \"first.wav\" was not saved.  Save now?", "Confirm Save")}));
+    EXPECT_EQ(documentTable.documentCount, 0);
+}
+
+TEST_F(MainWindowProcedure, CancelAtAQuestionKeepsTheProgramAndItsDocuments) {
+    const std::string path = openWav("kept.wav", 1, 8, 11025, {1, 2, 3});
+    modifyCurrent();
+    platform.answers = {Answer::cancel};
+    EXPECT_FALSE(mainWindowCloseRequested());
+    EXPECT_EQ(documentTable.documentCount, 1);
+    EXPECT_EQ(testing::readFileBytes(path).size(), 44u + 3u);  // nothing written
+}
+
+TEST_F(MainWindowProcedure, FilesGivenAtStartOpenAsOpenDoes) {
+    const std::string good = put("good.wav", testing::canonicalWav(1, 8, 11025, {1, 2}));
+    const std::string files[] = {good, directory.file("missing.wav"), good};
+    openNamedFiles(files);
+    platform.pump();
+    EXPECT_EQ(documentTable.documentCount, 1);  // the same path is never open twice
+    EXPECT_EQ(platform.messages.size(), 1u);     // the missing file says so
+}
+
+TEST(Accelerators, MatchTheirModifiersExactly) {
+    struct Case {
+        KeyStroke stroke;
+        std::optional<CommandWord> command;
+    };
+    const Case cases[] = {
+        {{'P'}, 122},
+        {{'P', true}, std::nullopt},
+        {{'S', false, true}, 143},  // Insert Silence, not Save
+        {{'S'}, 124},
+        {{keyOf(Key::f1)}, 203},
+        {{keyOf(Key::f1), true}, 204},
+        {{keyOf(Key::del)}, 119},
+        {{'Z', false, true, true}, std::nullopt},
+        {{'Q'}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stroke.key);
+        EXPECT_EQ(acceleratorCommand(c.stroke), c.command);
+    }
+}
+
+// The key a menu item names after its tab, as a stroke.
+std::optional<KeyStroke> strokeOf(std::string_view name) {
+    KeyStroke stroke{0};
+    for (std::string_view prefix : {"Ctrl+", "Shift+"}) {
+        if (name.starts_with(prefix)) {
+            (prefix == "Ctrl+" ? stroke.control : stroke.shift) = true;
+            name.remove_prefix(prefix.size());
+        }
+    }
+    if (name == "Del") {
+        stroke.key = keyOf(Key::del);
+    } else if (name == "Pause") {
+        stroke.key = keyOf(Key::pause);
+    } else if (name == "F1") {
+        stroke.key = keyOf(Key::f1);
+    } else if (name.size() == 1) {
+        stroke.key = name[0];
+    } else {
+        return std::nullopt;
+    }
+    return stroke;
+}
+
+void expectKeysMatch(std::span<const MenuItem> items, int& keyed) {
+    for (const MenuItem& item : items) {
+        expectKeysMatch(item.submenu, keyed);
+        const std::size_t tab = item.text.find('\t');
+        if (tab == std::string_view::npos) {
+            continue;
+        }
+        SCOPED_TRACE(item.text);
+        const std::optional<KeyStroke> stroke = strokeOf(item.text.substr(tab + 1));
+        ASSERT_TRUE(stroke);
+        EXPECT_EQ(acceleratorCommand(*stroke), item.command);
+        ++keyed;
+    }
+}
+
+TEST(MenuBar, EveryKeyShownInAMenuGivesThatItemsCommand) {
+    int keyed = 0;
+    for (const Menu& menu : menuBar()) {
+        expectKeysMatch(menu.items, keyed);
+    }
+    EXPECT_EQ(keyed, 26);  // every accelerator has its item
+    EXPECT_EQ(menuBar()[windowMenuPosition].title, "Window");
+}
+
+}  // namespace
+}  // namespace tessarune
