@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include "core/command_ids.h"
+#include "core/dialog_windows.h"
 #include "core/document_table.h"
 #include "core/program_state.h"
+#include "qt/dialog_windows.h"
 #include "qt/editor.h"
 #include "qt/main_window.h"
 #include "support/temporary_directory.h"
@@ -207,6 +209,22 @@ TEST_F(EditorWindow, ExitAsksAboutAModifiedDocumentAndCancelKeepsRunning) {
     settle();
     EXPECT_TRUE(window().closed());
     EXPECT_EQ(documentTable.documentCount, 0);
+}
+
+TEST_F(EditorWindow, TheMixOptionsButtonOpensItsDialogAndEscClosesIt) {
+    QTest::mouseClick(control<QPushButton>(159), Qt::LeftButton);
+    settle();
+    qt::TemplateDialog* dialog = editor->dialogs().find(dialog::mixOptions);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(dialog->isVisible());
+    // The window takes input again.
+    QTest::mouseClick(control<QPushButton>(159), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(dialog->isVisible());
 }
 
 }  // namespace
