@@ -1,0 +1,109 @@
+// Drawing the window: a full refresh of a one-second and of a ten-minute document (the
+// drawing must not grow with the file), and one step of a mouse drag, which redraws only
+// the columns whose highlight changed.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "cli/terminal_platform.h"
+#include "core/command_dispatcher.h"
+#include "core/command_ids.h"
+#include "core/document_lifecycle.h"
+#include "core/document_table.h"
+#include "core/program_state.h"
+#include "editing/structural_edits.h"
+#include "platform/pixel_canvas.h"
+#include "view/mouse_selection.h"
+
+namespace {
+
+using namespace tessarune;
+
+constexpr int clientWidth = 640;
+constexpr int clientHeight = 480;
+
+// The client area as a pixel buffer; it counts the pixels that inverting touched.
+class CountingCanvas final : public PixelCanvas {
+public:
+    CountingCanvas() : PixelCanvas(0xFFFFFF, 0xF0F0F0), pixels_(clientWidth * clientHeight) {
+        retarget(pixels_.data(), clientWidth, clientHeight, clientWidth);
+    }
+    void text(int, int, std::string_view, Colour) override {}
+    void invert(int left, int top, int width, int height) override {
+        invertedPixels += static_cast<std::int64_t>(width) * height;
+        PixelCanvas::invert(left, top, width, height);
+    }
+    std::int64_t invertedPixels = 0;
+
+private:
+    std::vector<std::uint32_t> pixels_;
+};
+
+// The terminal's services, with a window that can be drawn on.
+class DrawableWindow final : public MainWindow {
+public:
+    bool createControl(const ControlTemplate&) override { return true; }
+    void show() override {}
+    void setEnabled(bool) override {}
+    void takeFocus() override {}
+    void setTitle(std::string_view) override {}
+    void appendWindowMenuItem(CommandWord, std::string_view) override {}
+    void deleteWindowMenuItem(int) override {}
+    void redrawMenuBar() override {}
+    ClientSize clientSize() override { return {clientWidth, clientHeight}; }
+    Canvas* acquireCanvas() override { return &canvas; }
+    void releaseCanvas(Canvas&) override {}
+    void postClose() override {}
+
+    CountingCanvas canvas;
+};
+
+DrawableWindow window;
+
+// A stereo 16-bit document of that many seconds of a ramp.
+void makeDocument(std::int32_t seconds) {
+    installTerminalPlatform();
+    installMainWindow(&window);
+    resetProgramState();
+    newDocument(11);
+    AudioDocument& document = *documentTable.currentDocument;
+    const std::int32_t bytes = seconds * 44100 * 4;
+    if (!growSamples(document, bytes)) {
+        return;
+    }
+    for (std::int32_t i = 0; i < bytes; ++i) {
+        document.samples.data()[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    document.dataBytes = bytes;
+    refreshAfterResize(documentTable.currentIndex);
+}
+
+void BM_FullRefresh(benchmark::State& state) {
+    makeDocument(static_cast<std::int32_t>(state.range(0)));
+    for (auto _ : state) {
+        dispatchCommand(command::refreshAll);
+    }
+    resetProgramState();
+}
+BENCHMARK(BM_FullRefresh)->Arg(1)->Arg(600)->Unit(benchmark::kMicrosecond);
+
+// The pointer moves one column further right while dragging.
+void BM_DragStep(benchmark::State& state) {
+    makeDocument(600);
+    mouseButtonDown(100, 150, false);
+    int x = 101;
+    window.canvas.invertedPixels = 0;
+    for (auto _ : state) {
+        mouseMoved(x, 150);
+        x = x == 600 ? 101 : x + 1;
+    }
+    mouseButtonUp(x, 150);
+    state.counters["invertedPixelsPerStep"] = benchmark::Counter(
+        static_cast<double>(window.canvas.invertedPixels), benchmark::Counter::kAvgIterations);
+    resetProgramState();
+}
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
