@@ -22,7 +22,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 echo "== fuzzing (${fuzz_seconds} s each)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTESSARUNE_FUZZ=ON -DBUILD_TESTING=OFF -DTESSARUNE_BENCH=OFF
+  -DTESSARUNE_FUZZ=ON -DBUILD_TESTING=OFF -DTESSARUNE_BENCH=OFF -DTESSARUNE_GUI=OFF
 cmake --build build-fuzz -j "$jobs"
 for seeds in fuzz/corpus/*/; do
   target=$(basename "$seeds")

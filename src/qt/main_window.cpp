@@ -195,7 +195,7 @@ bool QtMainWindow::createControl(const ControlTemplate& control) {
     }
     if (QScrollBar* bar = controls_->scrollbar(control.id)) {
         connect(bar, &QAbstractSlider::actionTriggered, this, &QtMainWindow::scrolled);
-        connect(bar, &QAbstractSlider::sliderReleased, this, [this, bar] {
+        connect(bar, &QAbstractSlider::sliderReleased, this, [bar] {
             horizontalScroll(ScrollCode::thumbPosition, bar->sliderPosition());
             horizontalScroll(ScrollCode::endScroll, 0);
         });

@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -209,6 +211,22 @@ TEST_F(EditorWindow, ExitAsksAboutAModifiedDocumentAndCancelKeepsRunning) {
     settle();
     EXPECT_TRUE(window().closed());
     EXPECT_EQ(documentTable.documentCount, 0);
+}
+
+TEST_F(EditorWindow, AFileDroppedOnTheWindowIsOpened) {
+    const std::string path = directory.file("dropped.wav");
+    testing::writeFileBytes(path, testing::canonicalWav(1, 8, 11025, {10, 20, 30}));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &files, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(&client(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&client(), &drop);
+    settle();
+    EXPECT_EQ(documentTable.documentCount, 1);
+    EXPECT_EQ(window().windowTitle(), "dropped.wav - Tessarune");
 }
 
 TEST_F(EditorWindow, TheMixOptionsButtonOpensItsDialogAndEscClosesIt) {
