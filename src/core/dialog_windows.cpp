@@ -1,6 +1,6 @@
 #include "core/dialog_windows.h"
 
-#include "platform/dialogs.h"
+#include "core/command_ids.h"
 #include "platform/main_window.h"
 
 namespace tessarune {
@@ -14,6 +14,34 @@ void hideDialog(DialogId id) {
     mainWindow().setEnabled(true);
     dialogs().hide(id);
     mainWindow().takeFocus();
+}
+
+void handleDialogMessage(const DialogBehaviour& behaviour, const DialogMessage& message) {
+    switch (message.kind) {
+        case DialogMessage::Kind::shown:
+            if (behaviour.load != nullptr) {
+                behaviour.load();
+            }
+            break;
+        case DialogMessage::Kind::command: {
+            const ControlId id = commandIdOf(message.command);
+            if (id == okButton || id == cancelButton) {
+                if (id == okButton && behaviour.accept != nullptr) {
+                    behaviour.accept();
+                }
+                dialogs().postClose(behaviour.id);
+            } else if (behaviour.control != nullptr) {
+                behaviour.control(message.command);
+            }
+            break;
+        }
+        case DialogMessage::Kind::close:
+            hideDialog(behaviour.id);
+            if (behaviour.refreshWhenClosed) {
+                postCommand(command::refreshAll);
+            }
+            break;
+    }
 }
 
 }  // namespace tessarune

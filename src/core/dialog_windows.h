@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/control_template.h"
+#include "platform/dialogs.h"
 
 namespace tessarune {
 
@@ -35,5 +36,19 @@ inline constexpr ControlId cancelButton = 2;
 void showDialog(DialogId id);
 // Enables the main window, hides the dialog and gives the keyboard focus back to the window.
 void hideDialog(DialogId id);
+
+// What one dialog does at each step of the message pattern every dialog follows: its
+// controls are loaded when shown, OK does the work and closes, Cancel closes, closing hides
+// (and, for most dialogs, refreshes the main window).
+struct DialogBehaviour {
+    DialogId id;
+    void (*load)() = nullptr;
+    void (*accept)() = nullptr;
+    // Any control other than OK and Cancel, with its command word.
+    void (*control)(CommandWord command) = nullptr;
+    bool refreshWhenClosed = true;
+};
+
+void handleDialogMessage(const DialogBehaviour& behaviour, const DialogMessage& message);
 
 }  // namespace tessarune

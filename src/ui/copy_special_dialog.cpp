@@ -15,24 +15,20 @@ constexpr ControlId last = copy_special_dialog::rightChannelOnly;
 }  // namespace
 
 void copySpecialDialogProcedure(const DialogMessage& message) {
-    switch (message.kind) {
-        case DialogMessage::Kind::shown:
-            checkRadioButton(dialogs().controlsOf(self), first, last, copyChannels);
-            break;
-        case DialogMessage::Kind::command:
-            if (commandIdOf(message.command) == okButton) {
-                copySpecial(documentTable.currentIndex);
-                dialogs().postClose(self);
-            } else if (commandIdOf(message.command) == cancelButton) {
-                dialogs().postClose(self);
-            } else if (const auto value = clickedRadioValue(message.command, first, last)) {
-                copyChannels = static_cast<std::int8_t>(*value);
-            }
-            break;
-        case DialogMessage::Kind::close:
-            hideDialog(self);
-            break;
-    }
+    static constexpr DialogBehaviour behaviour{
+        .id = self,
+        .load = [] { checkRadioButton(dialogs().controlsOf(self), first, last, copyChannels); },
+        .accept = [] { copySpecial(documentTable.currentIndex); },
+        // A click stores the choice at once: it outlives a Cancel.
+        .control =
+            [](CommandWord command) {
+                if (const auto value = clickedRadioValue(command, first, last)) {
+                    copyChannels = static_cast<std::int8_t>(*value);
+                }
+            },
+        .refreshWhenClosed = false,
+    };
+    handleDialogMessage(behaviour, message);
 }
 
 }  // namespace tessarune

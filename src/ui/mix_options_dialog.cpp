@@ -1,8 +1,6 @@
 #include "ui/mix_options_dialog.h"
 
-#include "core/command_ids.h"
 #include "formats/mixing.h"
-#include "platform/commands.h"
 #include "ui/radio_buttons.h"
 
 namespace tessarune {
@@ -37,25 +35,9 @@ void choose(CommandWord word) {
 }  // namespace
 
 void mixOptionsDialogProcedure(const DialogMessage& message) {
-    switch (message.kind) {
-        case DialogMessage::Kind::shown:
-            load();
-            break;
-        case DialogMessage::Kind::command:
-            if (commandIdOf(message.command) == okButton) {
-                mixOptions = working;
-                dialogs().postClose(self);
-            } else if (commandIdOf(message.command) == cancelButton) {
-                dialogs().postClose(self);
-            } else {
-                choose(message.command);
-            }
-            break;
-        case DialogMessage::Kind::close:
-            hideDialog(self);
-            postCommand(command::refreshAll);
-            break;
-    }
+    handleDialogMessage(
+        {.id = self, .load = load, .accept = [] { mixOptions = working; }, .control = choose},
+        message);
 }
 
 }  // namespace tessarune

@@ -12,25 +12,22 @@ constexpr DialogId self = dialog::newWaveFile;
 }  // namespace
 
 void newFileDialogProcedure(const DialogMessage& message) {
-    switch (message.kind) {
-        case DialogMessage::Kind::shown:
-            // A document in none of the standard formats (-1) leaves the list without a choice.
-            dialogs().controlsOf(self).selectItem(new_file_dialog::formatList,
-                                                  documentTable.currentDocument->formatIndex);
-            break;
-        case DialogMessage::Kind::command:
-            if (commandIdOf(message.command) == okButton) {
-                // No choice (-1) makes the 44100 Hz 16-bit stereo default.
+    static constexpr DialogBehaviour behaviour{
+        .id = self,
+        // A document in none of the standard formats (-1) leaves the list without a choice.
+        .load =
+            [] {
+                dialogs().controlsOf(self).selectItem(new_file_dialog::formatList,
+                                                      documentTable.currentDocument->formatIndex);
+            },
+        // No choice (-1) makes the 44100 Hz 16-bit stereo default.
+        .accept =
+            [] {
                 newDocument(dialogs().controlsOf(self).currentItem(new_file_dialog::formatList));
-                dialogs().postClose(self);
-            } else if (commandIdOf(message.command) == cancelButton) {
-                dialogs().postClose(self);
-            }
-            break;
-        case DialogMessage::Kind::close:
-            hideDialog(self);
-            break;
-    }
+            },
+        .refreshWhenClosed = false,
+    };
+    handleDialogMessage(behaviour, message);
 }
 
 }  // namespace tessarune

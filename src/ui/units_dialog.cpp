@@ -1,7 +1,5 @@
 #include "ui/units_dialog.h"
 
-#include "core/command_ids.h"
-#include "platform/commands.h"
 #include "view/positions.h"
 
 namespace tessarune {
@@ -40,23 +38,8 @@ void store() {
 }  // namespace
 
 void unitsDialogProcedure(const DialogMessage& message) {
-    switch (message.kind) {
-        case DialogMessage::Kind::shown:
-            load();
-            break;
-        case DialogMessage::Kind::command:
-            if (commandIdOf(message.command) == okButton) {
-                store();
-                dialogs().postClose(self);
-            } else if (commandIdOf(message.command) == cancelButton) {
-                dialogs().postClose(self);
-            }
-            break;
-        case DialogMessage::Kind::close:
-            hideDialog(self);
-            postCommand(command::refreshAll);
-            break;
-    }
+    // Closing refreshes, which refills the position boxes in the unit chosen.
+    handleDialogMessage({.id = self, .load = load, .accept = store}, message);
 }
 
 void resetStartupUnit() {
