@@ -1,5 +1,7 @@
 #include "ui/units_dialog.h"
 
+#include "core/command_ids.h"
+
 #include "view/positions.h"
 
 namespace tessarune {
