@@ -1,4 +1,8 @@
-// The editor: a window over the files named on the command line.
+// The editor: a window over the files named on the command line, with sound through SDL.
 #include "qt/editor.h"
+#include "sound/sdl_sound_device.h"
 
-int main(int argc, char** argv) { return tessarune::qt::runEditor(argc, argv); }
+int main(int argc, char** argv) {
+    tessarune::sound::SdlSoundDevice sound;
+    return tessarune::qt::runEditor(argc, argv, sound);
+}

@@ -9,6 +9,7 @@ packages=(
   libbenchmark-dev               # bench/
   libcli11-dev                   # tessarune-cli's arguments
   qt6-base-dev                   # the editor window (Widgets, and QtTest for its tests)
+  libsdl2-dev                    # sound output
 )
 
 missing=()

@@ -16,6 +16,7 @@
 #include "platform/main_window.h"
 #include "platform/message_boxes.h"
 #include "playback/playback_state.h"
+#include "playback/streaming_playback.h"
 #include "view/positions.h"
 #include "view/typed_selection.h"
 #include "view/waveform_drawing.h"
@@ -278,6 +279,15 @@ void dispatchUserCommand(CommandWord id) {
             break;
         case 168:
             convertRateAndBitsOfCurrent(44100, 16);
+            break;
+        case command::play:
+            playCommand();
+            break;
+        case command::pause:
+            pauseCommand();
+            break;
+        case command::stop:
+            stopCommand();
             break;
         case 158:  // Units...
             showDialog(dialog::displayUnits);

@@ -4,6 +4,7 @@
 #include "core/document_lifecycle.h"
 #include "core/document_table.h"
 #include "core/sample_block.h"
+#include "core/transfer_buffer.h"
 #include "editing/clipboard.h"
 #include "editing/edit_operation.h"
 #include "editing/undo_journal.h"
@@ -29,6 +30,7 @@ void resetProgramState() {
     resetUndoJournal();
     resetPendingOperation();
     resetClipboard();
+    allocateTransferBuffer();
     resetMixing();
     resetResampling();
     resetVolumeAndFadeParams();

@@ -3,6 +3,7 @@
 #include "platform/file_choosers.h"
 #include "platform/main_window.h"
 #include "platform/service_slot.h"
+#include "platform/sound_device.h"
 #include "platform/timers.h"
 
 namespace tessarune {
@@ -13,6 +14,7 @@ ServiceSlot<MainWindow> installedMainWindow{"main window"};
 ServiceSlot<Timers> installedTimers{"timers"};
 ServiceSlot<FileChoosers> installedFileChoosers{"file choosers"};
 ServiceSlot<Dialogs> installedDialogs{"dialogs"};
+ServiceSlot<SoundDevice> installedSoundDevice{"sound device"};
 }  // namespace
 
 void installControls(Controls* service) { installedControls.install(service); }
@@ -29,5 +31,8 @@ FileChoosers& fileChoosers() { return installedFileChoosers.get(); }
 
 void installDialogs(Dialogs* service) { installedDialogs.install(service); }
 Dialogs& dialogs() { return installedDialogs.get(); }
+
+void installSoundDevice(SoundDevice* service) { installedSoundDevice.install(service); }
+SoundDevice& soundDevice() { return installedSoundDevice.get(); }
 
 }  // namespace tessarune

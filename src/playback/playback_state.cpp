@@ -3,7 +3,11 @@
 namespace tessarune {
 
 PlaybackState playbackState;
+WavHeader deviceHeader;
 
-void resetPlaybackState() { playbackState = PlaybackState{}; }
+void resetPlaybackState() {
+    playbackState = PlaybackState{};
+    deviceHeader = WavHeader{};
+}
 
 }  // namespace tessarune

@@ -1,18 +1,45 @@
-// Whether the current document is being played: every command but the transport and redraw
-// requests stops playback first.
+// The state of playback: whether the current document is playing, and how far its stream
+// through the device's ring has got. Every command but the transport and redraw requests
+// stops playback first.
 #pragma once
 
 #include <cstdint>
+
+#include "formats/wav_header.h"
 
 namespace tessarune {
 
 enum class PlayMode : std::int32_t { stopped = 0, playing = 1, paused = 2 };
 
+// Where the newest data sits in the ring's two halves, and where it ends.
+enum class Stage : std::int8_t {
+    firstHalfNewest = 0,    // the cursor has yet to come back to the first half
+    secondHalfNewest = 1,   // also: the whole ring was filled at the start
+    endedInFirstHalf = 2,   // the first half, still to be played, holds the end
+    endedInSecondHalf = 3,  // the second half, still to be played, holds the end
+    endsInFirstHalf = 4,    // the end is at endPosition in the first half
+    endsInSecondHalf = 5,   // the end is at endPosition in the second half
+    stopped = 6,
+};
+
 struct PlaybackState {
     PlayMode playMode = PlayMode::stopped;
+    Stage stage = Stage::stopped;
+    std::int32_t playDocument = 0;
+    double byteRatio = 1.0;  // document bytes per device byte
+    // Device bytes of the document already converted into the ring, and still to convert.
+    // 64 bits: a long 8-bit mono document at a low rate has more device bytes than int32 holds.
+    std::int64_t sourcePosition = 0;
+    std::int64_t remainingBytes = 0;
+    std::int32_t endPosition = 0;    // the ring position where the document's data ends
+    std::int32_t savedPosition = 0;  // the play cursor, for resuming after a pause
+    bool deviceOpen = false;
 };
 
 extern PlaybackState playbackState;
+
+// The format the device plays, as it reported it.
+extern WavHeader deviceHeader;
 
 void resetPlaybackState();
 

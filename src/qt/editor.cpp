@@ -7,6 +7,8 @@
 #include "qt/icons.h"
 #include "qt/main_window.h"
 #include "qt/services.h"
+#include "platform/sound_device.h"
+#include "playback/streaming_playback.h"
 #include "ui/start_up.h"
 
 namespace tessarune::qt {
@@ -21,7 +23,7 @@ struct Editor::Services {
     AcceleratorFilter accelerators;
 };
 
-Editor::Editor() : services_(std::make_unique<Services>()) {
+Editor::Editor(SoundDevice& sound) : services_(std::make_unique<Services>()) {
     Services& s = *services_;
     installMessageBoxes(&s.messageBoxes);
     installCommandChannel(&s.commands);
@@ -30,11 +32,14 @@ Editor::Editor() : services_(std::make_unique<Services>()) {
     installTimers(&s.timers);
     installFileChoosers(&s.fileChoosers);
     installDialogs(&s.dialogs);
+    installSoundDevice(&sound);
     qApp->installEventFilter(&s.accelerators);
 }
 
 Editor::~Editor() {
     qApp->removeEventFilter(&services_->accelerators);
+    releaseDevice();
+    installSoundDevice(nullptr);
     installDialogs(nullptr);
     installFileChoosers(nullptr);
     installTimers(nullptr);
@@ -49,7 +54,7 @@ bool Editor::start(std::span<const std::string> files) { return startProgram(fil
 QtMainWindow& Editor::window() { return services_->window; }
 QtDialogs& Editor::dialogs() { return services_->dialogs; }
 
-int runEditor(int argc, char** argv) {
+int runEditor(int argc, char** argv, SoundDevice& sound) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Tessarune");
     QApplication::setWindowIcon(iconForResource(programIcon));
@@ -57,7 +62,7 @@ int runEditor(int argc, char** argv) {
     for (const QString& argument : QApplication::arguments().mid(1)) {
         files.push_back(argument.toStdString());
     }
-    Editor editor;
+    Editor editor(sound);
     if (!editor.start(files)) {
         return 1;
     }

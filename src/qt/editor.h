@@ -6,6 +6,10 @@
 #include <span>
 #include <string>
 
+namespace tessarune {
+class SoundDevice;
+}
+
 namespace tessarune::qt {
 
 class QtMainWindow;
@@ -13,8 +17,9 @@ class QtDialogs;
 
 class Editor {
 public:
-    // Needs a QApplication. Installs the services; the window stays hidden until start().
-    Editor();
+    // Needs a QApplication. Installs the services, with the sound device given; the window
+    // stays hidden until start().
+    explicit Editor(SoundDevice& sound);
     ~Editor();
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
@@ -32,6 +37,6 @@ private:
 
 // The whole program: a QApplication, the editor, the files named after the options, and the
 // event loop. Returns the exit code.
-int runEditor(int argc, char** argv);
+int runEditor(int argc, char** argv, SoundDevice& sound);
 
 }  // namespace tessarune::qt

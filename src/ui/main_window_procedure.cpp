@@ -11,6 +11,7 @@
 #include "platform/main_window.h"
 #include "platform/message_boxes.h"
 #include "playback/playback_state.h"
+#include "playback/streaming_playback.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
 #include "view/waveform_drawing.h"
@@ -117,11 +118,14 @@ bool mainWindowCloseRequested() {
         return false;
     }
     releaseDocuments();
+    releaseDevice();
     return true;
 }
 
 void mainWindowTimer(int id) {
-    if (id == selectionScrollTimer) {
+    if (id == playTimer) {
+        playbackTimerTick();
+    } else {
         selectionTimerTick();
     }
 }

@@ -5,6 +5,7 @@
 #include "core/program_state.h"
 #include "platform/main_window.h"
 #include "platform/message_boxes.h"
+#include "playback/streaming_playback.h"
 #include "ui/dialog_table.h"
 #include "ui/main_window_procedure.h"
 
@@ -24,6 +25,9 @@ bool startProgram(std::span<const std::string> files) {
     createMainWindowControls();
     mainWindow().show();
     paintMainWindow();
+    if (!startDevice()) {
+        return false;
+    }
 
     if (!createDialogs()) {
         return false;

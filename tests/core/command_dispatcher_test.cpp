@@ -74,9 +74,10 @@ TEST_F(CommandDispatcher, FillingThePositionBoxesWhilePlayingStopsPlayback) {
     playbackState.playMode = PlayMode::paused;
     platform.delivered.clear();
     platform.send(command::refreshAll);
-    // The refresh itself leaves playback alone; each box it fills notifies, and each
-    // notification sends Stop.
-    EXPECT_EQ(stopsSent(), 3);
+    // The refresh itself leaves playback alone; each box it fills notifies, and the first
+    // notification sends Stop, which ends playback.
+    EXPECT_EQ(stopsSent(), 1);
+    EXPECT_EQ(playbackState.playMode, PlayMode::stopped);
     for (ControlId box : {control::startBox, control::lengthBox, control::endBox}) {
         EXPECT_NE(std::find(platform.delivered.begin(), platform.delivered.end(),
                             commandWord(static_cast<std::uint16_t>(box),

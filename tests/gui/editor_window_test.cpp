@@ -22,6 +22,7 @@
 #include "qt/editor.h"
 #include "qt/main_window.h"
 #include "support/temporary_directory.h"
+#include "support/virtual_sound_device.h"
 #include "support/wav_bytes.h"
 #include "ui/main_window_procedure.h"
 #include "view/waveform_drawing.h"
@@ -54,7 +55,7 @@ void answerNextMessage(QMessageBox::StandardButton button, QString* text) {
 class EditorWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        editor = std::make_unique<qt::Editor>();
+        editor = std::make_unique<qt::Editor>(sound);
         ASSERT_TRUE(editor->start({}));
         settle();
     }
@@ -97,6 +98,7 @@ protected:
 
     static AudioDocument& current() { return *documentTable.currentDocument; }
 
+    testing::VirtualSoundDevice sound;
     std::unique_ptr<qt::Editor> editor;
     testing::TemporaryDirectory directory;
 };

@@ -38,6 +38,7 @@ void HeadlessPlatform::install() {
     installTimers(this);
     installFileChoosers(this);
     installDialogs(this);
+    installSoundDevice(&sound);
 }
 
 void HeadlessPlatform::warn(std::string_view text, std::string_view caption) {

@@ -18,6 +18,7 @@
 #include "platform/message_boxes.h"
 #include "platform/timers.h"
 #include "support/image_canvas.h"
+#include "support/virtual_sound_device.h"
 
 namespace tessarune::testing {
 
@@ -191,6 +192,8 @@ public:
     bool windowShown = false;
     bool windowEnabled = true;
     int windowFocusTaken = 0;
+
+    VirtualSoundDevice sound;
 
     std::map<DialogId, HeadlessDialog> dialogRegistry;
     // Close messages the dialogs posted to themselves; pumped after the posted commands.

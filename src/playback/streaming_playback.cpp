@@ -1,0 +1,299 @@
+#include "playback/streaming_playback.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/command_ids.h"
+#include "core/document_table.h"
+#include "core/transfer_buffer.h"
+#include "formats/mixing.h"
+#include "formats/resampling.h"
+#include "formats/sample_conversion.h"
+#include "formats/sample_cursor.h"
+#include "platform/commands.h"
+#include "platform/message_boxes.h"
+#include "platform/sound_device.h"
+#include "platform/timers.h"
+#include "playback/playback_state.h"
+
+namespace tessarune {
+
+namespace {
+
+constexpr const char* deviceError = "DirectSound Error!";
+constexpr const char* silentDevice =
+    "No sound output device could be opened. Playback will be silent.";
+
+PlaybackState& state() { return playbackState; }
+
+void useDeviceFormat(const DeviceFormat& format) {
+    deviceHeader = headerTemplate;
+    deviceHeader.channels = format.channels;
+    deviceHeader.sampleRate = format.sampleRate;
+    deviceHeader.bitsPerSample = format.bitsPerSample;
+    deviceHeader.blockAlign = static_cast<std::uint16_t>(format.channels * format.bitsPerSample / 8);
+    deviceHeader.byteRate = format.sampleRate * deviceHeader.blockAlign;
+}
+
+std::int64_t roundDown(std::int64_t value, std::int64_t multiple) {
+    return value / multiple * multiple;
+}
+
+std::uint8_t deviceSilence() { return deviceHeader.bitsPerSample == 8 ? 128 : 0; }
+
+// Converts `frames` source frames (at the document's rate) into `deviceFrames` device
+// frames at target; returns the device bytes written. A run that the scratch buffer cannot
+// hold is left out.
+std::int64_t convertSlice(std::uint8_t* target, const WavHeader& header,
+                          const std::uint8_t* source, std::int32_t frames,
+                          std::int32_t deviceFrames) {
+    const ConversionCode code = conversionCodeOf(header.channels, header.bitsPerSample,
+                                                 deviceHeader.channels, deviceHeader.bitsPerSample);
+    if (header.sampleRate == deviceHeader.sampleRate) {
+        convertFrames(target, source, frames, code, mixOptions);
+        return std::int64_t{frames} * deviceHeader.blockAlign;
+    }
+    const std::int64_t sourceBytes = std::int64_t{frames} * header.blockAlign;
+    const std::int64_t resampledFrames =
+        std::min<std::int64_t>(scaleFloor(frames, header.sampleRate, deviceHeader.sampleRate),
+                               deviceFrames);
+    if (std::max(sourceBytes, resampledFrames * header.blockAlign) > transferBufferSize) {
+        return 0;
+    }
+    std::memcpy(transferBuffer.get(), source, static_cast<std::size_t>(sourceBytes));
+    if (resample(transferBuffer.get(), header, deviceHeader.sampleRate, 0, frames)) {
+        return 0;
+    }
+    // The resampled run may come out a frame short of the slice; the rest stays silent
+    // rather than playing whatever the scratch buffer held.
+    convertFrames(target, transferBuffer.get(), static_cast<std::int32_t>(resampledFrames), code,
+                  mixOptions);
+    return resampledFrames * deviceHeader.blockAlign;
+}
+
+void finish() {
+    pausePlayback();
+    resetPlayback();
+}
+
+}  // namespace
+
+bool startDevice() {
+    if (state().deviceOpen) {
+        return true;
+    }
+    switch (soundDevice().open()) {
+        case SoundDevice::OpenResult::failed:
+            showWarning(deviceError, deviceError);
+            return false;
+        case SoundDevice::OpenResult::silent:
+            showWarning(silentDevice, deviceError);
+            break;
+        case SoundDevice::OpenResult::opened:
+            break;
+    }
+    useDeviceFormat(soundDevice().format());
+    state().deviceOpen = true;
+    resetPlayback();
+    return true;
+}
+
+void releaseDevice() {
+    timers().stopTimer(playTimer);
+    if (state().deviceOpen) {
+        soundDevice().close();
+        state().deviceOpen = false;
+    }
+}
+
+void resetPlayback() {
+    if (state().deviceOpen && soundDevice().isLost()) {
+        soundDevice().restore();
+    }
+    state().remainingBytes = 0;
+    state().sourcePosition = 0;
+    state().savedPosition = 0;
+    state().playMode = PlayMode::stopped;
+    state().stage = Stage::stopped;
+    timers().stopTimer(playTimer);
+}
+
+bool resumePlayback() {
+    SoundDevice& device = soundDevice();
+    device.setPosition(state().savedPosition);
+    const bool failed = !device.play();
+    state().playMode = PlayMode::playing;
+    return failed;
+}
+
+bool pausePlayback() {
+    if (!state().deviceOpen) {
+        return true;
+    }
+    SoundDevice& device = soundDevice();
+    const bool failed = !device.stop();
+    state().savedPosition = device.position();
+    state().playMode = PlayMode::paused;
+    return failed;
+}
+
+void fillHalf(int document, std::int32_t ringOffset, std::int32_t bytes,
+              std::int64_t& sourcePosition, std::int64_t& remainingBytes) {
+    const WavHeader& header = documentTable.headers[static_cast<std::size_t>(document)];
+    const AudioDocument& source = documentTable.documents[static_cast<std::size_t>(document)];
+    const std::int64_t blockAlign = header.blockAlign;
+    const double ratio = state().byteRatio;
+    const std::int64_t sourceBytes =
+        roundDown(static_cast<std::int64_t>(bytes * ratio), blockAlign);
+    const std::int64_t sourceStart =
+        roundDown(static_cast<std::int64_t>(static_cast<double>(sourcePosition) * ratio), blockAlign);
+    // The whole region to complete is locked, not only the slice: its tail becomes silence.
+    const std::int32_t regionEnd = bytes > halfRing ? ringSize : halfRing;
+
+    SoundDevice& device = soundDevice();
+    std::uint8_t* region = device.lock(ringOffset, regionEnd);
+    if (region == nullptr) {
+        device.restore();
+        region = device.lock(ringOffset, regionEnd);
+        if (region == nullptr) {
+            return;
+        }
+    }
+    std::int64_t written = 0;
+    std::int64_t converted = 0;
+    if (remainingBytes > 0 && sourceStart + sourceBytes <= source.dataBytes) {
+        converted = convertSlice(region, header, source.samples.data() + sourceStart,
+                                 static_cast<std::int32_t>(sourceBytes / blockAlign),
+                                 bytes / deviceHeader.blockAlign);
+        written = bytes;
+    }
+    std::memset(region + converted, deviceSilence(), static_cast<std::size_t>(regionEnd - converted));
+    device.unlock();
+    sourcePosition += written;
+    remainingBytes -= written;
+}
+
+void playCommand() {
+    PlaybackState& s = state();
+    if (s.playMode == PlayMode::paused) {
+        if (resumePlayback()) {
+            resetPlayback();
+        }
+        return;
+    }
+    const AudioDocument& document = *documentTable.currentDocument;
+    if (s.playMode == PlayMode::playing || document.dataBytes == 0 || !s.deviceOpen) {
+        return;
+    }
+    const WavHeader& header = *documentTable.currentHeader;
+    const auto documentRate = static_cast<std::uint32_t>(header.blockAlign * header.sampleRate);
+    const auto deviceRate =
+        static_cast<std::uint32_t>(deviceHeader.blockAlign * deviceHeader.sampleRate);
+    const double ratio = static_cast<double>(documentRate) / static_cast<double>(deviceRate);
+    const std::int64_t total = roundDown(
+        static_cast<std::int64_t>(static_cast<double>(document.dataBytes) / ratio),
+        deviceHeader.blockAlign);
+    // Less than one device frame: nothing that could be heard.
+    if (total <= 0) {
+        return;
+    }
+    s.playDocument = documentTable.currentIndex;
+    s.sourcePosition = 0;
+    s.savedPosition = 0;
+    s.byteRatio = ratio;
+    s.remainingBytes = total;
+    const auto endInRing = static_cast<std::int32_t>(total % ringSize);
+    s.endPosition = endInRing == 0 ? ringSize : endInRing;
+    s.stage = total <= halfRing  ? Stage::endsInFirstHalf
+              : total <= ringSize ? Stage::endedInSecondHalf
+                                  : Stage::secondHalfNewest;
+    fillHalf(s.playDocument, 0, static_cast<std::int32_t>(std::min<std::int64_t>(total, ringSize)),
+             s.sourcePosition, s.remainingBytes);
+    // A short document leaves the second half as the last playing left it: silence it, or
+    // the cursor would play old sound past the end before the next tick stops it.
+    if (total <= halfRing) {
+        fillHalf(s.playDocument, halfRing, 0, s.sourcePosition, s.remainingBytes);
+    }
+    if (resumePlayback()) {
+        resetPlayback();
+    } else {
+        timers().startTimer(playTimer, playTimerPeriodMs);
+    }
+}
+
+void pauseCommand() {
+    switch (state().playMode) {
+        case PlayMode::paused:
+            sendCommand(command::play);
+            break;
+        case PlayMode::playing:
+            if (pausePlayback()) {
+                resetPlayback();
+            }
+            break;
+        case PlayMode::stopped:
+            break;
+    }
+}
+
+void stopCommand() {
+    pausePlayback();
+    resetPlayback();
+}
+
+void playbackTimerTick() {
+    PlaybackState& s = state();
+    if (s.playMode != PlayMode::playing) {
+        return;
+    }
+    const std::int32_t cursor = soundDevice().position();
+    s.savedPosition = cursor;
+    const bool ending = s.stage == Stage::endsInFirstHalf || s.stage == Stage::endsInSecondHalf;
+    if (ending && cursor >= s.endPosition) {
+        finish();
+        return;
+    }
+    const auto slice = static_cast<std::int32_t>(std::min<std::int64_t>(s.remainingBytes, halfRing));
+    const bool inFirstHalf = cursor < halfRing;
+    switch (s.stage) {
+        case Stage::firstHalfNewest:
+            if (inFirstHalf) {
+                fillHalf(s.playDocument, halfRing, slice, s.sourcePosition, s.remainingBytes);
+                s.stage = s.remainingBytes > 0 ? Stage::secondHalfNewest : Stage::endedInSecondHalf;
+            }
+            break;
+        case Stage::secondHalfNewest:
+            if (!inFirstHalf) {
+                fillHalf(s.playDocument, 0, slice, s.sourcePosition, s.remainingBytes);
+                s.stage = s.remainingBytes > 0 ? Stage::firstHalfNewest : Stage::endedInFirstHalf;
+            }
+            break;
+        case Stage::endedInFirstHalf:
+            if (inFirstHalf) {
+                fillHalf(s.playDocument, halfRing, halfRing, s.sourcePosition, s.remainingBytes);
+                s.stage = Stage::endsInFirstHalf;
+            }
+            break;
+        case Stage::endedInSecondHalf:
+            if (!inFirstHalf) {
+                fillHalf(s.playDocument, 0, halfRing, s.sourcePosition, s.remainingBytes);
+                s.stage = Stage::endsInSecondHalf;
+            }
+            break;
+        case Stage::endsInFirstHalf:
+            if (!inFirstHalf) {
+                finish();
+            }
+            break;
+        case Stage::endsInSecondHalf:
+            if (inFirstHalf) {
+                finish();
+            }
+            break;
+        case Stage::stopped:
+            break;
+    }
+}
+
+}  // namespace tessarune
