@@ -40,6 +40,11 @@ std::int64_t roundDown(std::int64_t value, std::int64_t multiple) {
     return value / multiple * multiple;
 }
 
+// The bytes of the document in memory from its first frame on.
+std::int64_t playableBytes(const AudioDocument& document) {
+    return document.windowStart == 0 ? std::min(document.dataBytes, document.windowLength) : 0;
+}
+
 std::uint8_t deviceSilence() { return deviceHeader.bitsPerSample == 8 ? 128 : 0; }
 
 // Converts `frames` source frames (at the document's rate) into `deviceFrames` device
@@ -162,10 +167,14 @@ void fillHalf(int document, std::int32_t ringOffset, std::int32_t bytes,
     }
     std::int64_t written = 0;
     std::int64_t converted = 0;
-    if (remainingBytes > 0 && sourceStart + sourceBytes <= source.dataBytes) {
-        converted = convertSlice(region, header, source.samples.data() + sourceStart,
-                                 static_cast<std::int32_t>(sourceBytes / blockAlign),
-                                 bytes / deviceHeader.blockAlign);
+    if (remainingBytes > 0) {
+        // Only what is in memory is read: a document of which only the beginning could be
+        // loaded plays that beginning, then silence.
+        if (sourceStart + sourceBytes <= playableBytes(source)) {
+            converted = convertSlice(region, header, source.samples.data() + sourceStart,
+                                     static_cast<std::int32_t>(sourceBytes / blockAlign),
+                                     bytes / deviceHeader.blockAlign);
+        }
         written = bytes;
     }
     std::memset(region + converted, deviceSilence(), static_cast<std::size_t>(regionEnd - converted));
@@ -192,7 +201,7 @@ void playCommand() {
         static_cast<std::uint32_t>(deviceHeader.blockAlign * deviceHeader.sampleRate);
     const double ratio = static_cast<double>(documentRate) / static_cast<double>(deviceRate);
     const std::int64_t total = roundDown(
-        static_cast<std::int64_t>(static_cast<double>(document.dataBytes) / ratio),
+        static_cast<std::int64_t>(static_cast<double>(playableBytes(document)) / ratio),
         deviceHeader.blockAlign);
     // Less than one device frame: nothing that could be heard.
     if (total <= 0) {

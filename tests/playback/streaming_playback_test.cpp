@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "core/command_ids.h"
+#include "core/document_files.h"
 #include "core/document_lifecycle.h"
+#include "core/sample_block.h"
 #include "formats/mixing.h"
 #include "formats/resampling.h"
 #include "formats/sample_conversion.h"
@@ -149,6 +151,19 @@ TEST_F(StreamingPlayback, TheStreamPlayedIsTheDocumentConvertedThenSilence) {
         EXPECT_LE(device().played.size(), expected.size() + ringSize / 2 + 2 * tickBytes);
         EXPECT_EQ(platform.runningTimers.count(playTimer), 0u);
     }
+}
+
+TEST_F(StreamingPlayback, APartlyLoadedDocumentPlaysTheBeginningInMemory) {
+    const Bytes samples = pattern(sampleWindowBytes + 4000);
+    setSampleAllocationLimit(sampleWindowBytes);
+    openWav("large.wav", 2, 16, 44100, samples);
+    ASSERT_EQ(current().windowLength, sampleWindowBytes);
+    run(command::play);
+    EXPECT_EQ(state().remainingBytes + state().sourcePosition, sampleWindowBytes);
+    playToTheEnd();
+    ASSERT_GE(device().played.size(), static_cast<std::size_t>(sampleWindowBytes));
+    EXPECT_TRUE(std::equal(samples.begin(), samples.begin() + sampleWindowBytes,
+                           device().played.begin()));
 }
 
 TEST_F(StreamingPlayback, AOneFrameDocumentEndsAtTheFirstTick) {
