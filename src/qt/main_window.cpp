@@ -222,6 +222,8 @@ void QtMainWindow::show() {
         move(available.center() - rect().center());
     }
     QMainWindow::show();
+    // Keys start as commands, not as typing into the first box.
+    client_->setFocus(Qt::OtherFocusReason);
 }
 
 // A shown dialog is application-modal, which keeps input away from the window; the menu

@@ -48,6 +48,8 @@ void SDLCALL SdlSoundDevice::playFromRing(void* device, Uint8* stream, int lengt
 }
 
 bool SdlSoundDevice::openDefaultOutput() {
+    // SDL's handlers would turn Ctrl+C and SIGTERM into events nobody reads here.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }

@@ -114,6 +114,7 @@ TEST_F(EditorWindow, StartsWithNoDocumentInSamplesAtMagnificationOne) {
     EXPECT_EQ(window().clientSize().width, 640);
     EXPECT_EQ(window().clientSize().height, 480);
     EXPECT_EQ(waveHeight, 272);
+    EXPECT_EQ(QApplication::focusWidget(), &client());  // keys are commands from the start
 }
 
 TEST_F(EditorWindow, DrawsTheWaveformWhereTheViewPutsIt) {
