@@ -70,6 +70,10 @@ public:
     void selectItem(ControlId, int) override {}
     int currentItem(ControlId) override { return -1; }
     int findItemPrefix(ControlId, int, std::string_view) override { return -1; }
+    void setSliderRange(ControlId, int, int) override {}
+    void setSliderTicks(ControlId, int) override {}
+    void setSliderPosition(ControlId, int) override {}
+    int sliderPosition(ControlId) override { return 0; }
     void setScrollSettings(ControlId, const ScrollSettings&) override {}
     void setScrollPosition(ControlId, std::int32_t) override {}
     ScrollSettings scrollSettings(ControlId) override { return {}; }

@@ -289,6 +289,38 @@ void dispatchUserCommand(CommandWord id) {
         case command::stop:
             stopCommand();
             break;
+        case 109:  // Batch Assemble...
+            showDialog(dialog::batchAssemble);
+            break;
+        case 138:  // Adjust Volume Baseline...
+            showDialog(dialog::volumeBaseline);
+            break;
+        case 139:  // Change Frequency...
+            showDialog(dialog::changeFrequency);
+            break;
+        case 140:  // Echo...
+            showDialog(dialog::echo);
+            break;
+        case 142:  // Fade In/Out...
+            showDialog(dialog::fade);
+            break;
+        case 143:  // Insert Silence...
+            showDialog(dialog::insertSilence);
+            break;
+        case 144:  // Noise Removal...
+            showDialog(dialog::noiseRemoval);
+            break;
+        case 145:  // Vibrate...: it mixes in another open document
+            if (documentTable.documentCount != 0) {
+                showDialog(dialog::vibrate);
+            }
+            break;
+        case 146:  // Volume...
+            showDialog(dialog::volume);
+            break;
+        case 162:  // Convert Format...
+            showDialog(dialog::convertFormat);
+            break;
         case 158:  // Units...
             showDialog(dialog::displayUnits);
             break;

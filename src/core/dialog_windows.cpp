@@ -35,6 +35,11 @@ void handleDialogMessage(const DialogBehaviour& behaviour, const DialogMessage& 
             }
             break;
         }
+        case DialogMessage::Kind::slider:
+            if (behaviour.slider != nullptr) {
+                behaviour.slider(message.control, message.action);
+            }
+            break;
         case DialogMessage::Kind::close:
             hideDialog(behaviour.id);
             if (behaviour.refreshWhenClosed) {

@@ -46,6 +46,7 @@ struct DialogBehaviour {
     void (*accept)() = nullptr;
     // Any control other than OK and Cancel, with its command word.
     void (*control)(CommandWord command) = nullptr;
+    void (*slider)(ControlId slider, SliderAction action) = nullptr;
     bool refreshWhenClosed = true;
 };
 

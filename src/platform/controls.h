@@ -17,7 +17,23 @@ namespace notification {
 inline constexpr std::uint16_t clicked = 0;           // a button was pressed
 inline constexpr std::uint16_t selectionChanged = 1;  // the user chose another list entry
 inline constexpr std::uint16_t editChanged = 0x0300;  // an edit box's text was set or typed
+inline constexpr std::uint16_t lostFocus = 0x0200;    // an edit box lost the keyboard focus
 }  // namespace notification
+
+// What the user did to a slider. Keys and clicks first move the slider by its own step (one
+// position for an arrow, a fifth of the range for a page); the owner then sees the action
+// and may set another position.
+enum class SliderAction {
+    lineUp,     // left arrow or up arrow
+    lineDown,   // right arrow or down arrow
+    pageUp,     // Page Up, or a click left of the thumb
+    pageDown,   // Page Down, or a click right of the thumb
+    top,        // Home
+    bottom,     // End
+    thumbTrack, // the thumb is being dragged
+    thumbPosition,  // the thumb was let go
+    endTrack,   // a key or click is over
+};
 
 constexpr CommandWord commandWord(std::uint16_t id, std::uint16_t code) {
     return CommandWord{id} | (CommandWord{code} << 16);
@@ -74,6 +90,12 @@ public:
     // The first entry after startAfter that begins with prefix, ignoring case, searching on
     // from the top after the last entry; -1 when none does.
     virtual int findItemPrefix(ControlId id, int startAfter, std::string_view prefix) = 0;
+
+    // Sliders; setting from the program sends no notification.
+    virtual void setSliderRange(ControlId id, int minimum, int maximum) = 0;
+    virtual void setSliderTicks(ControlId id, int frequency) = 0;
+    virtual void setSliderPosition(ControlId id, int position) = 0;
+    virtual int sliderPosition(ControlId id) = 0;
 
     virtual void setScrollSettings(ControlId id, const ScrollSettings& settings) = 0;
     // Only the thumb moves.

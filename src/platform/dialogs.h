@@ -13,9 +13,12 @@ struct DialogMessage {
         shown,    // the dialog was shown by the program: load the controls
         command,  // a control's command word: OK (1), Cancel (2, also Esc), a click
         close,    // the close box, or a close the dialog posted to itself
+        slider,   // a slider was moved: `control` and `action` say which and how
     };
     Kind kind;
     CommandWord command = 0;
+    ControlId control = 0;
+    SliderAction action = SliderAction::endTrack;
 };
 
 using DialogProcedure = void (*)(const DialogMessage& message);

@@ -40,6 +40,9 @@ TemplateDialog::TemplateDialog(QWidget* owner, const DialogTemplate& layout,
         *this,
         [this](CommandWord command) { deliver({DialogMessage::Kind::command, command}); },
         units.x, units.y);
+    controls_->onSlider([this](ControlId id, SliderAction action) {
+        deliver({DialogMessage::Kind::slider, 0, id, action});
+    });
     for (const ControlTemplate& control : layout.controls) {
         controls_->create(control);
     }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QSlider>
 
 #include "platform/list_search.h"
 #include "qt/icons.h"
@@ -28,6 +31,45 @@ constexpr int dialogIconSize = 32;
 QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+std::optional<SliderAction> sliderActionOf(int action) {
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepSub:
+            return SliderAction::lineUp;
+        case QAbstractSlider::SliderSingleStepAdd:
+            return SliderAction::lineDown;
+        case QAbstractSlider::SliderPageStepSub:
+            return SliderAction::pageUp;
+        case QAbstractSlider::SliderPageStepAdd:
+            return SliderAction::pageDown;
+        case QAbstractSlider::SliderToMinimum:
+            return SliderAction::top;
+        case QAbstractSlider::SliderToMaximum:
+            return SliderAction::bottom;
+        case QAbstractSlider::SliderMove:
+            return SliderAction::thumbTrack;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Tells when an edit box loses the keyboard focus.
+class FocusWatcher final : public QObject {
+public:
+    FocusWatcher(QObject* parent, std::function<void()> lost)
+        : QObject(parent), lost_(std::move(lost)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut) {
+            lost_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> lost_;
+};
 
 }  // namespace
 
@@ -113,6 +155,8 @@ QWidget* WidgetControls::make(const ControlTemplate& control) {
             }
             QObject::connect(edit, &QLineEdit::textEdited,
                              [this, id] { notify(id, notification::editChanged); });
+            edit->installEventFilter(
+                new FocusWatcher(edit, [this, id] { notify(id, notification::lostFocus); }));
             return edit;
         }
         case ControlKind::dropDownList: {
@@ -122,12 +166,42 @@ QWidget* WidgetControls::make(const ControlTemplate& control) {
                              [this, id] { notify(id, notification::selectionChanged); });
             return list;
         }
+        case ControlKind::slider:
+            return makeSlider(id);
         case ControlKind::horizontalScrollbar:
             scrolls_[id] = {};
             return new QScrollBar(Qt::Horizontal, &parent_);
         default:
             return makeButton(control);
     }
+}
+
+void WidgetControls::slid(ControlId id, SliderAction action) const {
+    if (sliderNotify_) {
+        sliderNotify_(id, action);
+    }
+}
+
+// The slider has taken its own step when the owner hears of the action; a key or click ends
+// its track at once, a drag when the thumb is let go.
+QWidget* WidgetControls::makeSlider(ControlId id) {
+    auto* slider = new QSlider(Qt::Horizontal, &parent_);
+    slider->setSingleStep(1);
+    QObject::connect(slider, &QAbstractSlider::actionTriggered, [this, id, slider](int action) {
+        const std::optional<SliderAction> done = sliderActionOf(action);
+        if (!done) {
+            return;
+        }
+        slid(id, *done);
+        if (*done != SliderAction::thumbTrack || !slider->isSliderDown()) {
+            slid(id, SliderAction::endTrack);
+        }
+    });
+    QObject::connect(slider, &QAbstractSlider::sliderReleased, [this, id] {
+        slid(id, SliderAction::thumbPosition);
+        slid(id, SliderAction::endTrack);
+    });
+    return slider;
 }
 
 bool WidgetControls::create(const ControlTemplate& control) {
@@ -258,6 +332,35 @@ int WidgetControls::findItemPrefix(ControlId id, int startAfter, std::string_vie
         entry = list->itemText(i).toStdString();
         return std::string_view(entry);
     });
+}
+
+void WidgetControls::setSliderRange(ControlId id, int minimum, int maximum) {
+    if (auto* slider = find<QSlider>(id)) {
+        const QSignalBlocker quiet(slider);
+        slider->setRange(minimum, maximum);
+        slider->setPageStep(std::max(1, (maximum - minimum) / 5));
+    }
+}
+
+void WidgetControls::setSliderTicks(ControlId id, int frequency) {
+    if (auto* slider = find<QSlider>(id)) {
+        slider->setTickInterval(frequency);
+        slider->setTickPosition(frequency > 0 ? QSlider::TicksBelow : QSlider::NoTicks);
+    }
+}
+
+void WidgetControls::setSliderPosition(ControlId id, int position) {
+    if (auto* slider = find<QSlider>(id)) {
+        const QSignalBlocker quiet(slider);
+        // Also while the slider reports an action: the position set replaces its own step.
+        slider->setSliderPosition(position);
+        slider->setValue(slider->sliderPosition());
+    }
+}
+
+int WidgetControls::sliderPosition(ControlId id) {
+    auto* slider = find<QSlider>(id);
+    return slider != nullptr ? slider->sliderPosition() : 0;
 }
 
 // The program's scroll range counts the page in, as a thumb that covers a page ends at the

@@ -18,10 +18,12 @@ namespace tessarune::qt {
 class WidgetControls final : public Controls {
 public:
     using Notify = std::function<void(CommandWord)>;
+    using SliderNotify = std::function<void(ControlId, SliderAction)>;
 
     // Template positions are multiplied by unitX and unitY: 1 for client pixels, the font's
     // dialog unit for dialogs.
     WidgetControls(QWidget& parent, Notify notify, double unitX = 1.0, double unitY = 1.0);
+    void onSlider(SliderNotify notify) { sliderNotify_ = std::move(notify); }
 
     bool create(const ControlTemplate& control);
     QWidget* widget(ControlId id) const;
@@ -41,12 +43,18 @@ public:
     void selectItem(ControlId id, int index) override;
     int currentItem(ControlId id) override;
     int findItemPrefix(ControlId id, int startAfter, std::string_view prefix) override;
+    void setSliderRange(ControlId id, int minimum, int maximum) override;
+    void setSliderTicks(ControlId id, int frequency) override;
+    void setSliderPosition(ControlId id, int position) override;
+    int sliderPosition(ControlId id) override;
     void setScrollSettings(ControlId id, const ScrollSettings& settings) override;
     void setScrollPosition(ControlId id, std::int32_t position) override;
     ScrollSettings scrollSettings(ControlId id) override;
 
 private:
     QWidget* make(const ControlTemplate& control);
+    QWidget* makeSlider(ControlId id);
+    void slid(ControlId id, SliderAction action) const;
     QWidget* makeButton(const ControlTemplate& control);
     QButtonGroup& radioGroup(int group);
     void notify(ControlId id, std::uint16_t code) const;
@@ -55,6 +63,7 @@ private:
 
     QWidget& parent_;
     Notify notify_;
+    SliderNotify sliderNotify_;
     double unitX_;
     double unitY_;
     std::map<ControlId, QWidget*> widgets_;

@@ -3,9 +3,20 @@
 #include <span>
 
 #include "effects/change_frequency.h"
+#include "editing/convert_format_dialog.h"
+#include "effects/baseline_dialog.h"
+#include "effects/change_frequency_dialog.h"
+#include "effects/echo_dialog.h"
+#include "effects/fade_dialog.h"
+#include "effects/filter_dialog.h"
+#include "effects/insert_silence_dialog.h"
+#include "effects/noise_removal_dialog.h"
+#include "effects/vibrate_dialog.h"
+#include "effects/volume_dialog.h"
 #include "formats/format_list.h"
 #include "platform/message_boxes.h"
 #include "ui/about_dialog.h"
+#include "ui/batch_assemble_dialog.h"
 #include "ui/copy_special_dialog.h"
 #include "ui/mix_options_dialog.h"
 #include "ui/new_file_dialog.h"
@@ -15,31 +26,31 @@ namespace tessarune {
 
 // The dialogs without behaviour are never shown, so they are not built.
 constexpr std::array<DialogEntry, dialog::count> dialogTable{{
-    {401, "Adjust Volume Baseline", nullptr, nullptr},
-    {402, "Change Sample Frequency", nullptr, nullptr},
+    {401, "Adjust Volume Baseline", baselineDialogProcedure, &baselineDialogTemplate},
+    {402, "Change Sample Frequency", changeFrequencyDialogProcedure, &changeFrequencyDialogTemplate},
     {403, "Copy Special", copySpecialDialogProcedure, &copySpecialDialogTemplate},
-    {404, "Create Echo Effect", nullptr, nullptr},
+    {404, "Create Echo Effect", echoDialogProcedure, &echoDialogTemplate},
     {405, "Edit Operator", nullptr, nullptr},
     {406, "Waveform Editor", nullptr, nullptr},
-    {407, "Create Fade Effect", nullptr, nullptr},
-    {408, "Filter Sample", nullptr, nullptr},
-    {409, "Convert Wave Format", nullptr, nullptr},
+    {407, "Create Fade Effect", fadeDialogProcedure, &fadeDialogTemplate},
+    {408, "Filter Sample", filterDialogProcedure, &filterDialogTemplate},
+    {409, "Convert Wave Format", convertFormatDialogProcedure, &convertFormatDialogTemplate},
     {410, "Frequency Distribution", nullptr, nullptr},
     {411, "Mix Options", mixOptionsDialogProcedure, &mixOptionsDialogTemplate},
     {412, "Mix waveform with sample", nullptr, nullptr},
     {413, "Modulate Sound", nullptr, nullptr},
     {414, "New Wave File", newFileDialogProcedure, &newFileDialogTemplate},
-    {415, "Noise Removal", nullptr, nullptr},
+    {415, "Noise Removal", noiseRemovalDialogProcedure, &noiseRemovalDialogTemplate},
     {416, "Peak Distribution", nullptr, nullptr},
     {417, "Record Options", nullptr, nullptr},
-    {418, "Vibrate Sample", nullptr, nullptr},
+    {418, "Vibrate Sample", vibrateDialogProcedure, &vibrateDialogTemplate},
     {419, "Select Region of Envelope", nullptr, nullptr},
-    {420, "Insert Silence", nullptr, nullptr},
+    {420, "Insert Silence", insertSilenceDialogProcedure, &insertSilenceDialogTemplate},
     {421, "Subtract waveform from sample", nullptr, nullptr},
     {422, "Select Display Units", unitsDialogProcedure, &unitsDialogTemplate},
-    {423, "Adjust Sample Volume", nullptr, nullptr},
+    {423, "Adjust Sample Volume", volumeDialogProcedure, &volumeDialogTemplate},
     {424, "Waveform Properties", nullptr, nullptr},
-    {425, "Batch Assemble", nullptr, nullptr},
+    {425, "Batch Assemble", batchAssembleDialogProcedure, &batchAssembleDialogTemplate},
     {426, "About Tessarune", aboutDialogProcedure, &aboutDialogTemplate},
 }};
 

@@ -1,107 +1,19 @@
 // The real window, driven as a user drives it: clicks, drags and keys on the widgets, with
 // the client area's pixels read back.
-#include <functional>
-#include <memory>
+#include "gui/editor_fixture.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QDropEvent>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QMimeData>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
-#include <gtest/gtest.h>
-
-#include "core/command_ids.h"
-#include "core/dialog_windows.h"
-#include "core/document_table.h"
-#include "core/program_state.h"
-#include "qt/dialog_windows.h"
-#include "qt/editor.h"
-#include "qt/main_window.h"
-#include "support/temporary_directory.h"
-#include "support/virtual_sound_device.h"
-#include "support/wav_bytes.h"
-#include "ui/main_window_procedure.h"
-#include "view/waveform_drawing.h"
 
 namespace tessarune {
 namespace {
 
-using testing::Bytes;
+using testing::answerNextMessage;
+using testing::inWave;
+using testing::red;
+using testing::settle;
 
-constexpr QRgb red = 0xFF0000;
-constexpr int inWave = 150;  // a row of the waveform area
-
-// Gives the event loop a turn, so that posted commands and repaints run.
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-    }
-}
-
-// Presses a button of the next message box once it is shown, remembering its text.
-void answerNextMessage(QMessageBox::StandardButton button, QString* text) {
-    QTimer::singleShot(0, [button, text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr) << "no message box was shown";
-        *text = box->text();
-        box->button(button)->click();
-    });
-}
-
-class EditorWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        editor = std::make_unique<qt::Editor>(sound);
-        ASSERT_TRUE(editor->start({}));
-        settle();
-    }
-    void TearDown() override {
-        editor.reset();
-        resetProgramState();
-    }
-
-    qt::QtMainWindow& window() { return editor->window(); }
-    qt::ClientArea& client() { return window().clientArea(); }
-    template <typename Widget>
-    Widget* control(ControlId id) {
-        return qobject_cast<Widget*>(window().childControls().widget(id));
-    }
-    QRgb pixel(int x, int y) { return client().image().pixel(x, y) & 0xFFFFFF; }
-
-    void open(const Bytes& wav) {
-        const std::string path = directory.file("sound.wav");
-        testing::writeFileBytes(path, wav);
-        const std::string paths[] = {path};
-        openNamedFiles(paths);
-        settle();
-    }
-
-    // A 16-bit mono sound of 2000 frames rising from silence.
-    void openRamp() {
-        std::vector<std::int16_t> samples(2000);
-        for (std::size_t i = 0; i < samples.size(); ++i) {
-            samples[i] = static_cast<std::int16_t>(i * 16);
-        }
-        open(testing::canonicalWav(1, 16, 44100, testing::samples16(samples)));
-    }
-
-    void drag(int fromX, int toX) {
-        QTest::mousePress(&client(), Qt::LeftButton, Qt::NoModifier, {fromX, inWave});
-        QTest::mouseMove(&client(), {toX, inWave});
-        QTest::mouseRelease(&client(), Qt::LeftButton, Qt::NoModifier, {toX, inWave});
-        settle();
-    }
-
-    static AudioDocument& current() { return *documentTable.currentDocument; }
-
-    testing::VirtualSoundDevice sound;
-    std::unique_ptr<qt::Editor> editor;
-    testing::TemporaryDirectory directory;
-};
+class EditorWindow : public testing::EditorFixture {};
 
 TEST_F(EditorWindow, StartsWithNoDocumentInSamplesAtMagnificationOne) {
     EXPECT_EQ(window().windowTitle(), "Tessarune");

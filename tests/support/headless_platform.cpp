@@ -124,6 +124,67 @@ int HeadlessControls::findItemPrefix(ControlId id, int startAfter, std::string_v
                                [&](int i) { return std::string_view(items[static_cast<std::size_t>(i)]); });
 }
 
+void HeadlessControls::setSliderRange(ControlId id, int minimum, int maximum) {
+    controlRegistry[id].sliderMinimum = minimum;
+    controlRegistry[id].sliderMaximum = maximum;
+}
+
+void HeadlessControls::setSliderTicks(ControlId id, int frequency) {
+    controlRegistry[id].sliderTicks = frequency;
+}
+
+void HeadlessControls::setSliderPosition(ControlId id, int position) {
+    HeadlessControl& slider = controlRegistry[id];
+    slider.sliderPosition = std::clamp(position, slider.sliderMinimum, slider.sliderMaximum);
+}
+
+int HeadlessControls::sliderPosition(ControlId id) { return controlRegistry[id].sliderPosition; }
+
+// The slider's own steps: one position a line, a fifth of the range a page.
+void HeadlessControls::slide(ControlId id, SliderAction action) {
+    HeadlessControl& slider = controlRegistry[id];
+    const int page = (slider.sliderMaximum - slider.sliderMinimum) / 5;
+    switch (action) {
+        case SliderAction::lineUp:
+            setSliderPosition(id, slider.sliderPosition - 1);
+            break;
+        case SliderAction::lineDown:
+            setSliderPosition(id, slider.sliderPosition + 1);
+            break;
+        case SliderAction::pageUp:
+            setSliderPosition(id, slider.sliderPosition - page);
+            break;
+        case SliderAction::pageDown:
+            setSliderPosition(id, slider.sliderPosition + page);
+            break;
+        case SliderAction::top:
+            setSliderPosition(id, slider.sliderMinimum);
+            break;
+        case SliderAction::bottom:
+            setSliderPosition(id, slider.sliderMaximum);
+            break;
+        default:
+            break;
+    }
+    notifySlider(id, action);
+    notifySlider(id, SliderAction::endTrack);
+}
+
+void HeadlessControls::dragSlider(ControlId id, int position) {
+    setSliderPosition(id, position);
+    notifySlider(id, SliderAction::thumbTrack);
+    notifySlider(id, SliderAction::thumbPosition);
+    notifySlider(id, SliderAction::endTrack);
+}
+
+void HeadlessControls::moveFocus(ControlId to) {
+    const ControlId from = focus;
+    focus = to;
+    if (from != 0 && from != to) {
+        notify(commandWord(static_cast<std::uint16_t>(from), notification::lostFocus));
+    }
+}
+
 void HeadlessControls::setScrollSettings(ControlId id, const ScrollSettings& settings) {
     controlRegistry[id].scroll = settings;
 }
@@ -157,6 +218,10 @@ void HeadlessControls::click(ControlId id) {
 
 void HeadlessDialog::notify(CommandWord command) {
     procedure({DialogMessage::Kind::command, command});
+}
+
+void HeadlessDialog::notifySlider(ControlId id, SliderAction action) {
+    procedure({DialogMessage::Kind::slider, 0, id, action});
 }
 
 bool HeadlessPlatform::createControl(const ControlTemplate& control) {

@@ -45,6 +45,10 @@ struct HeadlessControl {
     bool enabled = true;
     bool checked = false;
     Rect place;
+    int sliderMinimum = 0;
+    int sliderMaximum = 100;
+    int sliderTicks = 0;
+    int sliderPosition = 0;
     ScrollSettings scroll;
 };
 
@@ -66,9 +70,21 @@ public:
     void selectItem(ControlId id, int index) override;
     int currentItem(ControlId id) override;
     int findItemPrefix(ControlId id, int startAfter, std::string_view prefix) override;
+    void setSliderRange(ControlId id, int minimum, int maximum) override;
+    void setSliderTicks(ControlId id, int frequency) override;
+    void setSliderPosition(ControlId id, int position) override;
+    int sliderPosition(ControlId id) override;
     void setScrollSettings(ControlId id, const ScrollSettings& settings) override;
     void setScrollPosition(ControlId id, std::int32_t position) override;
     ScrollSettings scrollSettings(ControlId id) override;
+
+    // The user moving a slider with a key or a click: the slider takes its own step, then
+    // the owner sees the action.
+    void slide(ControlId id, SliderAction action);
+    // The user dragging a slider's thumb to position and letting it go.
+    void dragSlider(ControlId id, int position);
+    // The keyboard focus moves to another control: an edit box losing it says so.
+    void moveFocus(ControlId to);
 
     // The user typing into a box that has the focus: the text changes and notifies.
     void type(ControlId id, std::string_view text);
@@ -84,6 +100,7 @@ public:
 
 protected:
     virtual void notify(CommandWord command) = 0;
+    virtual void notifySlider(ControlId, SliderAction) {}
 };
 
 struct HeadlessDialog final : HeadlessControls {
@@ -93,6 +110,7 @@ struct HeadlessDialog final : HeadlessControls {
     bool shown = false;
 
     void notify(CommandWord command) override;
+    void notifySlider(ControlId id, SliderAction action) override;
 };
 
 // What a chooser was asked, kept as owned strings.

@@ -35,7 +35,9 @@ TEST_F(DialogTable, ListsTheTwentySixDialogsInIdOrderAndCreatesTheBuiltOnes) {
         EXPECT_EQ(dialog.caption, dialogTable[static_cast<std::size_t>(id - 401)].caption);
         EXPECT_FALSE(dialog.shown);
     }
-    EXPECT_EQ(created, (std::vector<DialogId>{403, 411, 414, 422, 426}));
+    // The ten dialogs without behaviour are not built.
+    EXPECT_EQ(created, (std::vector<DialogId>{401, 402, 403, 404, 407, 408, 409, 411, 414, 415,
+                                              418, 420, 422, 423, 425, 426}));
 }
 
 TEST_F(DialogTable, FillsTheListsOfTheBuiltDialogs) {
@@ -77,7 +79,7 @@ TEST_F(DialogTable, ADialogThatCannotBeCreatedStopsTheCreation) {
     EXPECT_FALSE(createDialogs());
     installDialogs(&platform);
 
-    EXPECT_EQ(failing.attempts, (std::vector<DialogId>{403, 411, 414}));
+    EXPECT_EQ(failing.attempts, (std::vector<DialogId>{401, 402, 403}));
     EXPECT_EQ(platform.messages, std::vector{warning("CreateDialog returned NULL", "Warning!")});
 }
 

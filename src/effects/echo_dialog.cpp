@@ -1,0 +1,9 @@
+#include "effects/echo_dialog.h"
+
+namespace tessarune {
+
+void echoDialogProcedure(const DialogMessage& message) {
+    handleDialogMessage({dialog::echo}, message);
+}
+
+}  // namespace tessarune
