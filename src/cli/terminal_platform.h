@@ -66,6 +66,8 @@ public:
     bool isChecked(ControlId) override { return false; }
     void setChecked(ControlId, bool) override {}
     void addItem(ControlId, std::string_view) override {}
+    void insertItem(ControlId, int, std::string_view) override {}
+    void removeItem(ControlId, int) override {}
     void clearItems(ControlId) override {}
     void selectItem(ControlId, int) override {}
     int currentItem(ControlId) override { return -1; }

@@ -21,6 +21,7 @@ enum class ControlKind {
     numberEdit,     // an edit box that takes digits only
     edit,
     dropDownList,
+    listBox,
     slider,         // horizontal
     horizontalScrollbar,
 };

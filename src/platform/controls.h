@@ -82,8 +82,12 @@ public:
     virtual bool isChecked(ControlId id) = 0;
     virtual void setChecked(ControlId id, bool checked) = 0;
 
-    // Drop-down lists. Selecting from the program sends no notification; -1 means none.
+    // Drop-down lists and list boxes. Selecting from the program sends no notification; -1
+    // means none.
     virtual void addItem(ControlId id, std::string_view text) = 0;
+    // Inserts before entry index (at the end when index is the count).
+    virtual void insertItem(ControlId id, int index, std::string_view text) = 0;
+    virtual void removeItem(ControlId id, int index) = 0;
     virtual void clearItems(ControlId id) = 0;
     virtual void selectItem(ControlId id, int index) = 0;
     virtual int currentItem(ControlId id) = 0;

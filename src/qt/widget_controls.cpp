@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -166,6 +167,12 @@ QWidget* WidgetControls::make(const ControlTemplate& control) {
                              [this, id] { notify(id, notification::selectionChanged); });
             return list;
         }
+        case ControlKind::listBox: {
+            auto* list = new QListWidget(&parent_);
+            QObject::connect(list, &QListWidget::currentRowChanged,
+                             [this, id] { notify(id, notification::selectionChanged); });
+            return list;
+        }
         case ControlKind::slider:
             return makeSlider(id);
         case ControlKind::horizontalScrollbar:
@@ -300,6 +307,29 @@ void WidgetControls::addItem(ControlId id, std::string_view text) {
         if (list->count() == 1) {
             list->setCurrentIndex(-1);
         }
+    } else if (auto* box = find<QListWidget>(id)) {
+        const QSignalBlocker quiet(box);
+        box->addItem(fromUtf8(text));
+    }
+}
+
+void WidgetControls::insertItem(ControlId id, int index, std::string_view text) {
+    if (auto* list = find<QComboBox>(id)) {
+        const QSignalBlocker quiet(list);
+        list->insertItem(index, fromUtf8(text));
+    } else if (auto* box = find<QListWidget>(id)) {
+        const QSignalBlocker quiet(box);
+        box->insertItem(index, fromUtf8(text));
+    }
+}
+
+void WidgetControls::removeItem(ControlId id, int index) {
+    if (auto* list = find<QComboBox>(id)) {
+        const QSignalBlocker quiet(list);
+        list->removeItem(index);
+    } else if (auto* box = find<QListWidget>(id)) {
+        const QSignalBlocker quiet(box);
+        delete box->takeItem(index);
     }
 }
 
@@ -307,6 +337,9 @@ void WidgetControls::clearItems(ControlId id) {
     if (auto* list = find<QComboBox>(id)) {
         const QSignalBlocker quiet(list);
         list->clear();
+    } else if (auto* box = find<QListWidget>(id)) {
+        const QSignalBlocker quiet(box);
+        box->clear();
     }
 }
 
@@ -314,12 +347,20 @@ void WidgetControls::selectItem(ControlId id, int index) {
     if (auto* list = find<QComboBox>(id)) {
         const QSignalBlocker quiet(list);
         list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+    } else if (auto* box = find<QListWidget>(id)) {
+        const QSignalBlocker quiet(box);
+        box->setCurrentRow(index >= 0 && index < box->count() ? index : -1);
     }
 }
 
 int WidgetControls::currentItem(ControlId id) {
-    auto* list = find<QComboBox>(id);
-    return list != nullptr ? list->currentIndex() : -1;
+    if (auto* list = find<QComboBox>(id)) {
+        return list->currentIndex();
+    }
+    if (auto* box = find<QListWidget>(id)) {
+        return box->currentRow();
+    }
+    return -1;
 }
 
 int WidgetControls::findItemPrefix(ControlId id, int startAfter, std::string_view prefix) {

@@ -39,6 +39,8 @@ public:
     bool isChecked(ControlId id) override;
     void setChecked(ControlId id, bool checked) override;
     void addItem(ControlId id, std::string_view text) override;
+    void insertItem(ControlId id, int index, std::string_view text) override;
+    void removeItem(ControlId id, int index) override;
     void clearItems(ControlId id) override;
     void selectItem(ControlId id, int index) override;
     int currentItem(ControlId id) override;

@@ -106,6 +106,23 @@ void HeadlessControls::addItem(ControlId id, std::string_view text) {
     controlRegistry[id].items.emplace_back(text);
 }
 
+void HeadlessControls::insertItem(ControlId id, int index, std::string_view text) {
+    std::vector<std::string>& items = controlRegistry[id].items;
+    ASSERT_GE(index, 0);
+    ASSERT_LE(index, static_cast<int>(items.size()));
+    items.insert(items.begin() + index, std::string(text));
+}
+
+void HeadlessControls::removeItem(ControlId id, int index) {
+    HeadlessControl& list = controlRegistry[id];
+    ASSERT_GE(index, 0);
+    ASSERT_LT(index, static_cast<int>(list.items.size()));
+    list.items.erase(list.items.begin() + index);
+    if (list.current >= static_cast<int>(list.items.size())) {
+        list.current = -1;
+    }
+}
+
 void HeadlessControls::clearItems(ControlId id) {
     controlRegistry[id].items.clear();
     controlRegistry[id].current = -1;

@@ -1,0 +1,373 @@
+#include "formats/srf_container.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "formats/little_endian.h"
+#include "formats/sample_cursor.h"
+#include "platform/replacement_file.h"
+
+namespace tessarune {
+
+namespace {
+
+constexpr std::size_t headBytes = 256;
+constexpr std::int64_t int32Max = std::numeric_limits<std::int32_t>::max();
+
+// A file descriptor closed when it goes out of scope.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// Reads up to bytes.size() bytes at offset; the count read, or -1 on an error.
+std::int64_t readAt(int fd, std::span<std::uint8_t> bytes, std::int64_t offset) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done,
+                                    static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+std::optional<std::int64_t> regularFileSize(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(status.st_size);
+}
+
+std::int64_t dataStart(std::int32_t entryCount) {
+    return static_cast<std::int64_t>(srfHeaderBytes) + std::int64_t{entryCount} * srfEntryBytes;
+}
+
+// One list file as it will be stored.
+struct PlannedFile {
+    const std::string* path;
+    std::int64_t size;
+    std::int64_t heightBytes;
+};
+
+std::optional<PlannedFile> planFile(const std::string& path, bool includeHeights) {
+    const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.isOpen()) {
+        return std::nullopt;
+    }
+    const std::optional<std::int64_t> size = regularFileSize(file.fd());
+    if (!size || *size > int32Max) {
+        return std::nullopt;
+    }
+    std::int64_t heights = 0;
+    if (includeHeights) {
+        std::array<std::uint8_t, headBytes> head{};
+        const std::int64_t got = readAt(file.fd(), head, 0);
+        if (got < 0) {
+            return std::nullopt;
+        }
+        heights = HeightScanner(std::span(head).first(static_cast<std::size_t>(got)), *size)
+                      .tableBytes();
+    }
+    return PlannedFile{&path, *size, heights};
+}
+
+// Copies the planned file into the container in pieces, its height table after it.
+bool storeFile(ReplacementFile& out, const PlannedFile& planned, bool includeHeights,
+               std::span<std::uint8_t> scratch) {
+    const OpenFile file(::open(planned.path->c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.isOpen()) {
+        return false;
+    }
+    std::array<std::uint8_t, headBytes> head{};
+    const std::int64_t headRead = readAt(file.fd(), head, 0);
+    if (headRead < 0) {
+        return false;
+    }
+    HeightScanner heights{std::span(head).first(static_cast<std::size_t>(headRead)), planned.size};
+    for (std::int64_t offset = 0; offset < planned.size;) {
+        const auto piece = static_cast<std::size_t>(
+            std::min<std::int64_t>(planned.size - offset, static_cast<std::int64_t>(scratch.size())));
+        const std::int64_t got = readAt(file.fd(), scratch.first(piece), offset);
+        // A file that shrank since it was measured would leave the directory wrong.
+        if (got != static_cast<std::int64_t>(piece) || !out.write(scratch.first(piece))) {
+            return false;
+        }
+        heights.feed(scratch.first(piece), offset);
+        offset += got;
+    }
+    return !includeHeights || (heights.tableBytes() == planned.heightBytes && out.write(heights.table()));
+}
+
+}  // namespace
+
+void encodeSrfHeader(const SrfHeader& header, std::span<std::uint8_t, srfHeaderBytes> out) {
+    storeI32(out.data(), header.tag);
+    storeI32(out.data() + 4, header.includeHeights);
+    storeI32(out.data() + 8, header.dataTotal);
+    storeI32(out.data() + 12, header.entryCount);
+}
+
+SrfHeader decodeSrfHeader(std::span<const std::uint8_t, srfHeaderBytes> in) {
+    return {loadI32(in.data()), loadI32(in.data() + 4), loadI32(in.data() + 8),
+            loadI32(in.data() + 12)};
+}
+
+void encodeSrfEntry(const SrfEntry& entry, std::span<std::uint8_t, srfEntryBytes> out) {
+    storeI32(out.data(), entry.offset);
+    storeI32(out.data() + 4, entry.size);
+    storeI32(out.data() + 8, entry.heightBytes);
+    std::memcpy(out.data() + 12, entry.name.data(), entry.name.size());
+}
+
+SrfEntry decodeSrfEntry(std::span<const std::uint8_t, srfEntryBytes> in) {
+    SrfEntry entry{loadI32(in.data()), loadI32(in.data() + 4), loadI32(in.data() + 8), {}};
+    std::memcpy(entry.name.data(), in.data() + 12, entry.name.size());
+    return entry;
+}
+
+std::array<char, 20> srfEntryName(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    name = name.substr(0, std::min<std::size_t>(name.find('\0'), 19));
+    std::array<char, 20> field{};
+    std::copy(name.begin(), name.end(), field.begin());
+    return field;
+}
+
+std::string_view storedName(const SrfEntry& entry) {
+    const auto end = std::find(entry.name.begin(), entry.name.end(), '\0');
+    return {entry.name.data(), static_cast<std::size_t>(end - entry.name.begin())};
+}
+
+std::optional<std::string_view> plainFileName(const SrfEntry& entry) {
+    std::string_view name = storedName(entry);
+    const std::size_t slash = name.rfind('/');
+    if (slash != std::string_view::npos) {
+        name = name.substr(slash + 1);
+    }
+    if (name.empty() || name == "." || name == "..") {
+        return std::nullopt;
+    }
+    return name;
+}
+
+HeightScanner::HeightScanner(std::span<const std::uint8_t> head, std::int64_t fileSize) {
+    if (head.size() < 36) {
+        return;
+    }
+    const std::uint32_t fmtSize = loadU32(head.data() + 16);
+    const std::uint16_t channels = loadU16(head.data() + 22);
+    const std::uint16_t blockAlign = loadU16(head.data() + 32);
+    const std::uint16_t bits = loadU16(head.data() + 34);
+    const std::uint64_t sizeAt = 24 + std::uint64_t{fmtSize};
+    if (blockAlign == 0 || sizeAt + 4 > head.size()) {
+        return;
+    }
+    layout_ = formatCodeOf(channels, bits);
+    frameSize_ = frameBytes(layout_);
+    sampleStart_ = static_cast<std::int64_t>(sizeAt) + 4;
+    // Only the samples the file holds: a header may promise more than follows it.
+    const std::int64_t present = std::max<std::int64_t>(0, fileSize - sampleStart_);
+    const std::int64_t dataBytes = std::min<std::int64_t>(loadU32(head.data() + sizeAt), present);
+    frames_ = dataBytes / blockAlign;
+    // Frames are read at the layout's size; those past the file's end count as silence.
+    frames_ = std::min(frames_, present / frameSize_ + (present % frameSize_ != 0 ? 1 : 0));
+    heights_.assign(static_cast<std::size_t>((frames_ + heightPacketFrames - 1) / heightPacketFrames), 0);
+}
+
+void HeightScanner::frame(const std::uint8_t* bytes, std::int64_t index) {
+    SampleCursor cursor;
+    cursor.init(bytes, layout_);
+    std::int32_t& height = heights_[static_cast<std::size_t>(index / heightPacketFrames)];
+    height = std::max(height, std::abs(cursor.left));
+}
+
+void HeightScanner::feed(std::span<const std::uint8_t> bytes, std::int64_t fileOffset) {
+    const std::int64_t sampleEnd = sampleStart_ + frames_ * frameSize_;
+    std::int64_t position = std::max(fileOffset, sampleStart_);
+    const std::int64_t end = std::min(fileOffset + static_cast<std::int64_t>(bytes.size()), sampleEnd);
+    while (position < end) {
+        const std::int64_t index = (position - sampleStart_) / frameSize_;
+        const std::int64_t within = (position - sampleStart_) % frameSize_;
+        const std::uint8_t* at = bytes.data() + (position - fileOffset);
+        if (within == 0 && position + frameSize_ <= end) {
+            frame(at, index);
+            position += frameSize_;
+            continue;
+        }
+        // A frame split between two pieces is put together byte by byte.
+        carry_[static_cast<std::size_t>(within)] = *at;
+        if (within == frameSize_ - 1) {
+            frame(carry_.data(), index);
+        }
+        ++position;
+    }
+}
+
+std::vector<std::uint8_t> HeightScanner::table() const {
+    std::vector<std::uint8_t> bytes(heights_.size() * 4);
+    for (std::size_t i = 0; i < heights_.size(); ++i) {
+        storeI32(bytes.data() + 4 * i, heights_[i]);
+    }
+    return bytes;
+}
+
+SrfPackResult writeSrf(const char* target, std::span<const std::string> files,
+                       bool includeHeights, std::span<std::uint8_t> scratch) {
+    SrfPackResult result;
+    std::vector<PlannedFile> planned;
+    std::int64_t total = 0;
+    for (const std::string& path : files) {
+        const std::optional<PlannedFile> file = planFile(path, includeHeights);
+        const bool fits = file && planned.size() < static_cast<std::size_t>(maxSrfEntries) &&
+                          total + file->size + file->heightBytes + dataStart(maxSrfEntries) <= int32Max;
+        if (!fits) {
+            ++result.leftOut;
+            continue;
+        }
+        result.entries.push_back({static_cast<std::int32_t>(total), static_cast<std::int32_t>(file->size),
+                                  static_cast<std::int32_t>(file->heightBytes), srfEntryName(path)});
+        planned.push_back(*file);
+        total += file->size + file->heightBytes;
+    }
+
+    ReplacementFile out;
+    if (!out.open(target)) {
+        return result;
+    }
+    std::array<std::uint8_t, srfHeaderBytes> header{};
+    encodeSrfHeader({srfTag, includeHeights ? 1 : 0, static_cast<std::int32_t>(total),
+                     static_cast<std::int32_t>(planned.size())},
+                    header);
+    if (!out.write(header)) {
+        return result;
+    }
+    for (const SrfEntry& entry : result.entries) {
+        std::array<std::uint8_t, srfEntryBytes> bytes{};
+        encodeSrfEntry(entry, bytes);
+        if (!out.write(bytes)) {
+            return result;
+        }
+    }
+    for (const PlannedFile& file : planned) {
+        if (!storeFile(out, file, includeHeights, scratch)) {
+            return result;
+        }
+    }
+    result.written = out.commit();
+    return result;
+}
+
+std::optional<SrfDirectory> readSrfDirectory(int containerFd) {
+    const std::optional<std::int64_t> size = regularFileSize(containerFd);
+    std::array<std::uint8_t, srfHeaderBytes> headerBytes{};
+    if (!size || readAt(containerFd, headerBytes, 0) != static_cast<std::int64_t>(srfHeaderBytes)) {
+        return std::nullopt;
+    }
+    SrfDirectory directory{decodeSrfHeader(headerBytes), {}, *size};
+    const std::int32_t count = directory.header.entryCount;
+    if (count < 0 || count > maxSrfEntries || dataStart(count) > *size) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> entries(static_cast<std::size_t>(count) * srfEntryBytes);
+    if (readAt(containerFd, entries, srfHeaderBytes) != static_cast<std::int64_t>(entries.size())) {
+        return std::nullopt;
+    }
+    directory.entries.reserve(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+        directory.entries.push_back(
+            decodeSrfEntry(std::span(entries).subspan(i * srfEntryBytes).first<srfEntryBytes>()));
+    }
+    return directory;
+}
+
+bool entryFits(const SrfDirectory& directory, const SrfEntry& entry) {
+    if (entry.offset < 0 || entry.size < 0 || entry.heightBytes < 0) {
+        return false;
+    }
+    const std::int64_t end = dataStart(directory.header.entryCount) + entry.offset + entry.size +
+                             entry.heightBytes;
+    return end <= directory.containerBytes;
+}
+
+bool isConsistent(const SrfDirectory& directory) {
+    const SrfHeader& header = directory.header;
+    if (header.includeHeights < 0 || header.dataTotal < 0) {
+        return false;
+    }
+    return std::all_of(directory.entries.begin(), directory.entries.end(),
+                       [&](const SrfEntry& entry) { return entryFits(directory, entry); });
+}
+
+SrfExtractResult extractSrfEntries(int containerFd, const SrfDirectory& directory,
+                                   int targetDirectoryFd, std::span<std::uint8_t> scratch) {
+    SrfExtractResult result;
+    const std::int64_t start = dataStart(directory.header.entryCount);
+    for (const SrfEntry& entry : directory.entries) {
+        const std::optional<std::string_view> name = plainFileName(entry);
+        if (!name || !entryFits(directory, entry)) {
+            ++result.skipped;
+            continue;
+        }
+        const std::string fileName(*name);
+        const OpenFile out(::openat(targetDirectoryFd, fileName.c_str(),
+                                    O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+        bool copied = out.isOpen();
+        for (std::int64_t done = 0; copied && done < entry.size;) {
+            const auto piece = static_cast<std::size_t>(
+                std::min<std::int64_t>(entry.size - done, static_cast<std::int64_t>(scratch.size())));
+            copied = readAt(containerFd, scratch.first(piece), start + entry.offset + done) ==
+                         static_cast<std::int64_t>(piece) &&
+                     writeAll(out.fd(), scratch.first(piece));
+            done += static_cast<std::int64_t>(piece);
+        }
+        ++(copied ? result.extracted : result.skipped);
+    }
+    return result;
+}
+
+}  // namespace tessarune
