@@ -1,6 +1,7 @@
 #include "core/command_dispatcher.h"
 
 #include "core/chosen_path.h"
+#include "core/srf_batches.h"
 #include "core/command_ids.h"
 #include "core/dialog_windows.h"
 #include "core/document_lifecycle.h"
@@ -291,6 +292,9 @@ void dispatchUserCommand(CommandWord id) {
             break;
         case 109:  // Batch Assemble...
             showDialog(dialog::batchAssemble);
+            break;
+        case 110:  // Batch Extract...
+            batchExtract();
             break;
         case 138:  // Adjust Volume Baseline...
             showDialog(dialog::volumeBaseline);

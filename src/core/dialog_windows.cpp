@@ -41,6 +41,9 @@ void handleDialogMessage(const DialogBehaviour& behaviour, const DialogMessage& 
             }
             break;
         case DialogMessage::Kind::close:
+            if (behaviour.closing != nullptr) {
+                behaviour.closing();
+            }
             hideDialog(behaviour.id);
             if (behaviour.refreshWhenClosed) {
                 postCommand(command::refreshAll);

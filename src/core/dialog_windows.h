@@ -48,6 +48,8 @@ struct DialogBehaviour {
     void (*control)(CommandWord command) = nullptr;
     void (*slider)(ControlId slider, SliderAction action) = nullptr;
     bool refreshWhenClosed = true;
+    // Runs when the dialog closes, before it is hidden.
+    void (*closing)() = nullptr;
 };
 
 void handleDialogMessage(const DialogBehaviour& behaviour, const DialogMessage& message);

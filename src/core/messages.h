@@ -25,6 +25,18 @@ inline constexpr std::string_view partlyLoadedNotSaved =
 
 inline constexpr std::string_view confirmSave = "Confirm Save";
 
+inline constexpr std::string_view notValidSrf = "This is not a valid SRF file.";
+inline constexpr std::string_view batchAssemble = "Batch Assemble";
+inline constexpr std::string_view srfFilesLeftOut =
+    "Some files could not be read and were left out.";
+inline constexpr std::string_view srfListFull =
+    "The list holds at most 1000 files; the others were not added.";
+inline constexpr std::string_view batchExtract = "Batch Extract";
+inline constexpr std::string_view srfFilesNotExtracted = "Some files could not be extracted.";
+inline constexpr std::string_view confirmExtraction = "Confirm Extraction";
+inline constexpr std::string_view extractionQuestion =
+    "Extract WAV files to same directory?  This will overwrite WAV files of the same name.";
+
 inline constexpr std::string_view featureUnavailable = "Feature Unavailable in Version 0.9";
 inline constexpr std::string_view advancedFeature =
     "This is an advanced feature of Tessarune.  As more work is performed on the Tessarune "

@@ -142,6 +142,14 @@ bool storeFile(ReplacementFile& out, const PlannedFile& planned, bool includeHei
     return !includeHeights || (heights.tableBytes() == planned.heightBytes && out.write(heights.table()));
 }
 
+bool isSameFile(int fd, int directoryFd, const char* name) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 &&
+           ::fstatat(directoryFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 }  // namespace
 
 void encodeSrfHeader(const SrfHeader& header, std::span<std::uint8_t, srfHeaderBytes> out) {
@@ -354,6 +362,11 @@ SrfExtractResult extractSrfEntries(int containerFd, const SrfDirectory& director
             continue;
         }
         const std::string fileName(*name);
+        // An entry named like the container would truncate it while it is being read.
+        if (isSameFile(containerFd, targetDirectoryFd, fileName.c_str())) {
+            ++result.skipped;
+            continue;
+        }
         const OpenFile out(::openat(targetDirectoryFd, fileName.c_str(),
                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
         bool copied = out.isOpen();
@@ -368,6 +381,32 @@ SrfExtractResult extractSrfEntries(int containerFd, const SrfDirectory& director
         ++(copied ? result.extracted : result.skipped);
     }
     return result;
+}
+
+SrfExtraction extractSrfFile(const char* container, const char* targetDirectory,
+                             std::span<std::uint8_t> scratch) {
+    const OpenFile file(::open(container, O_RDONLY | O_CLOEXEC));
+    if (!file.isOpen()) {
+        return {SrfExtraction::Status::cannotOpen, {}};
+    }
+    const std::optional<SrfDirectory> directory = readSrfDirectory(file.fd());
+    if (!directory) {
+        return {SrfExtraction::Status::invalid, {}};
+    }
+    const OpenFile target(::open(targetDirectory, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!target.isOpen()) {
+        return {SrfExtraction::Status::noDirectory, {}};
+    }
+    return {SrfExtraction::Status::done,
+            extractSrfEntries(file.fd(), *directory, target.fd(), scratch)};
+}
+
+std::string directoryOfPath(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) {
+        return ".";
+    }
+    return slash == 0 ? std::string("/") : std::string(path.substr(0, slash));
 }
 
 }  // namespace tessarune

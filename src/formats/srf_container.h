@@ -110,4 +110,22 @@ struct SrfExtractResult {
 SrfExtractResult extractSrfEntries(int containerFd, const SrfDirectory& directory,
                                    int targetDirectoryFd, std::span<std::uint8_t> scratch);
 
+struct SrfExtraction {
+    enum class Status {
+        done,
+        cannotOpen,   // the container could not be opened
+        invalid,      // its header or directory cannot be read or is out of bounds
+        noDirectory,  // the target directory could not be opened
+    };
+    Status status = Status::done;
+    SrfExtractResult counts;
+};
+
+// Opens the container and the directory and extracts into it.
+SrfExtraction extractSrfFile(const char* container, const char* targetDirectory,
+                             std::span<std::uint8_t> scratch);
+
+// The directory holding a path: "." for a bare name, "/" for a file at the root.
+std::string directoryOfPath(std::string_view path);
+
 }  // namespace tessarune
