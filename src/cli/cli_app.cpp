@@ -8,6 +8,7 @@
 
 #include "cli/edit_commands.h"
 #include "cli/info_command.h"
+#include "cli/srf_command.h"
 #include "cli/terminal_platform.h"
 #include "core/program_state.h"
 #include "formats/mixing.h"
@@ -161,6 +162,25 @@ int runCli(int argc, char** argv) {
         ->required()
         ->check(CLI::Range(0, 11));
 
+    CLI::App* srf = app.add_subcommand("srf", "Pack WAV files into SRF containers and back.");
+    srf->require_subcommand(1);
+    std::string container;
+    std::vector<std::string> packFiles;
+    bool includeHeights = false;
+    CLI::App* pack = srf->add_subcommand("pack", "Write a container of the WAV files, in order.");
+    pack->add_option("out", container, "SRF file to write")->required();
+    pack->add_flag("--heights", includeHeights, "follow each file with its table of packet peaks");
+    pack->add_option("files", packFiles, "WAV files to store")->required();
+    CLI::App* list =
+        srf->add_subcommand("list", "Print the container's entries, one JSON object per line.");
+    list->add_option("file", container, "SRF file to read")->required();
+    std::string extractDirectory;
+    CLI::App* extract = srf->add_subcommand(
+        "extract", "Write the container's files out; only plain names, into one directory.");
+    extract->add_option("file", container, "SRF file to read")->required();
+    extract->add_option("--dir", extractDirectory, "where to write; the container's own folder "
+                                                   "by default");
+
     try {
         app.parse(argc, argv);
         if (effect->parsed() && effectName == "insert-silence" && !frames->count() &&
@@ -194,6 +214,15 @@ int runCli(int argc, char** argv) {
                                                      : PasteKind::subtract;
         return runPaste(kind, destination, source, out, sourceSelection, destinationSelection,
                         messages);
+    }
+    if (pack->parsed()) {
+        return runSrfPack(container, packFiles, includeHeights, messages);
+    }
+    if (list->parsed()) {
+        return runSrfList(container, std::cout, messages);
+    }
+    if (extract->parsed()) {
+        return runSrfExtract(container, extractDirectory, messages);
     }
     if (convert->parsed()) {
         return runConvert(in, out, formatIndex, messages);
