@@ -1,4 +1,4 @@
-// The "Convert Wave Format" dialog.
+// "Convert Wave Format": the current document converted to one of the standard formats.
 #pragma once
 
 #include "core/dialog_windows.h"
@@ -6,14 +6,22 @@
 
 namespace tessarune {
 
+namespace convert_format_dialog {
+inline constexpr ControlId formatList = 1001;
+}  // namespace convert_format_dialog
+
 inline constexpr ControlTemplate convertFormatDialogControls[] = {
-    {ControlKind::defaultButton, okButton, "OK", 40, 40, 50, 14},
-    {ControlKind::button, cancelButton, "Cancel", 95, 40, 50, 14},
+    {ControlKind::label, 0, "Convert to Wave Format", 7, 7, 136, 8},
+    {ControlKind::dropDownList, convert_format_dialog::formatList, "", 7, 18, 136, 0},
+    {ControlKind::defaultButton, okButton, "OK", 39, 42, 50, 14},
+    {ControlKind::button, cancelButton, "Cancel", 93, 42, 50, 14},
 };
 
-inline constexpr DialogTemplate convertFormatDialogTemplate{dialog::convertFormat, "Convert Wave Format", 150, 60,
-                                                     convertFormatDialogControls};
+inline constexpr DialogTemplate convertFormatDialogTemplate{
+    dialog::convertFormat, "Convert Wave Format", 150, 63, convertFormatDialogControls};
 
+// Opens with the current document's format selected; the list stores nothing until OK, which
+// converts the document (without undo) and refreshes. Closing does not refresh again.
 void convertFormatDialogProcedure(const DialogMessage& message);
 
 }  // namespace tessarune
