@@ -1,9 +1,48 @@
 #include "effects/baseline_dialog.h"
 
+#include "core/document_table.h"
+#include "core/text_buffer.h"
+#include "core/typed_numbers.h"
+#include "editing/edit_operation.h"
+#include "effects/volume_baseline.h"
+
 namespace tessarune {
 
+namespace {
+
+using namespace baseline_dialog;
+
+constexpr DialogId self = dialog::volumeBaseline;
+
+void load() {
+    Controls& controls = dialogs().controlsOf(self);
+    controls.setText(valueBox, formatText("%d", static_cast<int>(baselineParams.baselineValue)));
+    controls.setChecked(automatic, baselineParams.useExactValue == 0);
+    controls.setChecked(exactValue, baselineParams.useExactValue == 1);
+}
+
+void choose(CommandWord command) {
+    if (notificationOf(command) != notification::clicked) {
+        return;
+    }
+    if (commandIdOf(command) == automatic) {
+        baselineParams.useExactValue = 0;
+    } else if (commandIdOf(command) == exactValue) {
+        baselineParams.useExactValue = 1;
+    }
+}
+
+void accept() {
+    // Stored in the automatic mode too: it is shown again next time.
+    baselineParams.baselineValue = typedCount(dialogs().controlsOf(self).text(valueBox));
+    const ParameterBlock params = toParameters(baselineParams);
+    runEffect(documentTable.currentIndex, opVolumeBaseline, params, params);
+}
+
+}  // namespace
+
 void baselineDialogProcedure(const DialogMessage& message) {
-    handleDialogMessage({dialog::volumeBaseline}, message);
+    handleDialogMessage({.id = self, .load = load, .accept = accept, .control = choose}, message);
 }
 
 }  // namespace tessarune

@@ -26,15 +26,6 @@ float toFloatRange(double value) {
     return static_cast<float>(std::clamp(value, -largest, largest));
 }
 
-// "%.2f", with a '.' whatever the locale.
-std::string twoDecimals(double value) {
-    // Room for the largest float written out in full.
-    std::array<char, 64> text{};
-    const auto [end, error] =
-        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 2);
-    return error == std::errc{} ? std::string(text.data(), end) : std::string{};
-}
-
 constexpr std::size_t frequencyChangeBytes = 1 + 4 + 4 + 1 + 1 + 1 + 1;
 static_assert(frequencyChangeBytes <= std::tuple_size_v<ParameterBlock>);
 
@@ -94,7 +85,15 @@ void applyNoteChoice(FrequencyChangeParams& params) {
 
 std::string percentText(float ratio) {
     const float percent = ratio * 100.0f;
-    return twoDecimals(percent);
+    return twoDecimalText(percent);
+}
+
+std::string twoDecimalText(double value) {
+    // Room for the largest float written out in full; a double beyond it gives no text.
+    std::array<char, 64> text{};
+    const auto [end, error] =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 2);
+    return error == std::errc{} ? std::string(text.data(), end) : std::string{};
 }
 
 bool confirmFrequencyChange(FrequencyChangeParams& params, std::string_view rateBoxText,

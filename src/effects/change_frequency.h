@@ -67,6 +67,8 @@ float noteRatio(int referenceKey, int referenceOctave, int targetKey, int target
 void applyNoteChoice(FrequencyChangeParams& params);
 // What the percentage box shows for a ratio: the float product ratio x 100, "%.2f".
 std::string percentText(float ratio);
+// "%.2f" with a '.' whatever the locale, as the rate box shows a rate.
+std::string twoDecimalText(double value);
 
 // The dialog's OK: reads the rate box and the percentage box into the record, for the
 // document's rate. False when the virtual rate, truncated to whole Hz, is below 1 Hz or

@@ -1,9 +1,61 @@
 #include "effects/echo_dialog.h"
 
+#include "core/document_table.h"
+#include "core/text_buffer.h"
+#include "core/typed_numbers.h"
+#include "effects/echo.h"
+#include "effects/slider_keys.h"
+
 namespace tessarune {
 
+namespace {
+
+using namespace echo_dialog;
+
+constexpr DialogId self = dialog::echo;
+
+// Where the dialog last put the slider: the slider has already taken its own step when a key
+// reaches the dialog, and the dialog's step is taken from here instead.
+int volumeAt = 0;
+
+void load() {
+    Controls& boxes = dialogs().controlsOf(self);
+    boxes.setText(delayBox, formatText("%d", echoParams.delayMs));
+    boxes.setSliderRange(volumeSlider, 0, sliderMaximum);
+    boxes.setSliderTicks(volumeSlider, sliderStep);
+    volumeAt = repeatVolumePosition(echoParams.repeatVolume);
+    boxes.setSliderPosition(volumeSlider, volumeAt);
+    boxes.setChecked(linearDecayBox, echoParams.linearDecay != 0);
+}
+
+void slide(ControlId slider, SliderAction action) {
+    if (slider != volumeSlider) {
+        return;
+    }
+    Controls& boxes = dialogs().controlsOf(self);
+    volumeAt = sliderPositionAfter(action, volumeAt, boxes.sliderPosition(volumeSlider));
+    boxes.setSliderPosition(volumeSlider, volumeAt);
+    echoParams.repeatVolume = repeatVolumeAtPosition(volumeAt);
+}
+
+void control(CommandWord word) {
+    if (commandIdOf(word) == linearDecayBox && notificationOf(word) == notification::clicked) {
+        echoParams.linearDecay = dialogs().controlsOf(self).isChecked(linearDecayBox) ? 1 : 0;
+    }
+}
+
+void accept() {
+    echoParams.delayMs = typedCount(dialogs().controlsOf(self).text(delayBox));
+    const ParameterBlock params = toParameters(echoParams);
+    runEffect(documentTable.currentIndex, opEcho, params, params);
+}
+
+}  // namespace
+
 void echoDialogProcedure(const DialogMessage& message) {
-    handleDialogMessage({dialog::echo}, message);
+    handleDialogMessage(
+        {.id = self, .load = load, .accept = accept, .control = control, .slider = slide},
+        message);
 }
 
 }  // namespace tessarune

@@ -1,9 +1,69 @@
 #include "effects/filter_dialog.h"
 
+#include <string_view>
+
+#include "core/document_table.h"
+#include "effects/change_frequency.h"
+#include "effects/silence_and_filter.h"
+#include "ui/radio_buttons.h"
+
 namespace tessarune {
 
+namespace {
+
+using namespace filter_dialog;
+
+constexpr DialogId self = dialog::filter;
+
+// True while the dialog writes a box itself: its own writes are no typing.
+bool writingBox = false;
+
+Controls& boxes() {
+    return dialogs().controlsOf(self);
+}
+
+void writeBox(ControlId box, std::string_view text) {
+    writingBox = true;
+    boxes().setText(box, text);
+    writingBox = false;
+}
+
+void showBoundChoice() {
+    checkRadioButton(boxes(), maxBoundButton, minBoundButton, filterParams.boundChoice);
+}
+
+void load() {
+    writeBox(maxBox, twoDecimalText(filterParams.maxFrequency));
+    writeBox(minBox, twoDecimalText(filterParams.minFrequency));
+    showBoundChoice();
+    checkRadioButton(boxes(), isolationButton, lowPassButton, filterParams.method);
+}
+
+void control(CommandWord word) {
+    const ControlId id = commandIdOf(word);
+    if (const auto bound = clickedRadioValue(word, maxBoundButton, minBoundButton)) {
+        filterParams.boundChoice = static_cast<std::int8_t>(*bound);
+    } else if (const auto method = clickedRadioValue(word, isolationButton, lowPassButton)) {
+        filterParams.method = static_cast<std::int8_t>(*method);
+    } else if (notificationOf(word) == notification::editChanged && !writingBox &&
+               (id == maxBox || id == minBox)) {
+        // Typing a bound means changing that bound.
+        filterParams.boundChoice = id == maxBox ? 0 : 1;
+        showBoundChoice();
+    }
+}
+
+void accept() {
+    confirmFilter(filterParams, boxes().text(maxBox), boxes().text(minBox),
+                  documentTable.currentHeader->sampleRate);
+    const ParameterBlock params = toParameters(filterParams);
+    runEffect(documentTable.currentIndex, opFilter, params, params);
+}
+
+}  // namespace
+
 void filterDialogProcedure(const DialogMessage& message) {
-    handleDialogMessage({dialog::filter}, message);
+    handleDialogMessage({.id = self, .load = load, .accept = accept, .control = control}, message);
 }
 
 }  // namespace tessarune

@@ -1,9 +1,104 @@
 #include "effects/insert_silence_dialog.h"
 
+#include <string>
+#include <string_view>
+
+#include "core/document_table.h"
+#include "core/messages.h"
+#include "core/text_buffer.h"
+#include "core/typed_numbers.h"
+#include "effects/silence_and_filter.h"
+#include "platform/message_boxes.h"
+#include "ui/radio_buttons.h"
+
 namespace tessarune {
 
+namespace {
+
+using namespace insert_silence_dialog;
+
+constexpr DialogId self = dialog::insertSilence;
+
+// True while the dialog writes the box itself: its own writes are no typing.
+bool writingBox = false;
+
+Controls& boxes() {
+    return dialogs().controlsOf(self);
+}
+
+void showLength() {
+    writingBox = true;
+    boxes().setText(lengthBox, formatText("%d", silenceParams.lengthMs));
+    writingBox = false;
+}
+
+void showChoice() {
+    checkRadioButton(boxes(), selectionLengthButton, typedLengthButton,
+                     silenceParams.useTypedLength);
+}
+
+void takeSelectionLength() {
+    silenceParams.lengthMs =
+        selectionMilliseconds(*documentTable.currentDocument, *documentTable.currentHeader);
+}
+
+void load() {
+    // Without a selection the length typed last time is offered again.
+    if (documentTable.currentDocument->selLength != 0) {
+        takeSelectionLength();
+    }
+    showLength();
+    showChoice();
+}
+
+void control(CommandWord word) {
+    const std::uint16_t code = notificationOf(word);
+    if (const auto choice = clickedRadioValue(word, selectionLengthButton, typedLengthButton)) {
+        silenceParams.useTypedLength = static_cast<std::int8_t>(*choice);
+        if (*choice == 0) {
+            takeSelectionLength();
+            showLength();
+        }
+    } else if (code == notification::editChanged && commandIdOf(word) == lengthBox && !writingBox) {
+        // Typing a length means using it.
+        silenceParams.useTypedLength = 1;
+        showChoice();
+    }
+}
+
+struct Selection {
+    std::int32_t start;
+    std::int32_t end;
+    std::int32_t length;
+};
+
+void accept() {
+    const std::string lengthText = boxes().text(lengthBox);
+    if (documentTable.documentCount == 0) {
+        // Nothing to insert into; the typed length is still kept.
+        silenceParams.lengthMs = typedCount(lengthText);
+        return;
+    }
+    AudioDocument& document = *documentTable.currentDocument;
+    const Selection before{document.selStart, document.selEnd, document.selLength};
+    if (!confirmSilence(silenceParams, lengthText, document, *documentTable.currentHeader)) {
+        showWarning(messages::outOfMemoryForSamples, messages::memoryError);
+        return;
+    }
+    const std::int32_t bytesBefore = document.dataBytes;
+    insertSilenceAtSelection(documentTable.currentIndex, toParameters(silenceParams));
+    // A refused insertion leaves the selection as the user had it, not reaching past the end.
+    if (document.selLength != 0 && document.dataBytes == bytesBefore) {
+        document.selStart = before.start;
+        document.selEnd = before.end;
+        document.selLength = before.length;
+    }
+}
+
+}  // namespace
+
 void insertSilenceDialogProcedure(const DialogMessage& message) {
-    handleDialogMessage({dialog::insertSilence}, message);
+    handleDialogMessage({.id = self, .load = load, .accept = accept, .control = control}, message);
 }
 
 }  // namespace tessarune

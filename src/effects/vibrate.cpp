@@ -147,6 +147,14 @@ VibrateParams vibrateParamsFrom(const ParameterBlock& block) {
     return params;
 }
 
+int vibrateVolumePosition(float volume) {
+    return fadeSliderPosition(volume);
+}
+
+float vibrateVolumeAtPosition(int position) {
+    return fadeVolumeAtPosition(position);
+}
+
 void confirmVibrate(VibrateParams& params, std::string_view frequencyText, int chosenEntry,
                     int currentIndex) {
     // A typed frequency beyond the float range stays at its end.

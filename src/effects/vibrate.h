@@ -26,6 +26,11 @@ void resetVibrateParams();
 ParameterBlock toParameters(const VibrateParams& params);
 VibrateParams vibrateParamsFrom(const ParameterBlock& block);
 
+// The volume slider is linear, 0 to 16384 for 0 to 1, as the fade sliders are: the position
+// that shows a volume, truncated toward zero, and the volume a position stands for.
+int vibrateVolumePosition(float volume);
+float vibrateVolumeAtPosition(int position);
+
 // The dialog's OK: the typed frequency (0 or below becomes 1 Hz) and the chosen list entry,
 // which is the document of that index; -1, nothing chosen, takes the current document.
 void confirmVibrate(VibrateParams& params, std::string_view frequencyText, int chosenEntry,

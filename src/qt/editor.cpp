@@ -1,5 +1,7 @@
 #include "qt/editor.h"
 
+#include <clocale>
+
 #include <QApplication>
 
 #include "qt/accelerator_filter.h"
@@ -24,6 +26,9 @@ struct Editor::Services {
 };
 
 Editor::Editor(SoundDevice& sound) : services_(std::make_unique<Services>()) {
+    // QApplication takes the user's locale for C too; the dialogs' numbers are always written
+    // with a '.', which is what they are read with.
+    std::setlocale(LC_NUMERIC, "C");
     Services& s = *services_;
     installMessageBoxes(&s.messageBoxes);
     installCommandChannel(&s.commands);

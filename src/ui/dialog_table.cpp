@@ -88,10 +88,10 @@ struct ListContents {
 constexpr ListContents dialogLists[] = {
     {dialog::displayUnits, units_dialog::editUnitList, displayUnitNames},
     {dialog::displayUnits, units_dialog::startupUnitList, displayUnitNames},
-    {dialog::changeFrequency, 1001, keyNames},     // reference key
-    {dialog::changeFrequency, 1003, keyNames},     // target key
-    {dialog::changeFrequency, 1002, octaveNames},  // reference octave
-    {dialog::changeFrequency, 1004, octaveNames},  // target octave
+    {dialog::changeFrequency, change_frequency_dialog::referenceKeyList, keyNames},
+    {dialog::changeFrequency, change_frequency_dialog::targetKeyList, keyNames},
+    {dialog::changeFrequency, change_frequency_dialog::referenceOctaveList, octaveNames},
+    {dialog::changeFrequency, change_frequency_dialog::targetOctaveList, octaveNames},
     {dialog::convertFormat, 1001, formatNames},
     {dialog::newWaveFile, new_file_dialog::formatList, formatNames},
 };
