@@ -20,17 +20,12 @@ constexpr DialogId self = dialog::changeFrequency;
 constexpr std::string_view unusableRate =
     "The virtual playback frequency must come to between 1 Hz and 2147483647 Hz.";
 
-// True while the dialog writes a box itself: its own writes say nothing of where the user is.
-bool writingBox = false;
-
 Controls& boxes() {
     return dialogs().controlsOf(self);
 }
 
 void writeBox(ControlId box, std::string_view text) {
-    writingBox = true;
     boxes().setText(box, text);
-    writingBox = false;
 }
 
 void showMode() {
@@ -87,8 +82,8 @@ void chooseNote(ControlId list, std::int8_t& field) {
     writeBox(percentBox, percentText(frequencyChangeParams.ratio));
 }
 
-// Typing into a box chooses the mode that reads it.
-void typed(ControlId box) {
+// Going into a box chooses the mode that reads it.
+void focused(ControlId box) {
     if (box == rateBox) {
         setMode(changeToRate);
     } else if (box == percentBox) {
@@ -107,8 +102,8 @@ void control(CommandWord word) {
         if (std::int8_t* field = noteFieldOf(id)) {
             chooseNote(id, *field);
         }
-    } else if (code == notification::editChanged && !writingBox) {
-        typed(id);
+    } else if (code == notification::gotFocus) {
+        focused(id);
     }
 }
 

@@ -15,17 +15,12 @@ using namespace filter_dialog;
 
 constexpr DialogId self = dialog::filter;
 
-// True while the dialog writes a box itself: its own writes are no typing.
-bool writingBox = false;
-
 Controls& boxes() {
     return dialogs().controlsOf(self);
 }
 
 void writeBox(ControlId box, std::string_view text) {
-    writingBox = true;
     boxes().setText(box, text);
-    writingBox = false;
 }
 
 void showBoundChoice() {
@@ -45,9 +40,8 @@ void control(CommandWord word) {
         filterParams.boundChoice = static_cast<std::int8_t>(*bound);
     } else if (const auto method = clickedRadioValue(word, isolationButton, lowPassButton)) {
         filterParams.method = static_cast<std::int8_t>(*method);
-    } else if (notificationOf(word) == notification::editChanged && !writingBox &&
-               (id == maxBox || id == minBox)) {
-        // Typing a bound means changing that bound.
+    } else if (notificationOf(word) == notification::gotFocus && (id == maxBox || id == minBox)) {
+        // Going into a bound's box means changing that bound.
         filterParams.boundChoice = id == maxBox ? 0 : 1;
         showBoundChoice();
     }

@@ -19,17 +19,12 @@ using namespace insert_silence_dialog;
 
 constexpr DialogId self = dialog::insertSilence;
 
-// True while the dialog writes the box itself: its own writes are no typing.
-bool writingBox = false;
-
 Controls& boxes() {
     return dialogs().controlsOf(self);
 }
 
 void showLength() {
-    writingBox = true;
     boxes().setText(lengthBox, formatText("%d", silenceParams.lengthMs));
-    writingBox = false;
 }
 
 void showChoice() {
@@ -59,8 +54,8 @@ void control(CommandWord word) {
             takeSelectionLength();
             showLength();
         }
-    } else if (code == notification::editChanged && commandIdOf(word) == lengthBox && !writingBox) {
-        // Typing a length means using it.
+    } else if (code == notification::gotFocus && commandIdOf(word) == lengthBox) {
+        // Going into the box means using the typed length.
         silenceParams.useTypedLength = 1;
         showChoice();
     }

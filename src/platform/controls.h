@@ -17,6 +17,7 @@ namespace notification {
 inline constexpr std::uint16_t clicked = 0;           // a button was pressed
 inline constexpr std::uint16_t selectionChanged = 1;  // the user chose another list entry
 inline constexpr std::uint16_t editChanged = 0x0300;  // an edit box's text was set or typed
+inline constexpr std::uint16_t gotFocus = 0x0100;     // the user moved the focus into an edit box
 inline constexpr std::uint16_t lostFocus = 0x0200;    // an edit box lost the keyboard focus
 }  // namespace notification
 

@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -54,21 +55,38 @@ std::optional<SliderAction> sliderActionOf(int action) {
     }
 }
 
-// Tells when an edit box loses the keyboard focus.
+// Tells when the user moves the keyboard focus into an edit box, and when the box loses it.
+// Focus the box regains with its window, or that the program gives it, is no choice of the
+// user's.
 class FocusWatcher final : public QObject {
 public:
-    FocusWatcher(QObject* parent, std::function<void()> lost)
-        : QObject(parent), lost_(std::move(lost)) {}
+    FocusWatcher(QObject* parent, std::function<void()> got, std::function<void()> lost)
+        : QObject(parent), got_(std::move(got)), lost_(std::move(lost)) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut) {
+        if (event->type() == QEvent::FocusIn && isUsersChoice(*static_cast<QFocusEvent*>(event))) {
+            got_();
+        } else if (event->type() == QEvent::FocusOut) {
             lost_();
         }
         return false;
     }
 
 private:
+    static bool isUsersChoice(const QFocusEvent& event) {
+        switch (event.reason()) {
+            case Qt::MouseFocusReason:
+            case Qt::TabFocusReason:
+            case Qt::BacktabFocusReason:
+            case Qt::ShortcutFocusReason:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    std::function<void()> got_;
     std::function<void()> lost_;
 };
 
@@ -157,7 +175,8 @@ QWidget* WidgetControls::make(const ControlTemplate& control) {
             QObject::connect(edit, &QLineEdit::textEdited,
                              [this, id] { notify(id, notification::editChanged); });
             edit->installEventFilter(
-                new FocusWatcher(edit, [this, id] { notify(id, notification::lostFocus); }));
+                new FocusWatcher(edit, [this, id] { notify(id, notification::gotFocus); },
+                                 [this, id] { notify(id, notification::lostFocus); }));
             return edit;
         }
         case ControlKind::dropDownList: {

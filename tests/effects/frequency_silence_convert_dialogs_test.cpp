@@ -126,7 +126,7 @@ TEST_F(ChangeFrequencyDialog, NotesShowTheirIntervalAndRetuneTheRange) {
     }
 }
 
-TEST_F(ChangeFrequencyDialog, TypingChoosesTheModeThatReadsTheBox) {
+TEST_F(ChangeFrequencyDialog, GoingIntoABoxChoosesTheModeThatReadsIt) {
     struct Case {
         const char* name;
         ControlId box;

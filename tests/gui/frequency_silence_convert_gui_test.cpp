@@ -73,6 +73,9 @@ TEST_F(FrequencyAndSilenceGui, ATypedLengthOfSilenceGoesInAtTheSelection) {
     ASSERT_NE(length, nullptr);
     EXPECT_EQ(length->text(), "0");  // ten frames are 0.23 ms
 
+    // Going into the box chooses the typed length.
+    QTest::mouseClick(length, Qt::LeftButton);
+    EXPECT_TRUE(dialogControl<QRadioButton>(dialog::insertSilence, typedLengthButton)->isChecked());
     length->selectAll();
     QTest::keyClicks(length, "10");
     EXPECT_TRUE(dialogControl<QRadioButton>(dialog::insertSilence, typedLengthButton)->isChecked());

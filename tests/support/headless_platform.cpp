@@ -11,6 +11,10 @@ namespace tessarune::testing {
 
 namespace {
 
+bool isEditBox(ControlKind kind) {
+    return kind == ControlKind::edit || kind == ControlKind::numberEdit;
+}
+
 ChooserCall recordCall(ChooserCall::Kind kind, const FileChooserRequest& request) {
     ChooserCall call{kind,
                      std::string(request.title),
@@ -196,9 +200,15 @@ void HeadlessControls::dragSlider(ControlId id, int position) {
 
 void HeadlessControls::moveFocus(ControlId to) {
     const ControlId from = focus;
+    if (from == to) {
+        return;
+    }
     focus = to;
-    if (from != 0 && from != to) {
+    if (from != 0 && controlRegistry[from].editBox) {
         notify(commandWord(static_cast<std::uint16_t>(from), notification::lostFocus));
+    }
+    if (to != 0 && controlRegistry[to].editBox) {
+        notify(commandWord(static_cast<std::uint16_t>(to), notification::gotFocus));
     }
 }
 
@@ -213,7 +223,7 @@ void HeadlessControls::setScrollPosition(ControlId id, std::int32_t position) {
 ScrollSettings HeadlessControls::scrollSettings(ControlId id) { return controlRegistry[id].scroll; }
 
 void HeadlessControls::type(ControlId id, std::string_view text) {
-    focus = id;
+    moveFocus(id);
     setText(id, text);
 }
 
@@ -223,6 +233,7 @@ void HeadlessControls::choose(ControlId id, int index) {
 }
 
 void HeadlessControls::click(ControlId id) {
+    moveFocus(id);
     if (const auto group = radioGroups.find(id); group != radioGroups.end()) {
         for (const auto& [other, otherGroup] : radioGroups) {
             if (otherGroup == group->second) {
@@ -245,6 +256,7 @@ bool HeadlessPlatform::createControl(const ControlTemplate& control) {
     windowControls.push_back(control);
     HeadlessControl& created = controlRegistry[control.id];
     created.text = control.text;
+    created.editBox = isEditBox(control.kind);
     created.place = {control.x, control.y, control.width,
                      control.kind == ControlKind::horizontalScrollbar ? 16 : control.height};
     return true;
@@ -309,6 +321,7 @@ bool HeadlessPlatform::create(const DialogTemplate& layout, DialogProcedure proc
     created.layout.assign(layout.controls.begin(), layout.controls.end());
     for (const ControlTemplate& control : layout.controls) {
         created.controlRegistry[control.id].text = control.text;
+        created.controlRegistry[control.id].editBox = isEditBox(control.kind);
         if (control.kind == ControlKind::radioButton) {
             created.radioGroups[control.id] = control.group;
         }

@@ -42,6 +42,7 @@ struct HeadlessControl {
     std::string text;
     std::vector<std::string> items;
     int current = -1;
+    bool editBox = false;  // says when it takes or loses the focus
     bool enabled = true;
     bool checked = false;
     Rect place;
@@ -85,14 +86,15 @@ public:
     void slide(ControlId id, SliderAction action);
     // The user dragging a slider's thumb to position and letting it go.
     void dragSlider(ControlId id, int position);
-    // The keyboard focus moves to another control: an edit box losing it says so.
+    // The user moves the keyboard focus to another control: the control losing it and the
+    // one taking it say so.
     void moveFocus(ControlId to);
 
-    // The user typing into a box that has the focus: the text changes and notifies.
+    // The user typing into a box, moving the focus there first: the text changes and notifies.
     void type(ControlId id, std::string_view text);
     // The user choosing a list entry: it is selected and notifies.
     void choose(ControlId id, int index);
-    // The user clicking a button; a radio button is checked first, the others of its group
+    // The user clicking a button, which takes the focus; a radio button is checked first, the others of its group
     // unchecked when the group is known.
     void click(ControlId id);
 
