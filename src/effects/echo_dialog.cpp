@@ -32,10 +32,8 @@ void slide(ControlId slider, SliderAction action) {
     if (slider != volumeSlider) {
         return;
     }
-    Controls& boxes = dialogs().controlsOf(self);
-    volumeAt = sliderPositionAfter(action, volumeAt, boxes.sliderPosition(volumeSlider));
-    boxes.setSliderPosition(volumeSlider, volumeAt);
-    echoParams.repeatVolume = repeatVolumeAtPosition(volumeAt);
+    echoParams.repeatVolume = repeatVolumeAtPosition(
+        stepSlider(dialogs().controlsOf(self), volumeSlider, action, volumeAt));
 }
 
 void control(CommandWord word) {

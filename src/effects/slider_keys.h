@@ -39,4 +39,12 @@ constexpr int sliderPositionAfter(SliderAction action, int from, int own) {
     return std::clamp(position, 0, sliderMaximum);
 }
 
+// Moves the slider for the action, from the position the dialog last gave it (`placed`,
+// updated), and returns the new position.
+inline int stepSlider(Controls& controls, ControlId slider, SliderAction action, int& placed) {
+    placed = sliderPositionAfter(action, placed, controls.sliderPosition(slider));
+    controls.setSliderPosition(slider, placed);
+    return placed;
+}
+
 }  // namespace tessarune

@@ -44,10 +44,8 @@ void slide(ControlId slider, SliderAction action) {
     if (slider != volumeSlider) {
         return;
     }
-    Controls& boxes = dialogs().controlsOf(self);
-    volumeAt = sliderPositionAfter(action, volumeAt, boxes.sliderPosition(volumeSlider));
-    boxes.setSliderPosition(volumeSlider, volumeAt);
-    vibrateParams.volume = vibrateVolumeAtPosition(volumeAt);
+    vibrateParams.volume = vibrateVolumeAtPosition(
+        stepSlider(dialogs().controlsOf(self), volumeSlider, action, volumeAt));
 }
 
 void accept() {
