@@ -138,9 +138,9 @@ std::int8_t quickEffectOf(CommandWord id) {
 void convertChannelsOfCurrent(int channels) {
     const int doc = documentTable.currentIndex;
     const WavHeader& header = *documentTable.currentHeader;
-    forgetDocument(doc);
     if (convertLayout(doc, formatCodeOf(header.channels, header.bitsPerSample),
                       formatCodeOf(channels, header.bitsPerSample))) {
+        forgetDocument(doc);
         documentTable.currentDocument->modified = true;
     }
     refreshLater();
@@ -150,9 +150,9 @@ void convertChannelsOfCurrent(int channels) {
 void convertRateAndBitsOfCurrent(std::uint32_t rate, int bits) {
     const int doc = documentTable.currentIndex;
     const WavHeader& header = *documentTable.currentHeader;
-    forgetDocument(doc);
     if (convertFormat(doc, header.sampleRate, formatCodeOf(header.channels, header.bitsPerSample),
                       rate, formatCodeOf(header.channels, bits))) {
+        forgetDocument(doc);
         documentTable.currentDocument->modified = true;
     }
     refreshLater();

@@ -175,12 +175,12 @@ bool convertToListedFormat(int formatIndex) {
     const WavHeader current = *documentTable.currentHeader;
     WavHeader chosen = headerTemplate;
     formatFromIndex(chosen, formatIndex);
-    forgetDocument(doc);
     if (!convertFormat(doc, current.sampleRate,
                        formatCodeOf(current.channels, current.bitsPerSample), chosen.sampleRate,
                        formatCodeOf(chosen.channels, chosen.bitsPerSample))) {
         return false;
     }
+    forgetDocument(doc);
     documentAt(doc).modified = true;
     return true;
 }

@@ -1,6 +1,6 @@
 // Whole-document conversions of the Format menu and the Convert Wave Format dialog. They rewrite
 // a document's samples and header in place, outside the undo journal: the callers forget the
-// document's history first.
+// document's history once it is converted. A refused conversion keeps it.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +22,8 @@ bool convertLayout(int doc, FormatCode fromCode, FormatCode toCode);
 bool convertFormat(int doc, std::uint32_t oldRate, FormatCode fromCode, std::uint32_t newRate,
                    FormatCode toCode);
 
-// OK of the Convert Wave Format dialog with entry formatIndex of the format list chosen: forgets
-// the current document's history, converts it to that format and marks it modified. No entry
+// OK of the Convert Wave Format dialog with entry formatIndex of the format list chosen:
+// converts the current document to that format, forgets its history and marks it modified. No entry
 // (-1) or no open document does nothing. True when the document was converted.
 bool convertToListedFormat(int formatIndex);
 

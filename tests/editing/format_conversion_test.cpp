@@ -403,6 +403,30 @@ TEST_F(FormatConversion, RefusedConversionsChangeNothing) {
     }
 }
 
+TEST_F(FormatConversion, AConversionThatCannotBeMadeKeepsTheHistory) {
+    // Convert to Stereo, Convert to 44100 Hz 16-bit, and the dialog's 44100 Hz 16-bit stereo.
+    for (const CommandWord command : {160, 168, 0}) {
+        SCOPED_TRACE(command);
+        resetProgramState();
+        openWav("kept.wav", 1, 8, 44100, varied(8));
+        selectFrames(0, 1);
+        run(command::deleteSelection);
+        ASSERT_EQ(undoJournal.entryCount, 1);
+        current().modified = false;
+        setSampleAllocationLimit(current().samples.capacity());
+        if (command != 0) {
+            run(command);
+        } else {
+            EXPECT_FALSE(convertToListedFormat(11));
+        }
+        EXPECT_EQ(undoJournal.entryCount, 1);
+        EXPECT_FALSE(current().modified);
+        setSampleAllocationLimit(-1);
+        run(command::undo);
+        EXPECT_EQ(current().dataBytes, 8);
+    }
+}
+
 TEST_F(FormatConversion, TheDialogsOkConvertsToTheChosenEntryWithoutHistory) {
     openWav("dialog.wav", 2, 16, 44100, varied(32));
     selectFrames(0, 1);
