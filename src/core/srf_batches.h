@@ -1,11 +1,14 @@
-// The SRF commands' side of the program: the container chooser's filters and Batch Extract,
-// which writes a container's files back out beside it.
+// The SRF commands' side of the program, shared by the window and the batch tool: the
+// container chooser's filters, Batch Extract, and packing and listing with their messages.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "formats/srf_container.h"
 #include "platform/file_choosers.h"
 
 namespace tessarune {
@@ -19,7 +22,16 @@ std::span<std::uint8_t> transferSpace();
 // Command 110: asks for a container and whether to extract it beside itself, then does.
 void batchExtract();
 
-// Writes the container's files into its own directory and says what went wrong, if anything.
-void extractSrf(const char* containerPath);
+// Writes the container's files into directory and says what went wrong, if anything; true
+// when every entry was extracted.
+bool extractSrf(const char* containerPath, const std::string& directory);
+
+// Writes a container of the files and says what could not be stored.
+SrfPackResult packSrf(const char* containerPath, std::span<const std::string> files,
+                      bool includeHeights);
+
+// The container's header and directory; nothing, after a message, when it cannot be opened
+// or is not consistent.
+std::optional<SrfDirectory> loadSrfDirectory(const char* containerPath);
 
 }  // namespace tessarune

@@ -383,22 +383,33 @@ SrfExtractResult extractSrfEntries(int containerFd, const SrfDirectory& director
     return result;
 }
 
+SrfListing listSrfFile(const char* container) {
+    const OpenFile file(::open(container, O_RDONLY | O_CLOEXEC));
+    if (!file.isOpen()) {
+        return {SrfStatus::cannotOpen};
+    }
+    std::optional<SrfDirectory> directory = readSrfDirectory(file.fd());
+    if (!directory || !isConsistent(*directory)) {
+        return {SrfStatus::invalid};
+    }
+    return {SrfStatus::done, std::move(*directory)};
+}
+
 SrfExtraction extractSrfFile(const char* container, const char* targetDirectory,
                              std::span<std::uint8_t> scratch) {
     const OpenFile file(::open(container, O_RDONLY | O_CLOEXEC));
     if (!file.isOpen()) {
-        return {SrfExtraction::Status::cannotOpen, {}};
+        return {SrfStatus::cannotOpen, {}};
     }
     const std::optional<SrfDirectory> directory = readSrfDirectory(file.fd());
     if (!directory) {
-        return {SrfExtraction::Status::invalid, {}};
+        return {SrfStatus::invalid, {}};
     }
     const OpenFile target(::open(targetDirectory, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!target.isOpen()) {
-        return {SrfExtraction::Status::noDirectory, {}};
+        return {SrfStatus::noDirectory, {}};
     }
-    return {SrfExtraction::Status::done,
-            extractSrfEntries(file.fd(), *directory, target.fd(), scratch)};
+    return {SrfStatus::done, extractSrfEntries(file.fd(), *directory, target.fd(), scratch)};
 }
 
 std::string directoryOfPath(std::string_view path) {

@@ -110,14 +110,23 @@ struct SrfExtractResult {
 SrfExtractResult extractSrfEntries(int containerFd, const SrfDirectory& directory,
                                    int targetDirectoryFd, std::span<std::uint8_t> scratch);
 
+enum class SrfStatus {
+    done,
+    cannotOpen,   // the container could not be opened
+    invalid,      // its header or directory cannot be read or is out of bounds
+    noDirectory,  // the target directory could not be opened
+};
+
+struct SrfListing {
+    SrfStatus status = SrfStatus::done;
+    SrfDirectory directory{};
+};
+
+// The header and directory of a container file, refused unless consistent.
+SrfListing listSrfFile(const char* container);
+
 struct SrfExtraction {
-    enum class Status {
-        done,
-        cannotOpen,   // the container could not be opened
-        invalid,      // its header or directory cannot be read or is out of bounds
-        noDirectory,  // the target directory could not be opened
-    };
-    Status status = Status::done;
+    SrfStatus status = SrfStatus::done;
     SrfExtractResult counts;
 };
 

@@ -1,8 +1,5 @@
 #include "ui/batch_assemble_dialog.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <optional>
 
@@ -96,15 +93,9 @@ void save() {
         return;
     }
     batchList.srfPath = chosenPath.data();
-    const SrfPackResult packed = writeSrf(batchList.srfPath.c_str(), batchList.paths,
-                                          box().isChecked(includeHeights), transferSpace());
-    if (!packed.written) {
-        showWarning(messages::cannotWrite, messages::batchAssemble);
-        return;
-    }
-    batchList.listModified = false;
-    if (packed.leftOut > 0) {
-        showWarning(messages::srfFilesLeftOut, messages::batchAssemble);
+    if (packSrf(batchList.srfPath.c_str(), batchList.paths, box().isChecked(includeHeights))
+            .written) {
+        batchList.listModified = false;
     }
 }
 
@@ -119,22 +110,6 @@ void askToSave() {
     }
 }
 
-// The header and directory of a container, when they are sound.
-std::optional<SrfDirectory> readContainer(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
-        return std::nullopt;
-    }
-    std::optional<SrfDirectory> directory = readSrfDirectory(fd);
-    ::close(fd);
-    if (!directory || !isConsistent(*directory)) {
-        showWarning(messages::notValidSrf, messages::errorLoadingFile);
-        return std::nullopt;
-    }
-    return directory;
-}
-
 // The container keeps bare names only; they are looked for beside it.
 void loadContainer() {
     askToSave();
@@ -142,7 +117,7 @@ void loadContainer() {
         return;
     }
     const std::string path = chosenPath.data();
-    const std::optional<SrfDirectory> directory = readContainer(path.c_str());
+    const std::optional<SrfDirectory> directory = loadSrfDirectory(path.c_str());
     if (!directory) {
         return;
     }

@@ -199,7 +199,7 @@ TEST_F(SrfContainer, ExtractionWritesPlainNamesIntoItsDirectoryOnly) {
                                            "a/../../b.wav", "..", "", "ok.wav", "pack.srf"},
                                           10));
     const SrfExtraction result = extractSrfFile(container.c_str(), inside.c_str(), scratch);
-    ASSERT_EQ(result.status, SrfExtraction::Status::done);
+    ASSERT_EQ(result.status, SrfStatus::done);
     // The names after the last '/' land inside; "..", the empty name and the container's own
     // name are skipped.
     EXPECT_EQ(result.counts.extracted, 4);
