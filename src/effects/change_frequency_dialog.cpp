@@ -24,10 +24,6 @@ Controls& boxes() {
     return dialogs().controlsOf(self);
 }
 
-void writeBox(ControlId box, std::string_view text) {
-    boxes().setText(box, text);
-}
-
 void showMode() {
     checkRadioButton(boxes(), rateButton, notesButton, frequencyChangeParams.changeMode);
 }
@@ -43,9 +39,9 @@ void load() {
     Controls& controls = boxes();
     controls.setText(sampleRateLabel, formatText("%u", sampleRate));
     params.targetRate = static_cast<float>(sampleRate);
-    writeBox(rateBox, twoDecimalText(params.targetRate));
+    boxes().setText(rateBox, twoDecimalText(params.targetRate));
     params.ratio = 1.0f;
-    writeBox(percentBox, twoDecimalText(100.0));
+    boxes().setText(percentBox, twoDecimalText(100.0));
     showMode();
     checkRadioButton(controls, parabolicButton, noAntiAliasButton, 2 - antiAliasMode);
     controls.selectItem(referenceKeyList, params.referenceKey);
@@ -79,7 +75,7 @@ void chooseNote(ControlId list, std::int8_t& field) {
     field = static_cast<std::int8_t>(entry);
     applyNoteChoice(frequencyChangeParams);
     showMode();
-    writeBox(percentBox, percentText(frequencyChangeParams.ratio));
+    boxes().setText(percentBox, percentText(frequencyChangeParams.ratio));
 }
 
 // Going into a box chooses the mode that reads it.

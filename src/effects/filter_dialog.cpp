@@ -19,17 +19,13 @@ Controls& boxes() {
     return dialogs().controlsOf(self);
 }
 
-void writeBox(ControlId box, std::string_view text) {
-    boxes().setText(box, text);
-}
-
 void showBoundChoice() {
     checkRadioButton(boxes(), maxBoundButton, minBoundButton, filterParams.boundChoice);
 }
 
 void load() {
-    writeBox(maxBox, twoDecimalText(filterParams.maxFrequency));
-    writeBox(minBox, twoDecimalText(filterParams.minFrequency));
+    boxes().setText(maxBox, twoDecimalText(filterParams.maxFrequency));
+    boxes().setText(minBox, twoDecimalText(filterParams.minFrequency));
     showBoundChoice();
     checkRadioButton(boxes(), isolationButton, lowPassButton, filterParams.method);
 }

@@ -142,6 +142,11 @@ bool storeFile(ReplacementFile& out, const PlannedFile& planned, bool includeHei
     return !includeHeights || (heights.tableBytes() == planned.heightBytes && out.write(heights.table()));
 }
 
+std::string_view nameAfterLastSlash(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 bool isSameFile(int fd, int directoryFd, const char* name) {
     struct stat open {};
     struct stat named {};
@@ -178,8 +183,7 @@ SrfEntry decodeSrfEntry(std::span<const std::uint8_t, srfEntryBytes> in) {
 }
 
 std::array<char, 20> srfEntryName(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    std::string_view name = nameAfterLastSlash(path);
     name = name.substr(0, std::min<std::size_t>(name.find('\0'), 19));
     std::array<char, 20> field{};
     std::copy(name.begin(), name.end(), field.begin());
@@ -192,11 +196,7 @@ std::string_view storedName(const SrfEntry& entry) {
 }
 
 std::optional<std::string_view> plainFileName(const SrfEntry& entry) {
-    std::string_view name = storedName(entry);
-    const std::size_t slash = name.rfind('/');
-    if (slash != std::string_view::npos) {
-        name = name.substr(slash + 1);
-    }
+    const std::string_view name = nameAfterLastSlash(storedName(entry));
     if (name.empty() || name == "." || name == "..") {
         return std::nullopt;
     }

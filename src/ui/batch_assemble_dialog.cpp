@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/chosen_path.h"
+#include "core/document_table.h"
 #include "core/messages.h"
 #include "core/srf_batches.h"
 #include "core/text_buffer.h"
@@ -24,9 +25,9 @@ Controls& box() {
     return dialogs().controlsOf(self);
 }
 
-std::string_view bareName(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+std::string_view bareName(const std::string& path) {
+    const char* name = fileNameOfPath(path.c_str());
+    return name != nullptr ? name : "";
 }
 
 void load() {
@@ -104,7 +105,7 @@ void askToSave() {
         return;
     }
     const std::string_view text = formatText("The file \"%s\" was not saved.  Save now?",
-                                             std::string(bareName(batchList.srfPath)).c_str());
+                                             bareName(batchList.srfPath).data());
     if (messageBoxes().ask(text, messages::confirmSave) == Answer::yes) {
         save();
     }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/document_table.h"
-#include "formats/little_endian.h"
 #include "support/app_test.h"
+#include "support/wav_bytes.h"
 
 namespace tessarune {
 namespace {
@@ -20,15 +20,7 @@ using Values = std::vector<int>;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytesOf(const Values& values, bool wide) {
-    Bytes bytes(values.size() * (wide ? 2 : 1));
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (wide) {
-            storeU16(&bytes[2 * i], static_cast<std::uint16_t>(values[i]));
-        } else {
-            bytes[i] = static_cast<std::uint8_t>(values[i] + 128);
-        }
-    }
-    return bytes;
+    return testing::encodeSamples(wide, values);
 }
 
 ChannelRun monoRun(Bytes& bytes, bool wide) {

@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "formats/little_endian.h"
 #include "formats/parabola.h"
 #include "support/app_test.h"
+#include "support/wav_bytes.h"
 
 namespace tessarune {
 namespace {
@@ -19,15 +19,7 @@ using Values = std::vector<int>;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytesOf(const Values& values, bool wide) {
-    Bytes bytes(values.size() * (wide ? 2 : 1));
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (wide) {
-            storeU16(&bytes[2 * i], static_cast<std::uint16_t>(values[i]));
-        } else {
-            bytes[i] = static_cast<std::uint8_t>(values[i] + 128);
-        }
-    }
-    return bytes;
+    return testing::encodeSamples(wide, values);
 }
 
 Values valuesOf(const ChannelRun& run) {
