@@ -8,6 +8,7 @@
 
 #include "cli/edit_commands.h"
 #include "cli/info_command.h"
+#include "cli/number_reading.h"
 #include "cli/srf_command.h"
 #include "cli/terminal_platform.h"
 #include "core/program_state.h"
@@ -56,13 +57,43 @@ void addEngineOptions(CLI::App& app, EngineSettings& settings) {
         ->default_str("parabolic");
 }
 
+const CLI::Validator frameNumber(
+    [](const std::string& text) {
+        return readFrameNumber(text) ? std::string()
+                                     : "'" + text + "' is not a whole number from 0 to 2147483647";
+    },
+    "FRAMES");
+
+const CLI::Validator decimalNumber(
+    [](const std::string& text) {
+        return readDecimalNumber(text) ? std::string() : "'" + text + "' is not a decimal number";
+    },
+    "NUMBER");
+
+// Options read with the strict readers: a value they refuse is a usage error naming the option.
+template <typename Target>
+CLI::Option* addFrameOption(CLI::App& command, const std::string& name, Target& target,
+                            const std::string& help) {
+    return command
+        .add_option_function<std::string>(
+            name, [&target](const std::string& text) { target = *readFrameNumber(text); }, help)
+        ->check(frameNumber);
+}
+
+CLI::Option* addDecimalOption(CLI::App& command, const std::string& name,
+                              std::optional<double>& target, const std::string& help) {
+    return command
+        .add_option_function<std::string>(
+            name, [&target](const std::string& text) { target = *readDecimalNumber(text); },
+            help)
+        ->check(decimalNumber);
+}
+
 void addSelectionOptions(CLI::App& command, FrameSelection& selection, const std::string& prefix,
                          const std::string& what) {
-    command.add_option("--" + prefix + "start", selection.start, "first frame of " + what)
-        ->check(CLI::NonNegativeNumber);
-    command.add_option("--" + prefix + "count", selection.count,
-                       "frames of " + what + "; 0 or none: a cursor at the start")
-        ->check(CLI::NonNegativeNumber);
+    addFrameOption(command, "--" + prefix + "start", selection.start, "first frame of " + what);
+    addFrameOption(command, "--" + prefix + "count", selection.count,
+                   "frames of " + what + "; 0 or none: a cursor at the start");
 }
 
 }  // namespace
@@ -125,29 +156,33 @@ int runCli(int argc, char** argv) {
     effect->add_option("out", out, "WAV file to write")->required();
     addSelectionOptions(*effect, effectSelection, "", "the selection");
     EffectOptions effectOptions;
-    effect->add_option("--factor", effectOptions.factor, "volume: the factor, as typed");
-    effect->add_option("--from", effectOptions.from, "fade: the volume at the start, 0 to 1");
-    effect->add_option("--to", effectOptions.to, "fade: the volume just after the end, 0 to 1");
-    effect->add_option("--value", effectOptions.value,
-                       "baseline: an exact value; without it the baseline is found");
-    effect->add_option("--delay", effectOptions.delay, "echo: milliseconds between repeats");
-    effect->add_option("--volume", effectOptions.volume, "echo, vibrate: 0 to 1");
+    addDecimalOption(*effect, "--factor", effectOptions.factor, "volume: the factor");
+    addDecimalOption(*effect, "--from", effectOptions.from,
+                     "fade: the volume at the start, 0 to 1");
+    addDecimalOption(*effect, "--to", effectOptions.to,
+                     "fade: the volume just after the end, 0 to 1");
+    addDecimalOption(*effect, "--value", effectOptions.value,
+                     "baseline: an exact value; without it the baseline is found");
+    addDecimalOption(*effect, "--delay", effectOptions.delay,
+                     "echo: milliseconds between repeats");
+    addDecimalOption(*effect, "--volume", effectOptions.volume, "echo, vibrate: 0 to 1");
     effect->add_flag("--linear", effectOptions.linear, "echo: one repeat, linear decay");
-    effect->add_option("--threshold", effectOptions.threshold,
-                       "noise-removal: the loudest value counted as quiet");
+    addDecimalOption(*effect, "--threshold", effectOptions.threshold,
+                     "noise-removal: the loudest value counted as quiet");
     effect->add_option("--transition", effectOptions.transition, "noise-removal")
         ->check(CLI::IsMember({"parabolic", "linear", "none"}));
     effect->add_option("--source", effectOptions.source, "vibrate: the WAV file mixed in");
-    effect->add_option("--frequency", effectOptions.frequency, "vibrate: Hz");
-    effect->add_option("--rate", effectOptions.rate, "change-frequency: the target rate in Hz");
-    effect->add_option("--percent", effectOptions.percent, "change-frequency: a percentage");
+    addDecimalOption(*effect, "--frequency", effectOptions.frequency, "vibrate: Hz");
+    addDecimalOption(*effect, "--rate", effectOptions.rate,
+                     "change-frequency: the target rate in Hz");
+    addDecimalOption(*effect, "--percent", effectOptions.percent,
+                     "change-frequency: a percentage");
     effect->add_option("--notes", effectOptions.notes,
                        "change-frequency: KEY OCTAVE KEY OCTAVE, such as C 4 D 4")
         ->expected(4);
-    CLI::Option* frames = effect->add_option("--frames", silence.frames, "frames of silence")
-                              ->check(CLI::NonNegativeNumber);
-    CLI::Option* ms =
-        effect->add_option("--ms", silence.milliseconds, "milliseconds of silence, as typed");
+    CLI::Option* frames = addFrameOption(*effect, "--frames", silence.frames, "frames of silence");
+    CLI::Option* ms = addDecimalOption(*effect, "--ms", silence.milliseconds,
+                                       "milliseconds of silence, as the dialog takes them");
     frames->excludes(ms);
     ms->excludes(frames);
 
@@ -156,9 +191,8 @@ int runCli(int argc, char** argv) {
         app.add_subcommand("convert", "Convert a WAV file to one of the twelve standard formats.");
     convert->add_option("in", in, "WAV file to convert")->required();
     convert->add_option("out", out, "WAV file to write")->required();
-    convert
-        ->add_option("--format", formatIndex,
-                     "0 to 11: 11025, 22050 or 44100 Hz (x4), 16-bit (+2), stereo (+1)")
+    addFrameOption(*convert, "--format", formatIndex,
+                   "0 to 11: 11025, 22050 or 44100 Hz (x4), 16-bit (+2), stereo (+1)")
         ->required()
         ->check(CLI::Range(0, 11));
 

@@ -1,6 +1,7 @@
 #include "cli/edit_commands.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <limits>
 
@@ -16,6 +17,7 @@
 #include "effects/change_frequency.h"
 #include "effects/echo.h"
 #include "effects/noise_removal.h"
+#include "effects/silence_and_filter.h"
 #include "effects/vibrate.h"
 #include "effects/volume_baseline.h"
 #include "effects/volume_params.h"
@@ -30,15 +32,16 @@ constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
 
 // Opens path as the Open command does and makes it current; false (reported) when it
-// cannot be.
+// cannot be. A warning that still opens the file, such as a truncated one's, goes to stderr
+// and the command runs on what was loaded, as in the editor.
 bool openFile(const std::string& path, TerminalMessageBoxes& messages) {
     messages.setSubject(path);
     if (!storeChosenPath(path)) {
         return false;
     }
-    const int before = messages.shownCount();
     openDocument();
-    return documentTable.documentCount > 0 && messages.shownCount() == before;
+    return documentTable.documentCount > 0 &&
+           std::strcmp(documentTable.currentDocument->path.data(), chosenPath.data()) == 0;
 }
 
 int usageError(const std::string& message) {
@@ -50,13 +53,14 @@ int usageError(const std::string& message) {
 // bytes; false when it reaches outside the document.
 bool selectFrames(const FrameSelection& selection) {
     AudioDocument& document = *documentTable.currentDocument;
-    const std::int64_t frames = document.frameCount;
+    const std::int64_t start = selection.start;
     const std::int64_t count = selection.count.value_or(0);
-    if (selection.start < 0 || count < 0 || selection.start + count > frames) {
+    // In 64 bits: neither the sum nor the byte offsets may wrap.
+    if (start < 0 || count < 0 || start + count > document.frameCount) {
         return false;
     }
-    const std::int32_t ba = documentTable.currentHeader->blockAlign;
-    document.selStart = static_cast<std::int32_t>(selection.start * ba);
+    const std::int64_t ba = documentTable.currentHeader->blockAlign;
+    document.selStart = static_cast<std::int32_t>(start * ba);
     document.selLength = static_cast<std::int32_t>(count * ba);
     document.selEnd = count == 0 ? document.selStart : document.selStart + document.selLength - ba;
     return true;
@@ -76,7 +80,11 @@ bool runCommand(CommandWord command, TerminalMessageBoxes& messages) {
 
 int saveAs(const std::string& out, TerminalMessageBoxes& messages) {
     messages.setSubject(out);
-    copyPath(documentTable.currentDocument->path, out);
+    // A path cut to fit would name another file.
+    if (!storeChosenPath(out)) {
+        return exitFailed;
+    }
+    copyPath(documentTable.currentDocument->path, chosenPath.data());
     return writeWavFile() ? exitDone : exitFailed;
 }
 
@@ -159,8 +167,8 @@ struct BuiltEffect {
 BuiltEffect buildFrequencyChange(const EffectOptions& options, std::uint32_t sampleRate) {
     BuiltEffect built{opChangeFrequency, {}, {}, false};
     FrequencyChangeParams params = frequencyChangeParams;
-    std::string rateText;
-    std::string percentBox = "100";
+    double rate = 0.0;
+    double percent = 100.0;
     const int ways = (options.rate ? 1 : 0) + (options.percent ? 1 : 0) + (options.notes.empty() ? 0 : 1);
     if (ways != 1) {
         built.problem = "change-frequency needs one of --rate, --percent or --notes";
@@ -168,10 +176,10 @@ BuiltEffect buildFrequencyChange(const EffectOptions& options, std::uint32_t sam
     }
     if (options.rate) {
         params.changeMode = changeToRate;
-        rateText = *options.rate;
+        rate = *options.rate;
     } else if (options.percent) {
         params.changeMode = changeByPercent;
-        percentBox = *options.percent;
+        percent = *options.percent;
     } else {
         if (options.notes.size() != 4) {
             built.problem = "--notes takes KEY OCTAVE KEY OCTAVE, such as C 4 D 4";
@@ -188,9 +196,10 @@ BuiltEffect buildFrequencyChange(const EffectOptions& options, std::uint32_t sam
         params.targetKey = static_cast<std::int8_t>(keys[1]);
         params.targetOctave = static_cast<std::int8_t>(octaves[1]);
         applyNoteChoice(params);
-        percentBox = percentText(params.ratio);
+        // The dialog's box shows the ratio rounded to two decimals, and OK reads it back.
+        percent = typedRealNumber(percentText(params.ratio));
     }
-    built.startsNothing = !confirmFrequencyChange(params, rateText, percentBox, sampleRate);
+    built.startsNothing = !confirmFrequencyChange(params, rate, percent, sampleRate);
     built.params = toParameters(params);
     return built;
 }
@@ -217,7 +226,7 @@ BuiltEffect buildEffect(const std::string& name, const EffectOptions& options,
         BaselineParams params = baselineParams;
         params.useExactValue = options.value ? 1 : 0;
         if (options.value) {
-            params.baselineValue = typedCount(*options.value);
+            params.baselineValue = wholeCount(*options.value);
         }
         built = {opVolumeBaseline, toParameters(params), {}, false};
     } else if (name == "echo") {
@@ -226,13 +235,13 @@ BuiltEffect buildEffect(const std::string& name, const EffectOptions& options,
             return built;
         }
         EchoParams params = echoParams;
-        params.delayMs = typedCount(*options.delay);
+        params.delayMs = wholeCount(*options.delay);
         params.repeatVolume = static_cast<float>(*options.volume);
         params.linearDecay = options.linear ? 1 : 0;
         built = {opEcho, toParameters(params), {}, false};
     } else if (name == "noise-removal") {
         NoiseRemovalParams params = noiseRemovalParams;
-        params.threshold = options.threshold ? typedCount(*options.threshold)
+        params.threshold = options.threshold ? wholeCount(*options.threshold)
                                              : defaultNoiseThreshold(header.bitsPerSample);
         params.transition = options.transition == "linear" ? linearTransition
                             : options.transition == "none" ? noTransition
@@ -354,7 +363,7 @@ int runPaste(PasteKind kind, const std::string& destination, const std::string& 
     return saveAs(out, messages);
 }
 
-int runInsertSilence(const std::string& in, const std::string& out, std::int64_t start,
+int runInsertSilence(const std::string& in, const std::string& out, std::int32_t start,
                      const SilenceLength& length, TerminalMessageBoxes& messages) {
     if (!openFile(in, messages)) {
         return exitFailed;
@@ -364,32 +373,24 @@ int runInsertSilence(const std::string& in, const std::string& out, std::int64_t
     if (!selectFrames(FrameSelection{start, 0})) {
         return usageError(outsideMessage(in));
     }
-    ParameterBlock silenceParams{};
+    SilenceParams params;
     if (length.milliseconds) {
-        // As the dialog's typed length: whole milliseconds, rounded to bytes with mulDiv.
-        const std::int64_t typed = std::max<std::int64_t>(0, *length.milliseconds);
-        if (typed > std::numeric_limits<std::int32_t>::max()) {
-            return usageError("the silence is too long");
+        // As the dialog's typed length: whole milliseconds, rounded to whole frames.
+        params.useTypedLength = 1;
+        if (!confirmSilence(params, wholeCount(*length.milliseconds), document, header)) {
+            return usageError("--ms: the silence is too long");
         }
-        const std::int32_t bytes =
-            mulDiv(static_cast<std::int32_t>(typed), static_cast<std::int32_t>(header.byteRate), 1000);
-        if (bytes < 0) {
-            return usageError("the silence is too long");
-        }
-        document.selLength = bytes;
-        document.selEnd = bytes == 0 ? document.selStart : document.selStart + bytes - header.blockAlign;
-        silenceParams[0] = 1;
     } else {
-        const std::int64_t frames = length.frames.value_or(0);
-        if (frames < 0 || frames * header.blockAlign > std::numeric_limits<std::int32_t>::max()) {
-            return usageError("the silence is too long");
+        const std::int64_t bytes = std::int64_t{length.frames.value_or(0)} * header.blockAlign;
+        if (std::int64_t{document.selStart} + bytes > std::numeric_limits<std::int32_t>::max()) {
+            return usageError("--frames: the silence is too long");
         }
-        document.selLength = static_cast<std::int32_t>(frames * header.blockAlign);
-        document.selEnd = frames == 0 ? document.selStart
-                                      : document.selStart + document.selLength - header.blockAlign;
+        document.selLength = static_cast<std::int32_t>(bytes);
+        document.selEnd = bytes == 0 ? document.selStart
+                                     : document.selStart + document.selLength - header.blockAlign;
     }
     const int before = messages.shownCount();
-    insertSilenceAtSelection(documentTable.currentIndex, silenceParams);
+    insertSilenceAtSelection(documentTable.currentIndex, toParameters(params));
     if (messages.shownCount() != before) {
         return exitFailed;
     }

@@ -13,8 +13,8 @@ namespace tessarune {
 
 // Frames as typed: a count of none or 0 is a lone cursor at start.
 struct FrameSelection {
-    std::int64_t start = 0;
-    std::optional<std::int64_t> count;
+    std::int32_t start = 0;
+    std::optional<std::int32_t> count;
 };
 
 enum class EditKind { remove, crop };
@@ -34,22 +34,22 @@ bool isQuickEffectName(const std::string& name);
 int runQuickEffectCommand(const std::string& name, const std::string& in, const std::string& out,
                           const FrameSelection& selection, TerminalMessageBoxes& messages);
 
-// The settings of the dialog effects, as typed on the command line; each is read and
-// corrected as the effect's dialog reads and corrects what is typed into it.
+// The settings of the dialog effects, as given on the command line; each number is then
+// corrected as the effect's dialog corrects the number typed into it.
 struct EffectOptions {
-    std::optional<std::string> factor;       // volume
+    std::optional<double> factor;            // volume
     std::optional<double> from;              // fade, 0..1
     std::optional<double> to;                // fade, 0..1
-    std::optional<std::string> value;        // baseline: exact mode with a value
-    std::optional<std::string> delay;        // echo, ms
+    std::optional<double> value;             // baseline: exact mode with a value
+    std::optional<double> delay;             // echo, ms
     std::optional<double> volume;            // echo, vibrate: 0..1
     bool linear = false;                     // echo
-    std::optional<std::string> threshold;    // noise removal
+    std::optional<double> threshold;         // noise removal
     std::string transition = "parabolic";    // noise removal
     std::optional<std::string> source;       // vibrate
-    std::optional<std::string> frequency;    // vibrate, Hz
-    std::optional<std::string> rate;         // change frequency, Hz
-    std::optional<std::string> percent;      // change frequency
+    std::optional<double> frequency;         // vibrate, Hz
+    std::optional<double> rate;              // change frequency, Hz
+    std::optional<double> percent;           // change frequency
     std::vector<std::string> notes;          // change frequency: KEY OCT KEY OCT
 };
 
@@ -62,12 +62,12 @@ int runDialogEffect(const std::string& name, const std::string& in, const std::s
 int runConvert(const std::string& in, const std::string& out, int formatIndex,
                TerminalMessageBoxes& messages);
 
-// Silence of frames frames, or of milliseconds as typed into the dialog, at start.
+// Silence of frames frames, or of milliseconds as the dialog takes a typed length, at start.
 struct SilenceLength {
-    std::optional<std::int64_t> frames;
-    std::optional<std::int64_t> milliseconds;
+    std::optional<std::int32_t> frames;
+    std::optional<double> milliseconds;
 };
-int runInsertSilence(const std::string& in, const std::string& out, std::int64_t start,
+int runInsertSilence(const std::string& in, const std::string& out, std::int32_t start,
                      const SilenceLength& length, TerminalMessageBoxes& messages);
 
 }  // namespace tessarune

@@ -12,8 +12,8 @@ namespace {
 std::string describeCurrentDocument() {
     const AudioDocument& document = *documentTable.currentDocument;
     const WavHeader& header = *documentTable.currentHeader;
-    return JsonObject()
-        .field("path", std::string_view(document.path.data()))
+    JsonObject object;
+    object.field("path", std::string_view(document.path.data()))
         .field("sampleRate", std::int64_t{header.sampleRate})
         .field("bitsPerSample", std::int64_t{header.bitsPerSample})
         .field("channels", std::int64_t{header.channels})
@@ -22,8 +22,12 @@ std::string describeCurrentDocument() {
         .field("formatIndex", std::int64_t{document.formatIndex})
         .field("peakLevel", std::int64_t{document.attributes.peakLevel})
         .field("topFrequency", std::int64_t{document.attributes.topFrequency})
-        .field("attributesPresent", document.attributes.attributesPresent != 0)
-        .text();
+        .field("attributesPresent", document.attributes.attributesPresent != 0);
+    // The attributes then describe only the part that was read.
+    if (isPartlyLoaded(document)) {
+        object.field("partial", true);
+    }
+    return object.text();
 }
 
 }  // namespace

@@ -82,6 +82,10 @@ bool readWavFile(std::FILE* file) {
     if (status == WavLayoutStatus::truncated) {
         showWarning(messages::truncatedWav, messages::errorLoadingFile);
     }
+    // Otherwise the rest would simply look like silence.
+    if (isPartlyLoaded(document)) {
+        showWarning(messages::onlyStartLoaded, messages::memoryError);
+    }
     return true;
 }
 

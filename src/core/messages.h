@@ -19,6 +19,9 @@ inline constexpr std::string_view truncatedWav =
 inline constexpr std::string_view outOfMemoryForSamples = "Out of memory for samples!";
 inline constexpr std::string_view cannotWrite =
     "Could not open file.  Please check for disk space and write-protect issues.";
+inline constexpr std::string_view onlyStartLoaded =
+    "Only the beginning of this file fitted in memory; the rest is not shown and cannot be "
+    "edited.";
 inline constexpr std::string_view partlyLoadedNotSaved =
     "Only the beginning of this file fitted in memory, so it cannot be saved.";
 

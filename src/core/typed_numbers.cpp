@@ -67,6 +67,15 @@ std::int32_t typedCount(std::string_view text) {
     return value < 0 ? 0 : value;
 }
 
+std::int32_t wholeCount(double value) {
+    constexpr double largest = std::numeric_limits<std::int32_t>::max();
+    if (!(value > 0.0)) {
+        return 0;
+    }
+    return value >= largest ? std::numeric_limits<std::int32_t>::max()
+                            : static_cast<std::int32_t>(value);
+}
+
 double typedRealNumber(std::string_view text) {
     TypedText typed(text);
     const bool negative = typed.takeSign();

@@ -19,6 +19,10 @@ std::int32_t typedWholeNumber(std::string_view text);
 // becoming 0.
 std::int32_t typedCount(std::string_view text);
 
+// The count that typing value in full would give: its whole part, a negative one becoming 0,
+// saturated to the int32 range. For numbers read without the edit box's limit.
+std::int32_t wholeCount(double value);
+
 // The decimal number at the start of the text (blanks, a sign, digits with a point, an
 // exponent); 0 when the text does not begin with one. Never infinite or NaN: an exponent too
 // large for a double gives the largest double, one too small gives 0.

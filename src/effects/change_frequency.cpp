@@ -98,11 +98,17 @@ std::string twoDecimalText(double value) {
 
 bool confirmFrequencyChange(FrequencyChangeParams& params, std::string_view rateBoxText,
                             std::string_view percentBoxText, std::uint32_t sampleRate) {
-    const float typedRate = toFloatRange(typedRealNumber(rateBoxText));
-    params.targetRate = typedRate > 0.0f ? typedRate : static_cast<float>(sampleRate);
     // In the note mode the box holds the ratio as shown, so it is rounded to two decimals of
     // a percent.
-    params.ratio = toFloatRange(typedRealNumber(percentBoxText) * 0.01);
+    return confirmFrequencyChange(params, typedRealNumber(rateBoxText),
+                                  typedRealNumber(percentBoxText), sampleRate);
+}
+
+bool confirmFrequencyChange(FrequencyChangeParams& params, double typedRate,
+                            double typedPercent, std::uint32_t sampleRate) {
+    const float rate = toFloatRange(typedRate);
+    params.targetRate = rate > 0.0f ? rate : static_cast<float>(sampleRate);
+    params.ratio = toFloatRange(typedPercent * 0.01);
     if (params.changeMode == changeByPercent || params.changeMode == changeByNotes) {
         params.targetRate = static_cast<float>(sampleRate) * params.ratio;
     }

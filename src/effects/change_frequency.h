@@ -77,5 +77,8 @@ std::string twoDecimalText(double value);
                                           std::string_view rateBoxText,
                                           std::string_view percentBoxText,
                                           std::uint32_t sampleRate);
+// The same for the two boxes' numbers already read.
+[[nodiscard]] bool confirmFrequencyChange(FrequencyChangeParams& params, double typedRate,
+                                          double typedPercent, std::uint32_t sampleRate);
 
 }  // namespace tessarune

@@ -77,7 +77,12 @@ std::int32_t selectionMilliseconds(const AudioDocument& document, const WavHeade
 
 bool confirmSilence(SilenceParams& params, std::string_view lengthText, AudioDocument& document,
                     const WavHeader& header) {
-    params.lengthMs = typedCount(lengthText);
+    return confirmSilence(params, typedCount(lengthText), document, header);
+}
+
+bool confirmSilence(SilenceParams& params, std::int32_t typedLengthMs, AudioDocument& document,
+                    const WavHeader& header) {
+    params.lengthMs = std::max<std::int32_t>(typedLengthMs, 0);
     if (params.useTypedLength != 1) {
         return true;
     }

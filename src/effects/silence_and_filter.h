@@ -48,6 +48,9 @@ std::int32_t selectionMilliseconds(const AudioDocument& document, const WavHeade
 // nothing is to be inserted. Otherwise the caller inserts the selection's length of silence.
 [[nodiscard]] bool confirmSilence(SilenceParams& params, std::string_view lengthText,
                                   AudioDocument& document, const WavHeader& header);
+// The same for a length already read as a count of milliseconds.
+[[nodiscard]] bool confirmSilence(SilenceParams& params, std::int32_t typedLengthMs,
+                                  AudioDocument& document, const WavHeader& header);
 
 // The Filter Sample dialog's OK: each typed bound is raised to 1 Hz and lowered to half the
 // document's rate (in whole Hz); the two are not compared with each other.

@@ -157,10 +157,14 @@ float vibrateVolumeAtPosition(int position) {
 
 void confirmVibrate(VibrateParams& params, std::string_view frequencyText, int chosenEntry,
                     int currentIndex) {
+    confirmVibrate(params, typedRealNumber(frequencyText), chosenEntry, currentIndex);
+}
+
+void confirmVibrate(VibrateParams& params, double typedFrequency, int chosenEntry,
+                    int currentIndex) {
     // A typed frequency beyond the float range stays at its end.
     constexpr double largest = std::numeric_limits<float>::max();
-    const float typed =
-        static_cast<float>(std::clamp(typedRealNumber(frequencyText), -largest, largest));
+    const float typed = static_cast<float>(std::clamp(typedFrequency, -largest, largest));
     params.frequency = typed > 0.0f ? typed : 1.0f;
     params.sourceDocument = chosenEntry >= 0 ? chosenEntry : currentIndex;
 }

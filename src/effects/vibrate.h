@@ -33,6 +33,8 @@ float vibrateVolumeAtPosition(int position);
 
 // The dialog's OK: the typed frequency (0 or below becomes 1 Hz) and the chosen list entry,
 // which is the document of that index; -1, nothing chosen, takes the current document.
+void confirmVibrate(VibrateParams& params, double typedFrequency, int chosenEntry,
+                    int currentIndex);
 void confirmVibrate(VibrateParams& params, std::string_view frequencyText, int chosenEntry,
                     int currentIndex);
 

@@ -71,7 +71,11 @@ float typedVolumeFactor(std::string_view text) {
 }
 
 float acceptedVolumeFactor(std::string_view text) {
-    const float factor = typedVolumeFactor(text);
+    return acceptedVolumeFactor(typedRealNumber(text));
+}
+
+float acceptedVolumeFactor(double typed) {
+    const float factor = toFloatRange(typed);
     return factor > 0.0f ? factor : 0.0f;
 }
 

@@ -50,6 +50,8 @@ float typedVolumeFactor(std::string_view text);
 
 // The factor that the volume dialog's OK stores: the typed one, a negative one becoming 0.
 float acceptedVolumeFactor(std::string_view text);
+// The same for a factor already read as a number.
+float acceptedVolumeFactor(double typed);
 
 // The sliders run from 0 to 16384; positions beyond are taken as the nearer end.
 

@@ -136,7 +136,10 @@ TEST_F(CliEdits, DialogEffectsReadTheirOptionsAsTheDialogsDo) {
     };
     const Case cases[] = {
         {"a negative factor silences", "volume --factor -2", samples16({0, 0, 0, 0})},
-        {"a factor typed with trailing text", "volume --factor 0.5x", samples16({500, -500, 200, 0})},
+        // Longer than an edit box holds: the whole argument is read, not its first characters.
+        {"a long factor", "volume --factor 0.500000000000000000001", samples16({500, -500, 200, 0})},
+        {"a selection with leading zeros", "volume --factor 0.5 --start 00000000000000000002 --count 2",
+         samples16({1000, -1000, 200, 0})},
         {"fade in", "fade --from 0 --to 1", samples16({0, -250, 200, 0})},
     };
     for (const Case& c : cases) {
@@ -210,6 +213,110 @@ TEST_F(CliEdits, BadUsageAndRefusedOperationsWriteNothing) {
         EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
         EXPECT_TRUE(wroteNothing());
     }
+}
+
+TEST_F(CliEdits, NumbersThatAreNotExactlyInRangeAreBadUsage) {
+    const std::string in = put("in.wav", 2, 16, 11025, samples16({1, 2, 3, 4}));
+    const std::string files = in + " " + out();
+    const std::string huge = "9223372036854775807";
+    const std::string quarter = "4611686018427387904";  // 2^62
+    struct Case {
+        const char* name;
+        std::string arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"silence of INT64_MAX frames", "effect insert-silence " + files + " --frames " + huge,
+         "--frames"},
+        {"crop at INT64_MAX", "edit crop " + files + " --start " + huge + " --count " + huge,
+         "--start"},
+        {"a copy at INT64_MAX",
+         "paste insert " + in + " " + files + " --src-start " + huge + " --src-count " + huge,
+         "--src-start"},
+        {"a start and count whose sum wraps",
+         "edit crop " + files + " --start 4611686018427387903 --count 4611686018427387906",
+         "--start"},
+        {"delete at 2^62", "edit delete " + files + " --start " + quarter + " --count " + quarter,
+         "--start"},
+        {"invert at 2^62",
+         "effect invert " + files + " --start " + quarter + " --count " + quarter, "--start"},
+        {"more than 64 bits", "edit delete " + files + " --count 99999999999999999999",
+         "--count"},
+        {"one past the frames a document can have", "edit delete " + files + " --count 2147483648",
+         "--count"},
+        {"a sum past int32 is outside, not wrapped",
+         "edit crop " + files + " --start 1 --count 2147483647", "the selection reaches outside"},
+        {"trailing characters", "edit delete " + files + " --count 2abc", "--count"},
+        {"a negative count", "edit delete " + files + " --count -1", "--count"},
+        {"a sign", "edit delete " + files + " --start +1", "--start"},
+        {"a fraction of a frame", "edit delete " + files + " --count 1.5", "--count"},
+        {"an empty number", "edit delete " + files + " --count ''", "--count"},
+        {"silence whose bytes pass int32",
+         "effect insert-silence " + files + " --frames 536870912", "--frames"},
+        {"silence whose milliseconds pass int32",
+         "effect insert-silence " + files + " --ms 99999999999", "--ms"},
+        {"milliseconds with an exponent", "effect insert-silence " + files + " --ms 5e2", "--ms"},
+        {"a format in hexadecimal", "convert " + files + " --format 0x3", "--format"},
+        {"an infinite factor", "effect volume " + files + " --factor inf", "--factor"},
+        {"a factor that is not a number", "effect volume " + files + " --factor nan", "--factor"},
+        {"a factor with trailing text", "effect volume " + files + " --factor 0.5x", "--factor"},
+        {"a factor past the doubles", "effect volume " + files + " --factor 1" + std::string(400, '0'),
+         "--factor"},
+        {"a fade bound with blanks", "effect fade " + files + " --from ' 0' --to 1", "--from"},
+        {"a fade bound with an exponent", "effect fade " + files + " --from 0 --to 1e0", "--to"},
+        {"an echo delay in hexadecimal", "effect echo " + files + " --delay 0x10 --volume 0.5",
+         "--delay"},
+        {"an echo volume of infinity", "effect echo " + files + " --delay 10 --volume -inf",
+         "--volume"},
+        {"a threshold with two points", "effect noise-removal " + files + " --threshold 1.2.3",
+         "--threshold"},
+        {"a baseline with a unit", "effect baseline " + files + " --value 5dB", "--value"},
+        {"a vibrate frequency of nan",
+         "effect vibrate " + files + " --source " + in + " --volume 1 --frequency nan",
+         "--frequency"},
+        {"a rate with a comma", "effect change-frequency " + files + " --rate 22050,5", "--rate"},
+        {"a percentage sign", "effect change-frequency " + files + " --percent 50%", "--percent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::CliRun run = testing::runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_TRUE(wroteNothing());
+    }
+}
+
+TEST_F(CliEdits, AnOutPathTooLongIsRefusedAndTheShorterPathKept) {
+    // A path of exactly the longest length that names an existing file, and the same path
+    // with more after it: cut to fit, the longer one would name the first.
+    const std::string in = put("in.wav", 1, 8, 11025, {1, 2, 3});
+    std::string victim = directory.path().string() + "/";
+    while (victim.size() < 4095 - std::string("victim.wav").size()) {
+        victim += "./";
+    }
+    victim.resize(4095 - std::string("victim.wav").size(), '/');
+    victim += "victim.wav";
+    ASSERT_EQ(victim.size(), 4095u);
+    const Bytes kept{7, 7, 7};
+    testing::writeFileBytes(directory.file("victim.wav"), kept);
+
+    const testing::CliRun run = testing::runCli("effect reverse " + in + " '" + victim + ".more'");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("The path is too long."), std::string::npos) << run.err;
+    EXPECT_EQ(testing::readFileBytes(directory.file("victim.wav")), kept);
+}
+
+TEST_F(CliEdits, ATruncatedFileIsEditedAsTheEditorLoadsIt) {
+    // The header promises four frames; two are there.
+    Bytes truncated = canonicalWav(1, 8, 11025, {10, 20, 30, 40});
+    truncated.resize(truncated.size() - 2);
+    testing::writeFileBytes(directory.file("cut.wav"), truncated);
+    const testing::CliRun run =
+        testing::runCli("effect reverse '" + directory.file("cut.wav") + "' " + out());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.err.find("The file is shorter than its header says"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(written(), canonicalWav(1, 8, 11025, {20, 10}));
 }
 
 }  // namespace

@@ -7,6 +7,11 @@
 #include <sstream>
 #include <string>
 
+#include "cli/info_command.h"
+#include "cli/terminal_platform.h"
+#include "core/document_files.h"
+#include "core/program_state.h"
+#include "core/sample_block.h"
 #include "support/cli_run.h"
 #include "support/temporary_directory.h"
 #include "support/wav_bytes.h"
@@ -68,6 +73,30 @@ TEST(CliInfo, PathsPrintAsValidJson) {
     const testing::CliRun run = testing::runCli("info '" + path + "'");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("quote\\\"back\\\\slash\\ufffd.wav\""), std::string::npos) << run.out;
+}
+
+// In process, since only a lowered allocation limit makes a small file too large to hold.
+TEST(CliInfo, AFileHeldOnlyInPartSaysSo) {
+    testing::TemporaryDirectory directory;
+    const std::string path = directory.file("long.wav");
+    testing::writeFileBytes(
+        path, testing::canonicalWav(1, 16, 44100, testing::Bytes(sampleWindowBytes + 2, 0)));
+    TerminalMessageBoxes& messages = installTerminalPlatform();
+    resetProgramState();
+    setSampleAllocationLimit(sampleWindowBytes);
+    std::ostringstream out;
+    ::testing::internal::CaptureStderr();
+    const int exitCode = runInfo({path}, out, messages);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    setSampleAllocationLimit(-1);
+
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_NE(out.str().find(R"("dataBytes":4194306,)"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(R"("attributesPresent":false,"partial":true})"), std::string::npos)
+        << out.str();
+    EXPECT_EQ(err, path +
+                       ": Memory Error: Only the beginning of this file fitted in memory; the rest "
+                       "is not shown and cannot be edited.\n");
 }
 
 TEST(CliInfo, HelpVersionAndUsageErrors) {

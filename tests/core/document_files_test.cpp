@@ -457,7 +457,11 @@ TEST_F(DocumentFiles, WithoutMemoryForTheWholeDataOnlyItsStartIsHeldAndCannotBeS
     EXPECT_EQ(current().samples.capacity(), sampleWindowBytes);
     EXPECT_EQ(current().windowLength, sampleWindowBytes);
     EXPECT_TRUE(isPartlyLoaded(current()));
+    // Said once, when the file is opened.
+    EXPECT_EQ(platform.messages,
+              std::vector{warning(messages::onlyStartLoaded, messages::memoryError)});
 
+    platform.messages.clear();
     current().modified = true;
     writeWavFile();
     EXPECT_EQ(platform.messages, std::vector{warning(messages::partlyLoadedNotSaved, loadCaption)});
