@@ -1,8 +1,10 @@
 // Writes a new version of a file beside it and puts it in place only when every byte was
-// written: a failed save never leaves a half-written file where the old one was.
+// written and is on the disk: a failed save never leaves a half-written file where the old
+// one was, and a save ended by SIGINT, SIGTERM or SIGHUP leaves no temporary file behind.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -16,19 +18,31 @@ public:
     // Removes the temporary file unless commit() succeeded.
     ~ReplacementFile();
 
-    // Creates the temporary file in the target's directory. A symbolic link as target is
-    // followed, so that the file it names is replaced and the link stays.
+    // Creates the temporary file in the target's directory. Symbolic links are followed, so
+    // that the file they name is replaced and the links stay. Refused when the target exists
+    // and is not a regular file, or when its mode bits do not let this user write it.
     [[nodiscard]] bool open(const char* targetPath);
+    // The same for the file called name in an open directory, except that a symbolic link
+    // of that name is refused, never followed. The directory may be closed after the call.
+    [[nodiscard]] bool open(int directoryFd, const char* name);
+    // A failed write removes the temporary file; what follows it fails too.
     [[nodiscard]] bool write(std::span<const std::uint8_t> bytes);
-    // Flushes and closes the temporary file, then renames it over the target.
+    // Puts the temporary file on the disk, renames it over the target, then puts the
+    // directory on the disk.
     [[nodiscard]] bool commit();
 
 private:
+    [[nodiscard]] bool create(int directoryFd, std::string name);
+    void forgetTemporary();
     void discard();
 
+    int directoryFd_ = -1;
     int fd_ = -1;
-    std::string target_;
-    std::string temporary_;
+    std::string name_;
+    // The random part of the temporary file's name, while that file exists.
+    std::optional<std::uint64_t> suffix_;
+    // Where the signal handler finds the temporary file; -1 when it is not registered.
+    int slot_ = -1;
 };
 
 }  // namespace tessarune
