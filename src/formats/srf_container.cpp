@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <set>
 
 #include "formats/little_endian.h"
 #include "formats/sample_cursor.h"
@@ -57,21 +58,6 @@ std::int64_t readAt(int fd, std::span<std::uint8_t> bytes, std::int64_t offset) 
         done += static_cast<std::size_t>(got);
     }
     return static_cast<std::int64_t>(done);
-}
-
-bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
 }
 
 std::optional<std::int64_t> regularFileSize(int fd) {
@@ -153,6 +139,31 @@ bool isSameFile(int fd, int directoryFd, const char* name) {
     return ::fstat(fd, &open) == 0 &&
            ::fstatat(directoryFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// Copies one file out of the container into a new version of name in the directory, put
+// in place only when all of it was written.
+bool extractEntry(int containerFd, std::int64_t at, std::int32_t size, int directoryFd,
+                  const std::string& name, std::span<std::uint8_t> scratch) {
+    // An entry named like the container would replace it while it is being read.
+    if (isSameFile(containerFd, directoryFd, name.c_str())) {
+        return false;
+    }
+    ReplacementFile out;
+    if (!out.open(directoryFd, name.c_str())) {
+        return false;
+    }
+    for (std::int64_t done = 0; done < size;) {
+        const auto piece = static_cast<std::size_t>(
+            std::min<std::int64_t>(size - done, static_cast<std::int64_t>(scratch.size())));
+        if (readAt(containerFd, scratch.first(piece), at + done) !=
+                static_cast<std::int64_t>(piece) ||
+            !out.write(scratch.first(piece))) {
+            return false;
+        }
+        done += static_cast<std::int64_t>(piece);
+    }
+    return out.commit();
 }
 
 }  // namespace
@@ -355,30 +366,17 @@ SrfExtractResult extractSrfEntries(int containerFd, const SrfDirectory& director
                                    int targetDirectoryFd, std::span<std::uint8_t> scratch) {
     SrfExtractResult result;
     const std::int64_t start = dataStart(directory.header.entryCount);
+    // Names written so far: a name that comes again keeps the first entry's file.
+    std::set<std::string, std::less<>> extracted;
     for (const SrfEntry& entry : directory.entries) {
         const std::optional<std::string_view> name = plainFileName(entry);
-        if (!name || !entryFits(directory, entry)) {
-            ++result.skipped;
-            continue;
+        const bool written = name && entryFits(directory, entry) && !extracted.contains(*name) &&
+                             extractEntry(containerFd, start + entry.offset, entry.size,
+                                          targetDirectoryFd, std::string(*name), scratch);
+        if (written) {
+            extracted.emplace(*name);
         }
-        const std::string fileName(*name);
-        // An entry named like the container would truncate it while it is being read.
-        if (isSameFile(containerFd, targetDirectoryFd, fileName.c_str())) {
-            ++result.skipped;
-            continue;
-        }
-        const OpenFile out(::openat(targetDirectoryFd, fileName.c_str(),
-                                    O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-        bool copied = out.isOpen();
-        for (std::int64_t done = 0; copied && done < entry.size;) {
-            const auto piece = static_cast<std::size_t>(
-                std::min<std::int64_t>(entry.size - done, static_cast<std::int64_t>(scratch.size())));
-            copied = readAt(containerFd, scratch.first(piece), start + entry.offset + done) ==
-                         static_cast<std::int64_t>(piece) &&
-                     writeAll(out.fd(), scratch.first(piece));
-            done += static_cast<std::int64_t>(piece);
-        }
-        ++(copied ? result.extracted : result.skipped);
+        ++(written ? result.extracted : result.skipped);
     }
     return result;
 }

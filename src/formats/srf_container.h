@@ -106,7 +106,9 @@ struct SrfExtractResult {
 };
 
 // Writes every entry with a plain file name into the directory, never elsewhere: no path
-// is followed, and a symbolic link of that name is not written through.
+// or symbolic link is followed, and what stands under that name is replaced whole or left as
+// it was. A link, a device, a pipe, a directory or a write-protected file of that name is
+// skipped, as is an entry whose name an earlier entry was extracted under.
 SrfExtractResult extractSrfEntries(int containerFd, const SrfDirectory& directory,
                                    int targetDirectoryFd, std::span<std::uint8_t> scratch);
 

@@ -72,5 +72,26 @@ TEST_F(CliSrf, ProblemsGoToStderrAndFailTheRun) {
               directory.file("dots.srf") + ": Batch Extract: Some files could not be extracted.\n");
 }
 
+TEST_F(CliSrf, TwoFilesOfOneNameExtractTheFirstAndFailTheRun) {
+    for (const char* folder : {"one", "two", "out"}) {
+        std::filesystem::create_directories(directory.path() / folder);
+    }
+    const testing::Bytes first = testing::canonicalWav(1, 8, 8000, testing::Bytes(10, 0x10));
+    testing::writeFileBytes(directory.file("one/x.wav"), first);
+    testing::writeFileBytes(directory.file("two/x.wav"),
+                            testing::canonicalWav(1, 8, 8000, testing::Bytes(10, 0x20)));
+    ASSERT_EQ(
+        testing::runCli("srf pack " + at("p.srf") + " " + at("one/x.wav") + " " + at("two/x.wav"))
+            .exitCode,
+        0);
+
+    const testing::CliRun extract =
+        testing::runCli("srf extract " + at("p.srf") + " --dir " + at("out"));
+    EXPECT_EQ(extract.exitCode, 1);
+    EXPECT_EQ(extract.err,
+              directory.file("p.srf") + ": Batch Extract: Some files could not be extracted.\n");
+    EXPECT_EQ(readFileBytes(directory.file("out/x.wav")), first);
+}
+
 }  // namespace
 }  // namespace tessarune

@@ -1,11 +1,14 @@
 #include "formats/srf_container.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "formats/little_endian.h"
 #include "support/temporary_directory.h"
@@ -225,6 +228,131 @@ TEST_F(SrfContainer, ExtractionDoesNotWriteThroughASymbolicLink) {
     const SrfExtraction result = extractSrfFile(container.c_str(), inside.c_str(), scratch);
     EXPECT_EQ(result.counts.skipped, 1);
     EXPECT_EQ(readFileBytes(outside), (Bytes{9, 9}));
+}
+
+// A file beside the target directory, linked into it under an entry's name.
+TEST_F(SrfContainer, ExtractionReplacesAHardLinkAndLeavesTheFileOutsideAlone) {
+    const std::string outside = directory.file("outside.wav");
+    writeFileBytes(outside, Bytes{9, 9});
+    const std::filesystem::path inside = directory.path() / "in";
+    std::filesystem::create_directories(inside);
+    std::filesystem::create_hard_link(outside, inside / "a.wav");
+    const std::string container = (inside / "pack.srf").string();
+    writeFileBytes(container, containerOf({"a.wav"}, 4));
+    const SrfExtraction result = extractSrfFile(container.c_str(), inside.c_str(), scratch);
+    EXPECT_EQ(result.counts.extracted, 1);
+    EXPECT_EQ(readFileBytes((inside / "a.wav").string()), Bytes(4, 1));
+    EXPECT_EQ(readFileBytes(outside), (Bytes{9, 9}));
+}
+
+TEST_F(SrfContainer, ExtractionSkipsANameThatHoldsWhatMustNotBeReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Case cases[] = {
+        {"a read-only file",
+         [](const std::filesystem::path& path) {
+             writeFileBytes(path.string(), Bytes{9, 9});
+             std::filesystem::permissions(path, std::filesystem::perms(0444));
+         }},
+        {"a FIFO", [](const std::filesystem::path& path) { ::mkfifo(path.c_str(), 0644); }},
+        {"a directory",
+         [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TemporaryDirectory inside;
+        const std::filesystem::path standing = inside.path() / "x.wav";
+        c.make(standing);
+        const std::filesystem::file_status before = std::filesystem::symlink_status(standing);
+        const std::string container = inside.file("pack.srf");
+        writeFileBytes(container, containerOf({"x.wav", "ok.wav"}, 4));
+        const SrfExtraction result =
+            extractSrfFile(container.c_str(), inside.path().c_str(), scratch);
+        EXPECT_EQ(result.counts.extracted, 1);
+        EXPECT_EQ(result.counts.skipped, 1);
+        const std::filesystem::file_status after = std::filesystem::symlink_status(standing);
+        EXPECT_EQ(after.type(), before.type());
+        EXPECT_EQ(after.permissions(), before.permissions());
+        if (std::filesystem::is_regular_file(after)) {
+            EXPECT_EQ(readFileBytes(standing.string()), (Bytes{9, 9}));
+        }
+        EXPECT_EQ(readFileBytes(inside.file("ok.wav")), Bytes(4, 2));
+    }
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(SrfContainer, AnEntryThatCannotBeWrittenKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    const std::filesystem::path inside = directory.path() / "in";
+    std::filesystem::create_directories(inside);
+    const std::string container = directory.file("pack.srf");
+    writeFileBytes(container, containerOf({"a.wav", "b.wav"}, 2000));
+    for (const char* name : {"a.wav", "b.wav"}) {
+        writeFileBytes((inside / name).string(), Bytes{9, 9});
+    }
+
+    // A file-size limit fails writes the way a full disk does, even for root.
+    struct sigaction ignore {};
+    struct sigaction previousAction {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &previousAction);
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const SrfExtraction result = extractSrfFile(container.c_str(), inside.c_str(), scratch);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    ::sigaction(SIGXFSZ, &previousAction, nullptr);
+
+    EXPECT_EQ(result.counts.extracted, 0);
+    EXPECT_EQ(result.counts.skipped, 2);
+    EXPECT_EQ(namesIn(inside), (std::vector<std::string>{"a.wav", "b.wav"}));
+    for (const char* name : {"a.wav", "b.wav"}) {
+        EXPECT_EQ(readFileBytes((inside / name).string()), (Bytes{9, 9})) << name;
+    }
+}
+
+TEST_F(SrfContainer, AFileNameThatComesAgainKeepsTheFirstEntrysFile) {
+    struct Case {
+        const char* what;
+        std::string first;
+        std::string second;
+        std::string extracted;
+    };
+    const Case cases[] = {
+        {"the same name in two folders", "one/x.wav", "two/x.wav", "x.wav"},
+        {"names equal in their first 19 bytes", "abcdefghijklmnopqrs_1.wav",
+         "abcdefghijklmnopqrs_2.wav", "abcdefghijklmnopqrs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TemporaryDirectory folder;
+        std::filesystem::create_directories(folder.path() / "one");
+        std::filesystem::create_directories(folder.path() / "two");
+        std::filesystem::create_directories(folder.path() / "out");
+        writeFileBytes(folder.file(c.first), eightBitFile(0x10));
+        writeFileBytes(folder.file(c.second), eightBitFile(0x20));
+        const std::string container = folder.file("pack.srf");
+        const std::vector<std::string> files{folder.file(c.first), folder.file(c.second)};
+        ASSERT_TRUE(writeSrf(container.c_str(), files, false, scratch).written);
+
+        const std::filesystem::path out = folder.path() / "out";
+        const SrfExtraction result = extractSrfFile(container.c_str(), out.c_str(), scratch);
+        EXPECT_EQ(result.counts.extracted, 1);
+        EXPECT_EQ(result.counts.skipped, 1);
+        EXPECT_EQ(namesIn(out), std::vector{c.extracted});
+        EXPECT_EQ(readFileBytes((out / c.extracted).string()), eightBitFile(0x10));
+    }
 }
 
 struct BadContainer {
