@@ -1,7 +1,10 @@
 // tessarune-cli edit, paste and effect, run on small files and checked byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "support/cli_run.h"
 #include "support/temporary_directory.h"
@@ -304,6 +307,76 @@ TEST_F(CliEdits, AnOutPathTooLongIsRefusedAndTheShorterPathKept) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("The path is too long."), std::string::npos) << run.err;
     EXPECT_EQ(testing::readFileBytes(directory.file("victim.wav")), kept);
+}
+
+TEST_F(CliEdits, TargetsThatMustNotBeReplacedAreRefusedAndKept) {
+    namespace fs = std::filesystem;
+    const std::string in = put("in.wav", 1, 8, 11025, {1, 2, 3});
+    const Bytes old{7, 7, 7};
+    struct Case {
+        const char* name;
+        std::string target;                 // what OUT names
+        std::function<void()> make;         // what stands there before the run
+        std::function<bool()> keptAsItWas;  // after the refused run
+    };
+    const std::string file = directory.file("target.wav");
+    const std::string fifo = directory.file("pipe");
+    const auto isFifo = [fifo] { return fs::is_fifo(fifo); };
+    const auto oldBytes = [file, old] { return testing::readFileBytes(file) == old; };
+    const Case cases[] = {
+        {"a write-protected file", file,
+         [&] {
+             testing::writeFileBytes(file, old);
+             fs::permissions(file, fs::perms::owner_read | fs::perms::group_read |
+                                       fs::perms::others_read);
+         },
+         oldBytes},
+        {"a FIFO", fifo, [&] { ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0); }, isFifo},
+        {"a symbolic link to a FIFO", directory.file("link"),
+         [&] {
+             ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+             fs::create_symlink(fifo, directory.file("link"));
+         },
+         isFifo},
+        {"a directory", directory.file("folder"),
+         [&] { fs::create_directory(directory.file("folder")); },
+         [&] { return fs::is_empty(directory.file("folder")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"target.wav", "pipe", "link", "folder"}) {
+            fs::remove(directory.file(name));
+        }
+        c.make();
+        const testing::CliRun run = testing::runCli("effect reverse " + in + " '" + c.target + "'");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("Could not open file."), std::string::npos) << run.err;
+        EXPECT_TRUE(c.keptAsItWas());
+    }
+    // A file of somebody else's that only its owner may write, in a directory we may write.
+    if (::geteuid() == 0) {
+        testing::writeFileBytes(file, old);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write |
+                                  fs::perms::group_read | fs::perms::others_read);
+        ASSERT_EQ(::chown(file.c_str(), 4242, 4242), 0);
+        EXPECT_EQ(testing::runCli("effect reverse " + in + " '" + file + "'").exitCode, 1);
+        EXPECT_TRUE(oldBytes());
+        struct stat status {};
+        ASSERT_EQ(::stat(file.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, 4242u);
+    }
+}
+
+TEST_F(CliEdits, ASymbolicLinkIsFollowedEvenWhenItsFileIsMissing) {
+    const std::string in = put("in.wav", 1, 8, 11025, {1, 2, 3});
+    std::filesystem::create_directory(directory.file("real"));
+    std::filesystem::create_symlink("real/named.wav", directory.file("link.wav"));
+    ASSERT_EQ(testing::runCli("effect reverse " + in + " '" + directory.file("link.wav") + "'")
+                  .exitCode,
+              0);
+    EXPECT_TRUE(std::filesystem::is_symlink(directory.file("link.wav")));
+    EXPECT_EQ(testing::readFileBytes(directory.file("real/named.wav")),
+              canonicalWav(1, 8, 11025, {3, 2, 1}));
 }
 
 TEST_F(CliEdits, ATruncatedFileIsEditedAsTheEditorLoadsIt) {
