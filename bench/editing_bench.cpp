@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "cli/terminal_platform.h"
-#include "core/document_lifecycle.h"
-#include "core/document_table.h"
-#include "core/program_state.h"
+#include "document/document_table.h"
 #include "editing/edit_operation.h"
 #include "editing/structural_edits.h"
 #include "editing/undo_journal.h"
+#include "program/document_lifecycle.h"
+#include "program/program_state.h"
 
 namespace {
 

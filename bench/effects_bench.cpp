@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "cli/terminal_platform.h"
-#include "core/document_lifecycle.h"
-#include "core/document_table.h"
-#include "core/program_state.h"
+#include "document/document_table.h"
 #include "editing/edit_operation.h"
-#include "editing/structural_edits.h"
 #include "editing/format_conversion.h"
+#include "editing/structural_edits.h"
 #include "effects/echo.h"
 #include "effects/effect_dispatch.h"
 #include "effects/noise_removal.h"
@@ -21,6 +19,8 @@
 #include "effects/volume_baseline.h"
 #include "effects/volume_params.h"
 #include "formats/little_endian.h"
+#include "program/document_lifecycle.h"
+#include "program/program_state.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "cli/terminal_platform.h"
-#include "core/command_dispatcher.h"
-#include "core/command_ids.h"
-#include "core/document_lifecycle.h"
-#include "core/document_table.h"
-#include "core/program_state.h"
+#include "document/command_ids.h"
+#include "document/document_table.h"
 #include "editing/structural_edits.h"
 #include "platform/pixel_canvas.h"
+#include "program/command_dispatcher.h"
+#include "program/document_lifecycle.h"
+#include "program/program_state.h"
 #include "view/mouse_selection.h"
 
 namespace {

@@ -18,14 +18,14 @@
 #include <random>
 #include <vector>
 
-#include "core/chosen_path.h"
-#include "core/document_files.h"
-#include "core/document_lifecycle.h"
-#include "core/document_table.h"
-#include "core/program_state.h"
+#include "cli/terminal_platform.h"
+#include "document/chosen_path.h"
+#include "document/document_table.h"
 #include "formats/attribute_scan.h"
 #include "formats/little_endian.h"
-#include "cli/terminal_platform.h"
+#include "program/document_files.h"
+#include "program/document_lifecycle.h"
+#include "program/program_state.h"
 
 namespace {
 

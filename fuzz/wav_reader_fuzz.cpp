@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/chosen_path.h"
-#include "core/document_files.h"
-#include "core/document_table.h"
+#include "document/chosen_path.h"
+#include "document/document_table.h"
 #include "platform/commands.h"
 #include "platform/message_boxes.h"
+#include "program/document_files.h"
 
 namespace {
 

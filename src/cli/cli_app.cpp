@@ -11,9 +11,9 @@
 #include "cli/number_reading.h"
 #include "cli/srf_command.h"
 #include "cli/terminal_platform.h"
-#include "core/program_state.h"
 #include "formats/mixing.h"
 #include "formats/resampling.h"
+#include "program/program_state.h"
 
 namespace tessarune {
 

@@ -5,13 +5,10 @@
 #include <iostream>
 #include <limits>
 
-#include "core/chosen_path.h"
-#include "core/command_dispatcher.h"
-#include "core/command_ids.h"
-#include "core/document_files.h"
-#include "core/document_lifecycle.h"
-#include "core/document_table.h"
-#include "core/typed_numbers.h"
+#include "document/chosen_path.h"
+#include "document/command_ids.h"
+#include "document/document_table.h"
+#include "document/typed_numbers.h"
 #include "editing/edit_operation.h"
 #include "editing/format_conversion.h"
 #include "effects/change_frequency.h"
@@ -22,6 +19,10 @@
 #include "effects/volume_baseline.h"
 #include "effects/volume_params.h"
 #include "platform/mul_div.h"
+#include "program/command_dispatcher.h"
+#include "program/document_files.h"
+#include "program/document_lifecycle.h"
+#include "program/edit_reports.h"
 
 namespace tessarune {
 
@@ -301,9 +302,7 @@ int runDialogEffect(const std::string& name, const std::string& in, const std::s
     if (built.startsNothing) {
         return usageError("the frequency change gives a rate below 1 Hz");
     }
-    const int before = messages.shownCount();
-    runEffect(target, built.opcode, built.params, built.params);
-    if (messages.shownCount() != before) {
+    if (!reportEdit(runEffect(target, built.opcode, built.params, built.params))) {
         return exitFailed;
     }
     return saveAs(out, messages);
@@ -389,9 +388,7 @@ int runInsertSilence(const std::string& in, const std::string& out, std::int32_t
         document.selEnd = bytes == 0 ? document.selStart
                                      : document.selStart + document.selLength - header.blockAlign;
     }
-    const int before = messages.shownCount();
-    insertSilenceAtSelection(documentTable.currentIndex, toParameters(params));
-    if (messages.shownCount() != before) {
+    if (!reportEdit(insertSilenceAtSelection(documentTable.currentIndex, toParameters(params)))) {
         return exitFailed;
     }
     return saveAs(out, messages);

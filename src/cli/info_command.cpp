@@ -1,9 +1,9 @@
 #include "cli/info_command.h"
 
 #include "cli/json_writer.h"
-#include "core/chosen_path.h"
-#include "core/document_lifecycle.h"
-#include "core/document_table.h"
+#include "document/chosen_path.h"
+#include "document/document_table.h"
+#include "program/document_lifecycle.h"
 
 namespace tessarune {
 

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "cli/json_writer.h"
-#include "core/srf_batches.h"
 #include "formats/srf_container.h"
+#include "program/srf_batches.h"
 
 namespace tessarune {
 

@@ -29,10 +29,6 @@ bool copySelection(int doc);
 // Copy, then the channel not chosen by copyChannels becomes silence.
 void copySpecial(int doc);
 
-// Negates every sample of frames frames in place; the most negative value becomes the
-// largest positive one.
-void invertSamples(std::uint8_t* buffer, const WavHeader& header, std::int32_t frames);
-
 // An empty clipboard with its buffer, and copyChannels 0.
 void resetClipboard();
 

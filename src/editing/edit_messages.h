@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "core/messages.h"
+#include "document/messages.h"
 
 namespace tessarune::messages {
 

@@ -4,17 +4,14 @@
 #include <cstring>
 #include <limits>
 
-#include "core/document_table.h"
-#include "core/messages.h"
+#include "document/document_table.h"
 #include "editing/clipboard.h"
-#include "editing/edit_messages.h"
 #include "editing/structural_edits.h"
 #include "editing/undo_journal.h"
 #include "effects/effect_dispatch.h"
 #include "formats/mixing.h"
 #include "formats/resampling.h"
 #include "formats/sample_conversion.h"
-#include "platform/message_boxes.h"
 
 namespace tessarune {
 
@@ -45,8 +42,6 @@ bool selectWholeWhenNothingSelected(int doc) {
     }
     return true;
 }
-
-void refuseForMemory() { showWarning(messages::outOfMemoryForSamples, messages::memoryError); }
 
 // The saved bytes of range 1, taken before the edit; false when they cannot be held.
 bool saveFirstRange(EditOperation& operation, std::int32_t blockAlign) {
@@ -175,30 +170,30 @@ void initOperation(std::int8_t opcode, std::int32_t doc, std::int32_t start, std
     operation.savedData.release();
 }
 
-void deleteSelection(int doc) {
+EditOutcome deleteSelection(int doc) {
     const AudioDocument& document = documentAt(doc);
     if (document.selLength == 0) {
-        return;
+        return EditOutcome::nothingToDo;
     }
     const std::int32_t ba = headerAt(doc).blockAlign;
     initOperation(opDelete, doc, document.selStart / ba, document.selLength / ba, doc,
                   document.selStart / ba, document.selLength / ba);
     stampMixOptions();
-    executeOperation();
+    return executeOperation();
 }
 
-void cropToSelection(int doc) {
+EditOutcome cropToSelection(int doc) {
     const AudioDocument& document = documentAt(doc);
     const std::int32_t ba = headerAt(doc).blockAlign;
     initOperation(opCrop, doc, 0, document.dataBytes / ba, doc, document.selStart / ba,
                   document.selLength / ba);
-    executeOperation();
+    return executeOperation();
 }
 
-void runEffect(int doc, std::int8_t opcode, const ParameterBlock& first,
-               const ParameterBlock& second) {
+EditOutcome runEffect(int doc, std::int8_t opcode, const ParameterBlock& first,
+                      const ParameterBlock& second) {
     if (!selectWholeWhenNothingSelected(doc)) {
-        return;
+        return EditOutcome::nothingToDo;
     }
     const AudioDocument& document = documentAt(doc);
     const std::int32_t ba = headerAt(doc).blockAlign;
@@ -206,24 +201,24 @@ void runEffect(int doc, std::int8_t opcode, const ParameterBlock& first,
                   document.selStart / ba, document.selLength / ba);
     pendingOperation.params = first;
     pendingOperation.params2 = second;
-    executeOperation();
+    return executeOperation();
 }
 
-void runQuickEffect(int doc, std::int8_t opcode) {
+EditOutcome runQuickEffect(int doc, std::int8_t opcode) {
     if (!selectWholeWhenNothingSelected(doc)) {
-        return;
+        return EditOutcome::nothingToDo;
     }
     const AudioDocument& document = documentAt(doc);
     const std::int32_t ba = headerAt(doc).blockAlign;
     initOperation(opcode, doc, document.selStart / ba, document.selLength / ba, doc,
                   document.selStart / ba, document.selLength / ba);
-    executeOperation();
+    return executeOperation();
 }
 
-void insertSilenceAtSelection(int doc, const ParameterBlock& silenceParams) {
+EditOutcome insertSilenceAtSelection(int doc, const ParameterBlock& silenceParams) {
     const AudioDocument& document = documentAt(doc);
     if (document.selLength == 0) {
-        return;
+        return EditOutcome::nothingToDo;
     }
     const std::int32_t ba = headerAt(doc).blockAlign;
     initOperation(opInsertSilence, doc, document.selStart / ba, 0, doc, document.selStart / ba,
@@ -231,7 +226,7 @@ void insertSilenceAtSelection(int doc, const ParameterBlock& silenceParams) {
     // Only the record's first six bytes are carried.
     std::memcpy(pendingOperation.params.data(), silenceParams.data(), 6);
     std::memcpy(pendingOperation.params2.data(), silenceParams.data(), 6);
-    executeOperation();
+    return executeOperation();
 }
 
 namespace {
@@ -291,13 +286,13 @@ bool matchClipboardChannels(const WavHeader& target) {
 
 }  // namespace
 
-void pasteClipboard(int doc) {
+EditOutcome pasteClipboard(int doc) {
     if (clipboard.clipLength == 0) {
-        return;
+        return EditOutcome::nothingToDo;
     }
     const WavHeader& header = headerAt(doc);
     if (!matchClipboardRateAndBits(header)) {
-        return;
+        return EditOutcome::nothingToDo;
     }
     WavHeader& clip = clipboard.clipHeader;
     clip.byteRate = clip.blockAlign * clip.sampleRate;
@@ -306,16 +301,16 @@ void pasteClipboard(int doc) {
     initOperation(opPaste, doc, document.selStart / ba, document.selLength / ba, doc,
                   document.selStart / ba, clipboard.clipLength / clip.blockAlign);
     stampMixOptions();
-    executeOperation();
+    return executeOperation();
 }
 
-void pasteMixClipboard(int doc) {
+EditOutcome pasteMixClipboard(int doc) {
     if (clipboard.clipLength == 0) {
-        return;
+        return EditOutcome::nothingToDo;
     }
     const WavHeader& header = headerAt(doc);
     if (!matchClipboardRateAndBits(header) || !matchClipboardChannels(header)) {
-        return;
+        return EditOutcome::nothingToDo;
     }
     WavHeader& clip = clipboard.clipHeader;
     clip.byteRate = clip.blockAlign * clip.sampleRate;
@@ -328,29 +323,27 @@ void pasteMixClipboard(int doc) {
     }
     initOperation(opPasteMix, doc, start, frames, doc, start, frames);
     stampMixOptions();
-    executeOperation();
+    return executeOperation();
 }
 
-bool executeOperation() {
+EditOutcome executeOperation() {
     EditOperation& operation = pendingOperation;
     const AudioDocument& document = documentAt(operation.doc);
     const std::int32_t ba = headerAt(operation.doc).blockAlign;
     if (!isExecutable(operation.opcode)) {
-        return false;
+        return EditOutcome::nothingToDo;
     }
     if (isPartlyLoaded(document)) {
-        showWarning(messages::documentTooLargeToEdit, messages::memoryError);
-        return false;
+        return EditOutcome::partlyLoaded;
     }
     if (operation.opcode == opChangeFrequency) {
         // A rate below 1 Hz has no meaning; the dialog never starts one.
         if (changeFrequencyTargetRate(operation.params) < 1) {
-            return false;
+            return EditOutcome::nothingToDo;
         }
         operation.count2 = changedFrameCount(operation);
         if (operation.count2 < 0) {
-            refuseForMemory();
-            return false;
+            return EditOutcome::outOfMemory;
         }
     }
     // Saved bytes beyond the journal's whole budget would be evicted again at once, taking
@@ -363,19 +356,17 @@ bool executeOperation() {
         (operation.opcode != opInsertSilence && !beyondBudget &&
          !saveFirstRange(operation, ba))) {
         operation.savedData.release();
-        refuseForMemory();
-        return false;
+        return EditOutcome::outOfMemory;
     }
 
     if (!perform(operation)) {
         operation.savedData.release();
-        refuseForMemory();
-        return false;
+        return EditOutcome::outOfMemory;
     }
     if (beyondBudget) {
         clearJournal();
         documentAt(operation.doc).modified = true;
-        return true;
+        return EditOutcome::done;
     }
     // A new edit ends every redo, of every document.
     dropUndoneEntries();
@@ -386,7 +377,7 @@ bool executeOperation() {
     EditOperation& entry = journalOperation(std::move(operation));
     entry.opcode = static_cast<std::int8_t>(-entry.opcode);
     documentAt(doc).modified = true;
-    return true;
+    return EditOutcome::done;
 }
 
 void resetPendingOperation() {

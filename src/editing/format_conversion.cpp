@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/document_table.h"
-#include "core/messages.h"
+#include "document/document_table.h"
+#include "document/messages.h"
 #include "editing/edit_messages.h"
 #include "editing/structural_edits.h"
 #include "editing/undo_journal.h"

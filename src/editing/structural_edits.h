@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/document_table.h"
+#include "document/document_table.h"
 #include "editing/edit_operation.h"
 
 namespace tessarune {

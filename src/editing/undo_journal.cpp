@@ -3,9 +3,9 @@
 #include <cstring>
 #include <limits>
 
-#include "core/command_ids.h"
-#include "core/document_table.h"
-#include "core/messages.h"
+#include "document/command_ids.h"
+#include "document/document_table.h"
+#include "document/messages.h"
 #include "editing/structural_edits.h"
 #include "platform/commands.h"
 #include "platform/message_boxes.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "editing/edit_operation.h"
+#include "document/edit_record.h"
 
 namespace tessarune {
 

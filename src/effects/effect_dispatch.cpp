@@ -1,16 +1,16 @@
 #include "effects/effect_dispatch.h"
 
-#include "core/document_table.h"
-#include "editing/clipboard.h"
+#include "document/document_table.h"
 #include "effects/channel_run.h"
 #include "effects/echo.h"
 #include "effects/fix_distortion.h"
+#include "effects/invert.h"
 #include "effects/noise_removal.h"
 #include "effects/quick_effects.h"
-#include "effects/volume_baseline.h"
-#include "effects/volume_params.h"
 #include "effects/silence_and_filter.h"
 #include "effects/vibrate.h"
+#include "effects/volume_baseline.h"
+#include "effects/volume_params.h"
 #include "formats/sample_cursor.h"
 
 namespace tessarune {

@@ -2,7 +2,7 @@
 // count) names the frames it changes in place; the range keeps its length.
 #pragma once
 
-#include "editing/edit_operation.h"
+#include "document/edit_record.h"
 
 namespace tessarune {
 

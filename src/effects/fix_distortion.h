@@ -2,7 +2,7 @@
 // loudest value are redrawn along the curve of the waveform around them.
 #pragma once
 
-#include "editing/edit_operation.h"
+#include "document/edit_record.h"
 #include "effects/channel_run.h"
 
 namespace tessarune {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "editing/edit_operation.h"
+#include "document/edit_record.h"
 #include "effects/channel_run.h"
 
 namespace tessarune {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "editing/edit_operation.h"
+#include "document/edit_record.h"
 #include "formats/little_endian.h"
 
 namespace tessarune {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/document_table.h"
-#include "editing/edit_operation.h"
+#include "document/document_table.h"
+#include "document/edit_record.h"
 #include "effects/channel_run.h"
 #include "formats/wav_header.h"
 

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/document_table.h"
+#include "document/document_table.h"
 #include "effects/parameter_block.h"
 #include "effects/volume_params.h"
 #include "formats/sample_cursor.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/typed_numbers.h"
-#include "editing/edit_operation.h"
+#include "document/edit_record.h"
+#include "document/typed_numbers.h"
 
 namespace tessarune {
 

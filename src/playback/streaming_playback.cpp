@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/command_ids.h"
-#include "core/document_table.h"
-#include "core/transfer_buffer.h"
+#include "document/command_ids.h"
+#include "document/document_table.h"
+#include "document/transfer_buffer.h"
 #include "formats/mixing.h"
 #include "formats/resampling.h"
 #include "formats/sample_conversion.h"

@@ -4,13 +4,13 @@
 
 #include <QApplication>
 
-#include "qt/accelerator_filter.h"
-#include "qt/dialog_windows.h"
-#include "qt/icons.h"
-#include "qt/main_window.h"
-#include "qt/services.h"
 #include "platform/sound_device.h"
 #include "playback/streaming_playback.h"
+#include "qt/accelerator_filter.h"
+#include "qt/icons.h"
+#include "qt/qt_dialogs.h"
+#include "qt/qt_main_window.h"
+#include "qt/qt_services.h"
 #include "ui/start_up.h"
 
 namespace tessarune::qt {

@@ -1,7 +1,7 @@
 // The About box: the program's icon, its name and version, and OK.
 #pragma once
 
-#include "core/dialog_windows.h"
+#include "document/dialog_windows.h"
 #include "platform/dialogs.h"
 
 namespace tessarune {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/chosen_path.h"
-#include "core/document_table.h"
-#include "core/messages.h"
-#include "core/srf_batches.h"
-#include "core/text_buffer.h"
+#include "document/chosen_path.h"
+#include "document/document_table.h"
+#include "document/messages.h"
+#include "document/text_buffer.h"
 #include "formats/srf_container.h"
 #include "platform/message_boxes.h"
+#include "program/srf_batches.h"
 
 namespace tessarune {
 

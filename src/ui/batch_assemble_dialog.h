@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dialog_windows.h"
+#include "document/dialog_windows.h"
 #include "platform/dialogs.h"
 
 namespace tessarune {

@@ -1,8 +1,8 @@
 #include "ui/copy_special_dialog.h"
 
-#include "core/document_table.h"
+#include "document/document_table.h"
+#include "document/radio_buttons.h"
 #include "editing/clipboard.h"
-#include "ui/radio_buttons.h"
 
 namespace tessarune {
 

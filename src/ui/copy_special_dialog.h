@@ -2,7 +2,7 @@
 // soon as it is clicked, so it outlives a Cancel.
 #pragma once
 
-#include "core/dialog_windows.h"
+#include "document/dialog_windows.h"
 #include "platform/dialogs.h"
 
 namespace tessarune {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "core/dialog_windows.h"
+#include "document/dialog_windows.h"
 #include "platform/dialogs.h"
 
 namespace tessarune {

@@ -2,16 +2,16 @@
 
 #include <array>
 
-#include "core/chosen_path.h"
-#include "core/command_ids.h"
-#include "core/document_lifecycle.h"
-#include "core/document_table.h"
+#include "document/chosen_path.h"
+#include "document/command_ids.h"
+#include "document/document_table.h"
 #include "editing/undo_journal.h"
 #include "platform/control_template.h"
 #include "platform/main_window.h"
 #include "platform/message_boxes.h"
 #include "playback/playback_state.h"
 #include "playback/streaming_playback.h"
+#include "program/document_lifecycle.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
 #include "view/waveform_drawing.h"

@@ -1,7 +1,7 @@
 #include "ui/mix_options_dialog.h"
 
+#include "document/radio_buttons.h"
 #include "formats/mixing.h"
-#include "ui/radio_buttons.h"
 
 namespace tessarune {
 

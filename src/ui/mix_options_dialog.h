@@ -2,7 +2,7 @@
 // change a working copy; only OK stores it.
 #pragma once
 
-#include "core/dialog_windows.h"
+#include "document/dialog_windows.h"
 #include "platform/dialogs.h"
 
 namespace tessarune {

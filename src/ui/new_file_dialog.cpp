@@ -1,7 +1,7 @@
 #include "ui/new_file_dialog.h"
 
-#include "core/document_lifecycle.h"
-#include "core/document_table.h"
+#include "document/document_table.h"
+#include "program/document_lifecycle.h"
 
 namespace tessarune {
 

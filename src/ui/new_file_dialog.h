@@ -1,7 +1,7 @@
 // "New Wave File": the format of an empty document, chosen from the standard formats.
 #pragma once
 
-#include "core/dialog_windows.h"
+#include "document/dialog_windows.h"
 #include "platform/dialogs.h"
 
 namespace tessarune {

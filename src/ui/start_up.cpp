@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "core/program_state.h"
 #include "platform/main_window.h"
 #include "platform/message_boxes.h"
 #include "playback/streaming_playback.h"
+#include "program/program_state.h"
 #include "ui/dialog_table.h"
 #include "ui/main_window_procedure.h"
 

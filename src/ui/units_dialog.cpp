@@ -1,6 +1,6 @@
 #include "ui/units_dialog.h"
 
-#include "core/command_ids.h"
+#include "document/command_ids.h"
 #include "view/positions.h"
 
 namespace tessarune {

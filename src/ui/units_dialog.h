@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/dialog_windows.h"
+#include "document/dialog_windows.h"
 #include "platform/dialogs.h"
 
 namespace tessarune {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/command_ids.h"
-#include "core/document_table.h"
+#include "document/command_ids.h"
+#include "document/document_table.h"
 #include "platform/commands.h"
 #include "platform/controls.h"
 #include "platform/main_window.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "core/command_ids.h"
+#include "document/command_ids.h"
 #include "platform/commands.h"
 #include "platform/controls.h"
 #include "platform/main_window.h"

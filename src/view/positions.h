@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/document_table.h"
+#include "document/document_table.h"
 
 namespace tessarune {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/command_ids.h"
-#include "core/document_table.h"
-#include "core/typed_numbers.h"
+#include "document/command_ids.h"
+#include "document/document_table.h"
+#include "document/typed_numbers.h"
 #include "platform/commands.h"
 #include "view/positions.h"
 

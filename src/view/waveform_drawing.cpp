@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/text_buffer.h"
-#include "core/window_entries.h"
+#include "document/text_buffer.h"
+#include "document/window_entries.h"
 #include "formats/little_endian.h"
 #include "platform/main_window.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/document_table.h"
+#include "document/document_table.h"
 #include "platform/canvas.h"
 
 namespace tessarune {

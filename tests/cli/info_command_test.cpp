@@ -9,9 +9,9 @@
 
 #include "cli/info_command.h"
 #include "cli/terminal_platform.h"
-#include "core/document_files.h"
-#include "core/program_state.h"
-#include "core/sample_block.h"
+#include "document/sample_block.h"
+#include "program/document_files.h"
+#include "program/program_state.h"
 #include "support/cli_run.h"
 #include "support/temporary_directory.h"
 #include "support/wav_bytes.h"

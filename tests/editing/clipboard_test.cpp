@@ -1,10 +1,11 @@
 #include "editing/clipboard.h"
+#include "effects/invert.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "core/command_ids.h"
+#include "document/command_ids.h"
 #include "editing/edit_messages.h"
 #include "support/app_test.h"
 

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "core/command_ids.h"
-#include "core/document_lifecycle.h"
-#include "core/messages.h"
-#include "core/sample_block.h"
+#include "document/command_ids.h"
+#include "document/messages.h"
+#include "document/sample_block.h"
 #include "editing/clipboard.h"
 #include "editing/edit_messages.h"
 #include "editing/undo_journal.h"
 #include "formats/little_endian.h"
 #include "formats/mixing.h"
+#include "program/document_lifecycle.h"
 #include "support/app_test.h"
 
 namespace tessarune {
@@ -170,6 +170,22 @@ TEST_F(EditOperations, APartlyLoadedDocumentRefusesEdits) {
                                                      messages::memoryError)});
     EXPECT_EQ(current().dataBytes, 100);
     EXPECT_EQ(undoJournal.entryCount, 0);
+}
+
+// The executor only says why; the layer above shows it.
+TEST_F(EditOperations, ARefusedEditSaysWhyAndShowsNothingItself) {
+    openWav("edit.wav", 1, 8, 11025, Bytes(100, 7));
+    selectFrames(10, 5);
+    setSampleAllocationLimit(4);  // not even the five saved bytes
+    EXPECT_EQ(runQuickEffect(documentTable.currentIndex, opInvert), EditOutcome::outOfMemory);
+    setSampleAllocationLimit(-1);
+    current().windowLength = 50;
+    EXPECT_EQ(deleteSelection(documentTable.currentIndex), EditOutcome::partlyLoaded);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(current().dataBytes, 100);
+    EXPECT_EQ(undoJournal.entryCount, 0);
+    current().windowLength = 100;
+    EXPECT_EQ(runQuickEffect(documentTable.currentIndex, opInvert), EditOutcome::done);
 }
 
 TEST_F(EditOperations, InsertSilenceAtTheSelectionStartOfItsLength) {

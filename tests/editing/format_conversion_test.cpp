@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "core/command_ids.h"
-#include "core/messages.h"
-#include "core/sample_block.h"
+#include "document/command_ids.h"
+#include "document/messages.h"
+#include "document/sample_block.h"
 #include "editing/edit_messages.h"
 #include "editing/undo_journal.h"
 #include "formats/mixing.h"

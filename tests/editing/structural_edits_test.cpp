@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/command_ids.h"
-#include "core/document_lifecycle.h"
+#include "document/command_ids.h"
+#include "document/sample_block.h"
 #include "formats/format_list.h"
-#include "core/sample_block.h"
+#include "program/document_lifecycle.h"
 #include "support/app_test.h"
 
 namespace tessarune {

@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "core/command_ids.h"
-#include "core/document_files.h"
+#include "document/command_ids.h"
 #include "editing/clipboard.h"
+#include "program/document_files.h"
 #include "support/app_test.h"
 
 namespace tessarune {

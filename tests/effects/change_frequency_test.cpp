@@ -1,3 +1,4 @@
+#include "editing/edit_operation.h"
 #include "effects/change_frequency.h"
 
 #include <gtest/gtest.h>

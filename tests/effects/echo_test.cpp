@@ -1,3 +1,4 @@
+#include "editing/edit_operation.h"
 #include "effects/echo.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "core/document_table.h"
+#include "document/document_table.h"
 #include "support/app_test.h"
 #include "support/wav_bytes.h"
 

@@ -1,10 +1,11 @@
+#include "editing/edit_operation.h"
 #include "effects/effect_dispatch.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "core/command_ids.h"
+#include "document/command_ids.h"
 #include "effects/change_frequency.h"
 #include "effects/echo.h"
 #include "effects/noise_removal.h"

@@ -1,3 +1,4 @@
+#include "editing/edit_operation.h"
 #include "effects/noise_removal.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "core/command_ids.h"
+#include "document/command_ids.h"
 #include "editing/undo_journal.h"
 #include "effects/sample_scaling.h"
 #include "support/app_test.h"

@@ -1,3 +1,4 @@
+#include "editing/edit_operation.h"
 #include "effects/silence_and_filter.h"
 
 #include <gtest/gtest.h>

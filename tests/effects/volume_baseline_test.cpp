@@ -1,3 +1,4 @@
+#include "editing/edit_operation.h"
 #include "effects/volume_baseline.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/command_ids.h"
+#include "document/command_ids.h"
 #include "effects/volume_params.h"
 #include "support/app_test.h"
 #include "support/interleaved_channels.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "editing/convert_format_dialog.h"
 #include "editor_fixture.h"
+#include "ui/convert_format_dialog.h"
 
 namespace tessarune {
 namespace {

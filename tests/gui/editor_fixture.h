@@ -15,13 +15,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "core/command_ids.h"
-#include "core/dialog_windows.h"
-#include "core/document_table.h"
-#include "core/program_state.h"
-#include "qt/dialog_windows.h"
+#include "document/command_ids.h"
+#include "document/dialog_windows.h"
+#include "document/document_table.h"
+#include "program/program_state.h"
 #include "qt/editor.h"
-#include "qt/main_window.h"
+#include "qt/qt_dialogs.h"
+#include "qt/qt_main_window.h"
 #include "support/temporary_directory.h"
 #include "support/virtual_sound_device.h"
 #include "support/wav_bytes.h"

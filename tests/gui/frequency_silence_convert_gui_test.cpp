@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "editor_fixture.h"
-#include "effects/change_frequency_dialog.h"
-#include "effects/insert_silence_dialog.h"
+#include "ui/change_frequency_dialog.h"
+#include "ui/insert_silence_dialog.h"
 
 namespace tessarune {
 namespace {

@@ -6,11 +6,11 @@
 #include <QSlider>
 
 #include "editor_fixture.h"
-#include "effects/baseline_dialog.h"
-#include "effects/fade_dialog.h"
 #include "effects/volume_baseline.h"
-#include "effects/volume_dialog.h"
 #include "effects/volume_params.h"
+#include "ui/baseline_dialog.h"
+#include "ui/fade_dialog.h"
+#include "ui/volume_dialog.h"
 
 namespace tessarune {
 namespace {

@@ -4,14 +4,14 @@
 
 #include <cstring>
 
-#include "core/command_ids.h"
-#include "core/document_files.h"
-#include "core/document_lifecycle.h"
-#include "core/sample_block.h"
+#include "document/command_ids.h"
+#include "document/sample_block.h"
 #include "formats/mixing.h"
 #include "formats/resampling.h"
 #include "formats/sample_conversion.h"
 #include "playback/playback_state.h"
+#include "program/document_files.h"
+#include "program/document_lifecycle.h"
 #include "support/app_test.h"
 
 namespace tessarune {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/command_ids.h"
+#include "document/command_ids.h"
 #include "playback/playback_state.h"
 #include "playback/streaming_playback.h"
 #include "support/app_test.h"

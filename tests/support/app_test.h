@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "core/command_dispatcher.h"
-#include "core/document_table.h"
-#include "core/program_state.h"
+#include "document/document_table.h"
+#include "program/command_dispatcher.h"
+#include "program/program_state.h"
 #include "support/headless_platform.h"
 #include "support/temporary_directory.h"
 #include "support/wav_bytes.h"

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "core/messages.h"
-#include "core/srf_batches.h"
 #include "dialog_test.h"
+#include "document/messages.h"
 #include "formats/little_endian.h"
 #include "formats/srf_container.h"
+#include "program/srf_batches.h"
 
 namespace tessarune {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/command_ids.h"
+#include "document/command_ids.h"
 #include "support/app_test.h"
 #include "ui/dialog_table.h"
 #include "ui/units_dialog.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/command_ids.h"
-#include "core/dialog_windows.h"
+#include "document/command_ids.h"
+#include "document/dialog_windows.h"
 #include "support/app_test.h"
 #include "ui/accelerators.h"
 #include "ui/dialog_table.h"

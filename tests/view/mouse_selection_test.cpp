@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/command_ids.h"
+#include "document/command_ids.h"
 #include "support/app_test.h"
 
 namespace tessarune {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/command_ids.h"
-#include "core/document_table.h"
+#include "document/command_ids.h"
+#include "document/document_table.h"
 #include "support/headless_platform.h"
 #include "view/positions.h"
 

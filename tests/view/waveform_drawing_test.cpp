@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/command_ids.h"
-#include "core/document_lifecycle.h"
+#include "document/command_ids.h"
+#include "program/document_lifecycle.h"
 #include "support/app_test.h"
 
 namespace tessarune {

@@ -1,0 +1,37 @@
+// The path the user last chose in a file chooser, handed to reading and writing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "document/document_table.h"
+#include "platform/file_choosers.h"
+
+namespace tessarune {
+
+extern PathText chosenPath;
+// Where the first file name starts within chosenPath, as the open chooser reported it.
+extern std::uint16_t fileNameOffset;
+
+// Stores a chosen path. A path longer than the platform's limit is refused with a message
+// and leaves chosenPath empty; false then.
+bool storeChosenPath(std::string_view path);
+
+void clearChosenPath();
+
+inline constexpr std::array<FileFilter, 2> wavFileFilters{
+    {{"WAV file (*.wav)", "*.wav"}, {"All Files (*.*)", "*.*"}}};
+
+// Shows the open chooser for an existing file; true when one was chosen, its path then in
+// chosenPath. chosenPath is empty afterwards otherwise.
+bool chooseOpenFile(std::string_view title, std::span<const FileFilter> filters,
+                    std::string_view defaultExtension);
+
+// Shows the save chooser proposing initialPath; true when a name was chosen, then in
+// chosenPath.
+bool chooseSaveFile(std::string_view initialPath, std::string_view title,
+                    std::span<const FileFilter> filters, std::string_view defaultExtension,
+                    bool overwritePrompt);
+
+}  // namespace tessarune

@@ -1,0 +1,48 @@
+#include "document/document_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tessarune {
+
+DocumentTable documentTable;
+
+void copyPath(PathText& path, std::string_view text) {
+    const std::size_t length = std::min(text.size(), maxPathBytes);
+    std::memcpy(path.data(), text.data(), length);
+    path[length] = '\0';
+}
+
+void selectDocument(int index) {
+    documentTable.currentIndex = index;
+    documentTable.currentDocument = &documentTable.documents[static_cast<std::size_t>(index)];
+    documentTable.currentHeader = &documentTable.headers[static_cast<std::size_t>(index)];
+}
+
+void initDocumentTable() {
+    for (std::size_t i = 0; i < maxDocuments; ++i) {
+        documentTable.documents[i] = documentTemplate();
+        documentTable.headers[i] = headerTemplate;
+    }
+    documentTable.documentCount = 0;
+    selectDocument(0);
+}
+
+const char* fileNameOfPath(const char* path) {
+    if (path == nullptr || path[0] == '\0') {
+        return nullptr;
+    }
+    const std::size_t length = ::strnlen(path, maxPathBytes + 1);
+    if (length > maxPathBytes) {
+        return nullptr;
+    }
+    const char* terminator = path + length;
+    for (const char* p = terminator - 1; p > path; --p) {
+        if (*p == '/') {
+            return p + 1;
+        }
+    }
+    return path;
+}
+
+}  // namespace tessarune

@@ -1,0 +1,79 @@
+// The open sound documents: fifty slots of a document record and its WAV header, and the
+// current document, through which nearly every operation works.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "document/sample_block.h"
+#include "formats/attribute_block.h"
+#include "formats/wav_header.h"
+
+namespace tessarune {
+
+inline constexpr int maxDocuments = 50;
+
+// A NUL-terminated path of up to 4095 bytes, the longest path this platform opens.
+inline constexpr std::size_t maxPathBytes = 4095;
+using PathText = std::array<char, maxPathBytes + 1>;
+
+// Copies text into path, cut to what fits, always NUL-terminated.
+void copyPath(PathText& path, std::string_view text);
+
+// One sound. Positions and lengths are bytes, multiples of blockAlign; selEnd is the offset
+// of the last selected frame. The initial values are those of an empty slot.
+struct AudioDocument {
+    SampleBlock samples;     // raw PCM exactly as in a WAV file
+    PathText path{};         // file path, or the bare name of a new document
+    std::int32_t frameCount = 0;  // dataBytes / blockAlign
+    std::int32_t dataBytes = 0;
+    std::int32_t selStart = 0;
+    std::int32_t selEnd = 0;
+    std::int32_t selLength = 0;  // 0: no selection
+    std::uint16_t blockAlign = 4;
+    std::int32_t viewStart = 0;
+    float magnification = 1.0f;
+    std::int32_t windowStart = 0;   // always 0
+    std::int32_t windowLength = 0;  // data bytes held in memory from windowStart
+    std::int64_t dataOffset = 44;   // position of the first sample byte in the source file
+    bool modified = false;
+    std::int8_t formatIndex = 11;  // -1: none of the standard formats
+    AttributeBlock attributes = attributeTemplate;
+};
+
+// A fresh slot's contents.
+inline AudioDocument documentTemplate() { return AudioDocument{}; }
+
+// When memory did not allow a file to be loaded whole, only its start is held; such a
+// document can be looked at but not edited or saved.
+inline bool isPartlyLoaded(const AudioDocument& document) {
+    return document.windowLength < document.dataBytes;
+}
+
+struct DocumentTable {
+    std::array<AudioDocument, maxDocuments> documents;
+    std::array<WavHeader, maxDocuments> headers;
+    // The open documents occupy slots 0 to documentCount - 1.
+    std::int32_t documentCount = 0;
+    std::int32_t currentIndex = 0;
+    AudioDocument* currentDocument = &documents[0];
+    WavHeader* currentHeader = &headers[0];
+};
+
+extern DocumentTable documentTable;
+
+// The only way the current document changes. No check: callers pass 0 to 49.
+void selectDocument(int index);
+
+// Fills every slot from the templates (freeing any samples), with no document open and
+// slot 0 current.
+void initDocumentTable();
+
+// The file-name part of a path: the characters after the last '/'. A separator in the first
+// character is not taken as one, so "/a.wav" is returned whole. Null for a null or empty
+// path, or one without a NUL within its buffer.
+const char* fileNameOfPath(const char* path);
+
+}  // namespace tessarune

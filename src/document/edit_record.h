@@ -1,0 +1,55 @@
+// The record of one edit: what it does (its opcode and parameters) and on which frames.
+// Every layer that builds, performs, journals or undoes edits reads it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "document/sample_block.h"
+
+namespace tessarune {
+
+inline constexpr std::int8_t opDelete = 1;
+inline constexpr std::int8_t opCrop = 2;
+inline constexpr std::int8_t opMute = 5;
+inline constexpr std::int8_t opQuickFadeIn = 6;
+inline constexpr std::int8_t opQuickFadeOut = 7;
+inline constexpr std::int8_t opFixDistortion = 8;
+inline constexpr std::int8_t opInvert = 9;
+inline constexpr std::int8_t opPanLeftToRight = 10;
+inline constexpr std::int8_t opPanRightToLeft = 11;
+inline constexpr std::int8_t opReverse = 12;
+inline constexpr std::int8_t opSwapChannels = 13;
+inline constexpr std::int8_t opVolume = 16;
+inline constexpr std::int8_t opFade = 17;
+inline constexpr std::int8_t opEcho = 18;
+inline constexpr std::int8_t opVibrate = 19;
+inline constexpr std::int8_t opVolumeBaseline = 20;
+inline constexpr std::int8_t opChangeFrequency = 21;
+inline constexpr std::int8_t opFilter = 22;
+inline constexpr std::int8_t opInsertSilence = 23;
+inline constexpr std::int8_t opNoiseRemoval = 24;
+inline constexpr std::int8_t opPaste = 27;
+// A done edit: range 2 replaced the frames held in savedData.
+inline constexpr std::int8_t opReplace = 29;
+inline constexpr std::int8_t opPasteMix = 30;
+
+using ParameterBlock = std::array<std::uint8_t, 14>;
+
+// Range 1 is what the edit consumes, range 2 where its result lies; positions are frames.
+struct EditOperation {
+    std::int8_t opcode = 0;  // in the journal: negative done, positive undone, 0 empty
+    std::uint8_t ownsSavedData = 0;
+    std::int32_t serial = 0;
+    std::int32_t doc = 0;
+    std::int32_t start = 0;
+    std::int32_t count = 0;
+    ParameterBlock params{};
+    std::int32_t doc2 = 0;
+    std::int32_t start2 = 0;
+    std::int32_t count2 = 0;
+    ParameterBlock params2{};  // a copy of params; never read
+    SampleBlock savedData;     // the bytes the edit replaced, or none
+};
+
+}  // namespace tessarune

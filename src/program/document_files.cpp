@@ -1,0 +1,153 @@
+#include "program/document_files.h"
+
+#include <algorithm>
+#include <span>
+
+#include "document/chosen_path.h"
+#include "document/command_ids.h"
+#include "document/messages.h"
+#include "editing/undo_journal.h"
+#include "formats/attribute_scan.h"
+#include "formats/format_list.h"
+#include "formats/wav_reader.h"
+#include "formats/wav_writer.h"
+#include "platform/message_boxes.h"
+
+namespace tessarune {
+
+namespace {
+
+// Whole when memory allows; otherwise the first 4 MiB.
+bool allocateSamples(AudioDocument& document) {
+    if (document.samples.allocate(document.dataBytes)) {
+        return true;
+    }
+    return document.samples.allocate(std::min(sampleWindowBytes, document.dataBytes));
+}
+
+void showLayoutProblem(WavLayoutStatus status) {
+    switch (status) {
+        case WavLayoutStatus::notValid:
+            showWarning(messages::notValidWav, messages::errorLoadingFile);
+            break;
+        case WavLayoutStatus::unsupported:
+            showWarning(messages::unsupportedWav, messages::errorLoadingFile);
+            break;
+        case WavLayoutStatus::readError:
+            showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+            break;
+        case WavLayoutStatus::ok:
+        case WavLayoutStatus::truncated:
+            break;
+    }
+}
+
+}  // namespace
+
+bool readWavFile(std::FILE* file) {
+    WavLayout layout;
+    const WavLayoutStatus status = readWavLayout(file, layout);
+    if (status != WavLayoutStatus::ok && status != WavLayoutStatus::truncated) {
+        showLayoutProblem(status);
+        return false;
+    }
+
+    AudioDocument& document = *documentTable.currentDocument;
+    WavHeader& header = *documentTable.currentHeader;
+    header = layout.header;
+    document.blockAlign = header.blockAlign;
+    document.dataBytes = layout.dataBytes;
+    document.frameCount = document.dataBytes / document.blockAlign;
+    copyPath(document.path, chosenPath.data());
+    document.dataOffset = layout.dataOffset;
+    document.formatIndex = static_cast<std::int8_t>(formatIndexOf(header));
+
+    if (!allocateSamples(document)) {
+        showWarning(messages::outOfMemoryForSamples, messages::memoryError);
+        return false;
+    }
+    if (!loadSampleWindow(document, 0, document.samples.capacity(), file)) {
+        showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+        return false;
+    }
+
+    if (layout.attributes) {
+        document.attributes = *layout.attributes;
+    } else {
+        baselineForBits(document.attributes, header.bitsPerSample);
+        computeAttributes(std::span(document.samples.data(),
+                                    static_cast<std::size_t>(document.windowLength)),
+                          header, document.attributes);
+    }
+    if (status == WavLayoutStatus::truncated) {
+        showWarning(messages::truncatedWav, messages::errorLoadingFile);
+    }
+    // Otherwise the rest would simply look like silence.
+    if (isPartlyLoaded(document)) {
+        showWarning(messages::onlyStartLoaded, messages::memoryError);
+    }
+    return true;
+}
+
+bool loadSampleWindow(AudioDocument& document, std::int32_t start, std::int32_t length,
+                      std::FILE* file) {
+    std::int32_t count = std::min(length, document.samples.capacity());
+    count = std::min(count, document.dataBytes - start);
+    document.windowStart = start;
+    document.windowLength = 0;
+    if (count <= 0) {
+        return true;
+    }
+    if (::fseeko(file, document.dataOffset + start, SEEK_SET) != 0) {
+        return false;
+    }
+    // Pieces of 1 MiB: each is copied while it is still in the cache, which reads a large
+    // file several times faster than one call.
+    constexpr std::int32_t piece = 1 << 20;
+    for (std::int32_t done = 0; done < count; done += piece) {
+        const auto size = static_cast<std::size_t>(std::min(piece, count - done));
+        if (std::fread(document.samples.data() + done, 1, size, file) != size) {
+            return false;
+        }
+    }
+    document.windowLength = count;
+    return true;
+}
+
+bool writeWavFile() {
+    if (documentTable.documentCount == 0) {
+        return true;
+    }
+    AudioDocument& document = *documentTable.currentDocument;
+    WavHeader& header = *documentTable.currentHeader;
+    copyPath(chosenPath, document.path.data());
+    if (isPartlyLoaded(document)) {
+        showWarning(messages::partlyLoadedNotSaved, messages::errorLoadingFile);
+        return false;
+    }
+
+    header.riffSize = static_cast<std::uint32_t>(document.dataBytes) + 36;
+    header.fmtSize = 16;
+    header.dataSize = static_cast<std::uint32_t>(document.dataBytes);
+    header.byteRate = header.blockAlign * header.sampleRate;
+
+    const std::span<const std::uint8_t> samples =
+        document.samples.hasBuffer()
+            ? std::span<const std::uint8_t>(document.samples.data(),
+                                            static_cast<std::size_t>(document.dataBytes))
+            : std::span<const std::uint8_t>();
+    const AttributeBlock* attributes =
+        document.attributes.attributesPresent != 0 ? &document.attributes : nullptr;
+    if (!writeWav(document.path.data(), header, samples, attributes)) {
+        showWarning(messages::cannotWrite, messages::errorLoadingFile);
+        return false;
+    }
+
+    document.modified = false;
+    // A document cannot be undone past a save.
+    forgetDocument(documentTable.currentIndex);
+    postCommand(command::refreshAll);
+    return true;
+}
+
+}  // namespace tessarune

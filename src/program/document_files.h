@@ -1,0 +1,31 @@
+// Reading a WAV file into the current document and writing the current document back.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "document/document_table.h"
+
+namespace tessarune {
+
+// Data up to this size is always held whole.
+inline constexpr std::int32_t wholeLoadBytes = 8'388'608;
+// What is held of a file whose whole data could not be allocated.
+inline constexpr std::int32_t sampleWindowBytes = 4'194'304;
+
+// Reads the file named by chosenPath, already open for reading, into the current slot,
+// which the caller has reset from the templates. Shows the reason when the file is refused
+// or could not be loaded and returns false; the caller then gives the slot back.
+bool readWavFile(std::FILE* file);
+
+// Reads up to length data bytes from data byte start on into the start of samples; false
+// when the file did not deliver them.
+bool loadSampleWindow(AudioDocument& document, std::int32_t start, std::int32_t length,
+                      std::FILE* file);
+
+// Writes the current document to its path. Only a complete write clears modified; any
+// failure is shown and leaves an existing file as it was; false then. With no document open
+// it does nothing and returns true.
+bool writeWavFile();
+
+}  // namespace tessarune

@@ -1,0 +1,227 @@
+#include "program/document_lifecycle.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "document/chosen_path.h"
+#include "document/command_ids.h"
+#include "document/document_table.h"
+#include "document/messages.h"
+#include "document/text_buffer.h"
+#include "document/window_entries.h"
+#include "editing/undo_journal.h"
+#include "formats/format_list.h"
+#include "program/document_files.h"
+
+namespace tessarune {
+
+std::int32_t untitledCounter = 0;
+
+namespace {
+
+// One second of 44100 Hz 16-bit stereo, whatever the format: room to paste into.
+constexpr std::int32_t newDocumentCapacity = 176400;
+constexpr int defaultFormatIndex = 11;
+
+struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+int openIndexOf(const char* path) {
+    for (int i = 0; i < documentTable.documentCount; ++i) {
+        if (std::strcmp(documentTable.documents[static_cast<std::size_t>(i)].path.data(), path) ==
+            0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Takes the next slot and makes it current, its record reset from the template.
+void claimSlot() {
+    const int slot = documentTable.documentCount++;
+    selectDocument(slot);
+    *documentTable.currentDocument = documentTemplate();
+}
+
+// Undoes claimSlot: the slot holds the templates again and the previous document is current.
+void giveBackSlot(int previousIndex) {
+    *documentTable.currentDocument = documentTemplate();
+    *documentTable.currentHeader = headerTemplate;
+    --documentTable.documentCount;
+    selectDocument(previousIndex);
+}
+
+std::string_view currentFileName() {
+    const char* name = fileNameOfPath(documentTable.currentDocument->path.data());
+    return name != nullptr ? name : "";
+}
+
+// Moves the last open document into the current slot after a close; the current document
+// is then the one moved, or the one before when the last slot itself was closed.
+void fillFreedSlot() {
+    const int last = documentTable.documentCount;
+    const int current = documentTable.currentIndex;
+    if (last != current) {
+        moveDocumentEntries(last, current);
+        documentTable.documents[static_cast<std::size_t>(current)] =
+            std::move(documentTable.documents[static_cast<std::size_t>(last)]);
+        documentTable.headers[static_cast<std::size_t>(current)] =
+            documentTable.headers[static_cast<std::size_t>(last)];
+    }
+    // The vacated slot belongs to no document until the next New or Open.
+    documentTable.documents[static_cast<std::size_t>(last)] = documentTemplate();
+    documentTable.headers[static_cast<std::size_t>(last)] = headerTemplate;
+    selectDocument(last == current ? current - 1 : current);
+    rebuildWindowEntries();
+}
+
+}  // namespace
+
+void newDocument(int formatIndex) {
+    if (formatIndex < 0 || formatIndex >= static_cast<int>(formatList.size())) {
+        formatIndex = defaultFormatIndex;
+    }
+    if (documentTable.documentCount == maxDocuments) {
+        return;
+    }
+    claimSlot();
+    AudioDocument& document = *documentTable.currentDocument;
+    WavHeader& header = *documentTable.currentHeader;
+    header = headerTemplate;
+    formatFromIndex(header, formatIndex);
+
+    // A document whose buffer could not be had is still added, consistent with its header;
+    // with no data and no buffer, nothing reads through it.
+    if (!document.samples.allocate(newDocumentCapacity)) {
+        showWarning(messages::outOfMemoryForSamples, messages::memoryError);
+    }
+    document.formatIndex = static_cast<std::int8_t>(formatIndex);
+    document.blockAlign = header.blockAlign;
+    ++untitledCounter;
+    copyPath(document.path, formatText("Untitled%d", untitledCounter));
+    baselineForBits(document.attributes, header.bitsPerSample);
+
+    appendWindowEntry();
+    postCommand(command::refreshAll);
+}
+
+void openDocument() {
+    const int alreadyOpen = openIndexOf(chosenPath.data());
+    if (alreadyOpen >= 0) {
+        selectDocument(alreadyOpen);
+        postCommand(command::refreshAll);
+        return;
+    }
+    if (documentTable.documentCount == maxDocuments) {
+        return;
+    }
+
+    const int previousIndex = documentTable.currentIndex;
+    claimSlot();
+    const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(chosenPath.data(), "rb"));
+    if (!file) {
+        showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+        giveBackSlot(previousIndex);
+        return;
+    }
+    if (!readWavFile(file.get())) {
+        giveBackSlot(previousIndex);
+        return;
+    }
+    appendWindowEntry();
+    postCommand(command::refreshAll);
+}
+
+Answer confirmSave() {
+    const std::string_view name = currentFileName();
+    // The question's own characters, so that a long name is shortened instead of the question.
+    constexpr std::size_t fixedBytes = std::string_view("The file \"\" was not saved.  Save now?").size();
+    return messageBoxes().ask(formatText("The file \"%.*s\" was not saved.  Save now?",
+                                         nameRoom(name, fixedBytes), name.data()),
+                              messages::confirmSave);
+}
+
+void closeDocument() {
+    if (documentTable.documentCount == 0) {
+        return;
+    }
+    if (documentTable.currentDocument->modified) {
+        switch (confirmSave()) {
+            case Answer::yes:
+                // A document whose changes could not be written stays open.
+                if (!writeWavFile()) {
+                    return;
+                }
+                break;
+            case Answer::no:
+                break;
+            case Answer::cancel:
+                return;
+        }
+    }
+
+    // No entry of the closed document may ever reach the one that takes its slot.
+    forgetDocument(documentTable.currentIndex);
+    documentTable.currentDocument->samples.release();
+    removeWindowEntries();
+    --documentTable.documentCount;
+    if (documentTable.documentCount == 0) {
+        documentTable.documents[0] = documentTemplate();
+        documentTable.headers[0] = headerTemplate;
+        selectDocument(0);
+    } else {
+        fillFreedSlot();
+    }
+    postCommand(command::refreshAll);
+}
+
+bool closeAllDocuments(CloseAllMode mode) {
+    for (int i = documentTable.documentCount - 1; i >= 0; --i) {
+        const int countBefore = documentTable.documentCount;
+        selectDocument(i);
+        sendCommand(command::close);
+        if (documentTable.documentCount == countBefore && mode == CloseAllMode::stopAtFirstKept) {
+            return false;
+        }
+    }
+    return documentTable.documentCount == 0;
+}
+
+void saveDocument() {
+    if (documentTable.currentDocument->path[0] == '\0') {
+        saveDocumentAs();
+        return;
+    }
+    writeWavFile();
+}
+
+void saveDocumentAs() {
+    if (!chooseSaveFile(documentTable.currentDocument->path.data(), "Save WAV File",
+                        wavFileFilters, "wav", true)) {
+        return;
+    }
+    // The chooser is shown even with no document open, but then there is nothing to name.
+    if (documentTable.documentCount == 0) {
+        return;
+    }
+    removeWindowEntries();
+    copyPath(documentTable.currentDocument->path, chosenPath.data());
+    writeWavFile();
+    rebuildWindowEntries();
+}
+
+void saveAllDocuments() {
+    const int current = documentTable.currentIndex;
+    for (int i = 0; i < documentTable.documentCount; ++i) {
+        selectDocument(i);
+        sendCommand(command::save);
+    }
+    selectDocument(current);
+}
+
+void resetDocumentLifecycle() { untitledCounter = 0; }
+
+}  // namespace tessarune

@@ -1,0 +1,24 @@
+#include "program/edit_reports.h"
+
+#include "document/messages.h"
+#include "editing/edit_messages.h"
+#include "platform/message_boxes.h"
+
+namespace tessarune {
+
+bool reportEdit(EditOutcome outcome) {
+    switch (outcome) {
+        case EditOutcome::done:
+        case EditOutcome::nothingToDo:
+            return true;
+        case EditOutcome::partlyLoaded:
+            showWarning(messages::documentTooLargeToEdit, messages::memoryError);
+            return false;
+        case EditOutcome::outOfMemory:
+            showWarning(messages::outOfMemoryForSamples, messages::memoryError);
+            return false;
+    }
+    return false;
+}
+
+}  // namespace tessarune

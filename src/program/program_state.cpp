@@ -1,0 +1,55 @@
+#include "program/program_state.h"
+
+#include "document/chosen_path.h"
+#include "document/document_table.h"
+#include "document/sample_block.h"
+#include "document/transfer_buffer.h"
+#include "editing/clipboard.h"
+#include "editing/edit_operation.h"
+#include "editing/undo_journal.h"
+#include "effects/change_frequency.h"
+#include "effects/echo.h"
+#include "effects/noise_removal.h"
+#include "effects/silence_and_filter.h"
+#include "effects/vibrate.h"
+#include "effects/volume_baseline.h"
+#include "effects/volume_params.h"
+#include "formats/mixing.h"
+#include "formats/resampling.h"
+#include "playback/playback_state.h"
+#include "program/document_lifecycle.h"
+#include "view/mouse_selection.h"
+#include "view/positions.h"
+#include "view/typed_selection.h"
+#include "view/waveform_drawing.h"
+
+namespace tessarune {
+
+void resetProgramState() {
+    // The journal first: its entries name documents of the table.
+    resetUndoJournal();
+    resetPendingOperation();
+    resetClipboard();
+    allocateTransferBuffer();
+    resetMixing();
+    resetResampling();
+    resetVolumeAndFadeParams();
+    resetBaselineParams();
+    resetEchoParams();
+    resetNoiseRemovalParams();
+    resetVibrateParams();
+    resetFrequencyChangeParams();
+    resetSilenceParams();
+    resetFilterParams();
+    initDocumentTable();
+    clearChosenPath();
+    resetDocumentLifecycle();
+    resetPositions();
+    resetTypedSelection();
+    resetWaveformDrawing();
+    resetMouseSelection();
+    resetPlaybackState();
+    setSampleAllocationLimit(-1);
+}
+
+}  // namespace tessarune

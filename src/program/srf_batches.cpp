@@ -1,0 +1,80 @@
+#include "program/srf_batches.h"
+
+#include "document/chosen_path.h"
+#include "document/messages.h"
+#include "document/transfer_buffer.h"
+#include "platform/message_boxes.h"
+
+namespace tessarune {
+
+namespace {
+
+// True when nothing went wrong; otherwise says what did.
+bool reportStatus(SrfStatus status) {
+    switch (status) {
+        case SrfStatus::done:
+            return true;
+        case SrfStatus::cannotOpen:
+            showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+            return false;
+        case SrfStatus::invalid:
+            showWarning(messages::notValidSrf, messages::errorLoadingFile);
+            return false;
+        case SrfStatus::noDirectory:
+            showWarning(messages::cannotWrite, messages::batchExtract);
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::span<std::uint8_t> transferSpace() {
+    allocateTransferBuffer();
+    return {transferBuffer.get(), static_cast<std::size_t>(transferBufferSize)};
+}
+
+void batchExtract() {
+    if (!chooseOpenFile("Extract WAV Files from SRF File", srfFileFilters, "srf")) {
+        return;
+    }
+    if (messageBoxes().ask(messages::extractionQuestion, messages::confirmExtraction) !=
+        Answer::yes) {
+        return;
+    }
+    extractSrf(chosenPath.data(), directoryOfPath(chosenPath.data()));
+}
+
+bool extractSrf(const char* containerPath, const std::string& directory) {
+    const SrfExtraction extraction =
+        extractSrfFile(containerPath, directory.c_str(), transferSpace());
+    if (!reportStatus(extraction.status)) {
+        return false;
+    }
+    if (extraction.counts.skipped > 0) {
+        showWarning(messages::srfFilesNotExtracted, messages::batchExtract);
+        return false;
+    }
+    return true;
+}
+
+SrfPackResult packSrf(const char* containerPath, std::span<const std::string> files,
+                      bool includeHeights) {
+    SrfPackResult packed = writeSrf(containerPath, files, includeHeights, transferSpace());
+    if (!packed.written) {
+        showWarning(messages::cannotWrite, messages::batchAssemble);
+    } else if (packed.leftOut > 0) {
+        showWarning(messages::srfFilesLeftOut, messages::batchAssemble);
+    }
+    return packed;
+}
+
+std::optional<SrfDirectory> loadSrfDirectory(const char* containerPath) {
+    SrfListing listing = listSrfFile(containerPath);
+    if (!reportStatus(listing.status)) {
+        return std::nullopt;
+    }
+    return std::move(listing.directory);
+}
+
+}  // namespace tessarune

@@ -1,0 +1,286 @@
+#include "qt/qt_main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWindowStateChangeEvent>
+
+#include "document/command_ids.h"
+#include "program/command_dispatcher.h"
+#include "qt/icons.h"
+#include "ui/main_window_procedure.h"
+#include "ui/menu_table.h"
+#include "view/mouse_selection.h"
+
+namespace tessarune::qt {
+
+namespace {
+
+constexpr int clientWidth = 640;
+constexpr int clientHeight = 480;
+// Room for the toolbar, a little waveform and the strip.
+constexpr int minimumClientWidth = 500;
+constexpr int minimumClientHeight = 300;
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+Colour colourOf(const QColor& colour) { return colour.rgb() & 0xFFFFFF; }
+
+// The window background and the face of menus and buttons, from the style's palette.
+Colour windowColour() { return colourOf(QApplication::palette().color(QPalette::Base)); }
+Colour menuColour() { return colourOf(QApplication::palette().color(QPalette::Window)); }
+
+void dispatch(CommandWord command) { dispatchCommand(command); }
+
+// The toolbar's controls and the painted labels share a small font, as their places are
+// measured for one.
+QFont controlFont() {
+    QFont font = QApplication::font();
+    font.setPointSizeF(8.0);
+    return font;
+}
+
+void addItems(QMenu& menu, std::span<const MenuItem> items) {
+    for (const MenuItem& item : items) {
+        switch (item.kind) {
+            case MenuItem::Kind::separator:
+                menu.addSeparator();
+                break;
+            case MenuItem::Kind::submenu:
+                addItems(*menu.addMenu(fromUtf8(item.text)), item.submenu);
+                break;
+            case MenuItem::Kind::command: {
+                const CommandWord command = item.command;
+                QObject::connect(menu.addAction(fromUtf8(item.text)), &QAction::triggered,
+                                 [command] { dispatch(command); });
+                break;
+            }
+        }
+    }
+}
+
+std::optional<ScrollCode> scrollCodeOf(int action) {
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepSub:
+            return ScrollCode::lineLeft;
+        case QAbstractSlider::SliderSingleStepAdd:
+            return ScrollCode::lineRight;
+        case QAbstractSlider::SliderPageStepSub:
+            return ScrollCode::pageLeft;
+        case QAbstractSlider::SliderPageStepAdd:
+            return ScrollCode::pageRight;
+        case QAbstractSlider::SliderToMinimum:
+            return ScrollCode::left;
+        case QAbstractSlider::SliderToMaximum:
+            return ScrollCode::right;
+        case QAbstractSlider::SliderMove:
+            return ScrollCode::thumbTrack;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+ImageTextCanvas::ImageTextCanvas() : PixelCanvas(0xFFFFFF, 0xF0F0F0) {}
+
+void ImageTextCanvas::attach(QImage& image) {
+    image_ = &image;
+    setSystemColours(windowColour(), menuColour());
+    // bits() of an image that is not shared: the pointer stays valid while we draw.
+    retarget(reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),
+             static_cast<int>(image.bytesPerLine() / 4));
+}
+
+void ImageTextCanvas::text(int x, int y, std::string_view text, Colour colour) {
+    QPainter painter(image_);
+    painter.setFont(controlFont());
+    painter.setPen(QColor::fromRgb(colour));
+    painter.drawText(QRect(x, y, image_->width(), image_->height()), Qt::AlignLeft | Qt::AlignTop,
+                     fromUtf8(text));
+}
+
+ClientArea::ClientArea(QWidget* parent)
+    : QWidget(parent), image_(clientWidth, clientHeight, QImage::Format_RGB32) {
+    image_.fill(QApplication::palette().color(QPalette::Window));
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(minimumClientWidth, minimumClientHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ClientArea::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.drawImage(event->rect(), image_, event->rect());
+}
+
+// Every new size is laid out as a restored window is.
+void ClientArea::resizeEvent(QResizeEvent*) {
+    if (image_.size() != size()) {
+        image_ = QImage(size(), QImage::Format_RGB32);
+        image_.fill(QApplication::palette().color(QPalette::Window));
+    }
+    mainWindowSized(SizeChange::restored);
+}
+
+void ClientArea::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        mouseButtonDown(at.x(), at.y(), event->modifiers().testFlag(Qt::ShiftModifier));
+    }
+}
+
+void ClientArea::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    mouseMoved(at.x(), at.y());
+}
+
+void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        mouseButtonUp(at.x(), at.y());
+    }
+}
+
+void ClientArea::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void ClientArea::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            paths.push_back(url.toLocalFile().toStdString());
+        }
+    }
+    event->acceptProposedAction();
+    openNamedFiles(paths);
+}
+
+QtMainWindow::QtMainWindow() : client_(new ClientArea(this)) {
+    setWindowTitle("Tessarune");
+    setWindowIcon(iconForResource(programIcon));
+    setCentralWidget(client_);
+    client_->setFont(controlFont());
+    controls_ = std::make_unique<WidgetControls>(*client_, dispatch);
+    buildMenus();
+}
+
+QtMainWindow::~QtMainWindow() = default;
+
+void QtMainWindow::buildMenus() {
+    const std::span<const Menu> menus = tessarune::menuBar();
+    for (std::size_t i = 0; i < menus.size(); ++i) {
+        QMenu* menu = QMainWindow::menuBar()->addMenu(fromUtf8(menus[i].title));
+        addItems(*menu, menus[i].items);
+        if (static_cast<int>(i) == windowMenuPosition) {
+            windowMenu_ = menu;
+        }
+    }
+}
+
+bool QtMainWindow::createControl(const ControlTemplate& control) {
+    if (!controls_->create(control)) {
+        return false;
+    }
+    if (QScrollBar* bar = controls_->scrollbar(control.id)) {
+        connect(bar, &QAbstractSlider::actionTriggered, this, &QtMainWindow::scrolled);
+        connect(bar, &QAbstractSlider::sliderReleased, this, [bar] {
+            horizontalScroll(ScrollCode::thumbPosition, bar->sliderPosition());
+            horizontalScroll(ScrollCode::endScroll, 0);
+        });
+    }
+    return true;
+}
+
+// The program moves the thumb itself; Qt's own step is replaced by where it put it.
+void QtMainWindow::scrolled(int action) {
+    QScrollBar* bar = controls_->scrollbar(control::scrollbar);
+    const std::optional<ScrollCode> code = scrollCodeOf(action);
+    if (bar == nullptr || !code) {
+        return;
+    }
+    horizontalScroll(*code, bar->sliderPosition());
+    bar->setSliderPosition(controls_->scrollSettings(control::scrollbar).position);
+}
+
+// The client area is 640 × 480 and the window centred on the screen.
+void QtMainWindow::show() {
+    resize(clientWidth, clientHeight + QMainWindow::menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        move(available.center() - rect().center());
+    }
+    QMainWindow::show();
+    // Keys start as commands, not as typing into the first box.
+    client_->setFocus(Qt::OtherFocusReason);
+}
+
+// A shown dialog is application-modal, which keeps input away from the window; the menu
+// bar is greyed as well so that the state is visible.
+void QtMainWindow::setEnabled(bool enabled) { QMainWindow::menuBar()->setEnabled(enabled); }
+
+void QtMainWindow::takeFocus() {
+    activateWindow();
+    client_->setFocus(Qt::OtherFocusReason);
+}
+
+void QtMainWindow::setTitle(std::string_view title) { setWindowTitle(fromUtf8(title)); }
+
+void QtMainWindow::appendWindowMenuItem(CommandWord command, std::string_view label) {
+    // An ampersand in a file name is a letter, not a mnemonic.
+    QString text = fromUtf8(label);
+    text.replace('&', "&&");
+    connect(windowMenu_->addAction(text), &QAction::triggered, [command] { dispatch(command); });
+}
+
+void QtMainWindow::deleteWindowMenuItem(int position) {
+    const QList<QAction*> actions = windowMenu_->actions();
+    if (position >= 0 && position < actions.size()) {
+        QAction* action = actions[position];
+        windowMenu_->removeAction(action);
+        delete action;
+    }
+}
+
+void QtMainWindow::redrawMenuBar() { QMainWindow::menuBar()->update(); }
+
+ClientSize QtMainWindow::clientSize() { return {client_->width(), client_->height()}; }
+
+Canvas* QtMainWindow::acquireCanvas() {
+    canvas_.attach(client_->image());
+    return &canvas_;
+}
+
+void QtMainWindow::releaseCanvas(Canvas&) { client_->update(); }
+
+void QtMainWindow::postClose() { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); }
+
+void QtMainWindow::closeEvent(QCloseEvent* event) {
+    if (closed_ || mainWindowCloseRequested()) {
+        closed_ = true;
+        event->accept();
+        QApplication::quit();
+    } else {
+        event->ignore();
+    }
+}
+
+void QtMainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
+        mainWindowSized(isMaximized() ? SizeChange::maximised : SizeChange::restored);
+    }
+    QMainWindow::changeEvent(event);
+}
+
+}  // namespace tessarune::qt

@@ -1,0 +1,49 @@
+#include "ui/baseline_dialog.h"
+
+#include "document/document_table.h"
+#include "document/text_buffer.h"
+#include "document/typed_numbers.h"
+#include "editing/edit_operation.h"
+#include "effects/volume_baseline.h"
+#include "program/edit_reports.h"
+
+namespace tessarune {
+
+namespace {
+
+using namespace baseline_dialog;
+
+constexpr DialogId self = dialog::volumeBaseline;
+
+void load() {
+    Controls& controls = dialogs().controlsOf(self);
+    controls.setText(valueBox, formatText("%d", static_cast<int>(baselineParams.baselineValue)));
+    controls.setChecked(automatic, baselineParams.useExactValue == 0);
+    controls.setChecked(exactValue, baselineParams.useExactValue == 1);
+}
+
+void choose(CommandWord command) {
+    if (notificationOf(command) != notification::clicked) {
+        return;
+    }
+    if (commandIdOf(command) == automatic) {
+        baselineParams.useExactValue = 0;
+    } else if (commandIdOf(command) == exactValue) {
+        baselineParams.useExactValue = 1;
+    }
+}
+
+void accept() {
+    // Stored in the automatic mode too: it is shown again next time.
+    baselineParams.baselineValue = typedCount(dialogs().controlsOf(self).text(valueBox));
+    const ParameterBlock params = toParameters(baselineParams);
+    reportEdit(runEffect(documentTable.currentIndex, opVolumeBaseline, params, params));
+}
+
+}  // namespace
+
+void baselineDialogProcedure(const DialogMessage& message) {
+    handleDialogMessage({.id = self, .load = load, .accept = accept, .control = choose}, message);
+}
+
+}  // namespace tessarune

@@ -1,0 +1,35 @@
+#include "ui/convert_format_dialog.h"
+
+#include "document/command_ids.h"
+#include "document/document_table.h"
+#include "editing/format_conversion.h"
+#include "platform/commands.h"
+
+namespace tessarune {
+
+namespace {
+
+constexpr DialogId self = dialog::convertFormat;
+
+// A document in none of the standard formats (-1) leaves the list without a choice.
+void load() {
+    dialogs().controlsOf(self).selectItem(convert_format_dialog::formatList,
+                                          documentTable.currentDocument->formatIndex);
+}
+
+// Converts also to the format the document already has: that empties its history, as the
+// Format menu's conversions do. No choice, or no document, converts nothing.
+void accept() {
+    convertToListedFormat(dialogs().controlsOf(self).currentItem(convert_format_dialog::formatList));
+    postCommand(command::refreshAll);
+}
+
+}  // namespace
+
+void convertFormatDialogProcedure(const DialogMessage& message) {
+    static constexpr DialogBehaviour behaviour{
+        .id = self, .load = load, .accept = accept, .refreshWhenClosed = false};
+    handleDialogMessage(behaviour, message);
+}
+
+}  // namespace tessarune

@@ -1,0 +1,67 @@
+#include "editing/edit_operation.h"
+#include "program/edit_reports.h"
+#include "ui/vibrate_dialog.h"
+
+#include "document/document_table.h"
+#include "document/slider_keys.h"
+#include "document/text_buffer.h"
+#include "effects/vibrate.h"
+
+namespace tessarune {
+
+namespace {
+
+using namespace vibrate_dialog;
+
+constexpr DialogId self = dialog::vibrate;
+
+// Where the dialog last put the slider: the slider has already taken its own step when a key
+// reaches the dialog, and the dialog's step is taken from here instead.
+int volumeAt = 0;
+
+// One entry per open document, in table order, so that an entry's index is its document's;
+// refilled at every showing, as documents open and close in between.
+void fillSourceList(Controls& boxes) {
+    boxes.clearItems(sourceList);
+    for (int index = 0; index < documentTable.documentCount; ++index) {
+        const char* name =
+            fileNameOfPath(documentTable.documents[static_cast<std::size_t>(index)].path.data());
+        boxes.addItem(sourceList, name != nullptr ? name : "");
+    }
+    // Nothing chosen means the current document; a list may choose its first entry itself.
+    boxes.selectItem(sourceList, -1);
+}
+
+void load() {
+    Controls& boxes = dialogs().controlsOf(self);
+    boxes.setSliderRange(volumeSlider, 0, sliderMaximum);
+    boxes.setSliderTicks(volumeSlider, sliderStep);
+    volumeAt = vibrateVolumePosition(vibrateParams.volume);
+    boxes.setSliderPosition(volumeSlider, volumeAt);
+    fillSourceList(boxes);
+    boxes.setText(frequencyBox, formatText("%.2f", static_cast<double>(vibrateParams.frequency)));
+}
+
+void slide(ControlId slider, SliderAction action) {
+    if (slider != volumeSlider) {
+        return;
+    }
+    vibrateParams.volume = vibrateVolumeAtPosition(
+        stepSlider(dialogs().controlsOf(self), volumeSlider, action, volumeAt));
+}
+
+void accept() {
+    Controls& boxes = dialogs().controlsOf(self);
+    confirmVibrate(vibrateParams, boxes.text(frequencyBox), boxes.currentItem(sourceList),
+                   documentTable.currentIndex);
+    const ParameterBlock params = toParameters(vibrateParams);
+    reportEdit(runEffect(documentTable.currentIndex, opVibrate, params, params));
+}
+
+}  // namespace
+
+void vibrateDialogProcedure(const DialogMessage& message) {
+    handleDialogMessage({.id = self, .load = load, .accept = accept, .slider = slide}, message);
+}
+
+}  // namespace tessarune

@@ -1,0 +1,241 @@
+#include "program/command_dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include "document/command_ids.h"
+#include "document/messages.h"
+#include "playback/playback_state.h"
+#include "program/document_lifecycle.h"
+#include "support/app_test.h"
+#include "view/positions.h"
+
+namespace tessarune {
+namespace {
+
+using testing::warning;
+
+class CommandDispatcher : public testing::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        // As the main window fills them when it is created.
+        for (const char* unit : {"Samples", "Bytes", "Milliseconds"}) {
+            platform.addItem(control::unitsCombo, unit);
+        }
+        for (const char* factor : {"8", "4", "2", "1", "1/2", "1/4", "1/8"}) {
+            platform.addItem(control::magnificationCombo, factor);
+        }
+    }
+
+    // Stops sent on behalf of the command delivered first.
+    int stopsSent() const {
+        return static_cast<int>(
+            std::count(platform.delivered.begin() + 1, platform.delivered.end(), command::stop));
+    }
+};
+
+TEST_F(CommandDispatcher, EveryCommandButTransportAndRedrawsStopsPlaybackFirst) {
+    openNew("playing.wav");
+    struct Case {
+        const char* name;
+        CommandWord command;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"Select All", command::selectAll, true},
+        {"a Window menu entry", 350, true},
+        {"an ignored number", 112, true},
+        {"a position box's notification",
+         commandWord(control::startBox, notification::editChanged), true},
+        {"Play", command::play, false},
+        {"Pause", command::pause, false},
+        {"Stop", command::stop, false},
+        {"overview redraw", command::redrawOverview, false},
+        {"waveform redraw", command::redrawWaveform, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        playbackState.playMode = PlayMode::playing;
+        platform.delivered.clear();
+        platform.send(c.command);
+        EXPECT_EQ(stopsSent(), c.stops ? 1 : 0);
+        ASSERT_FALSE(platform.delivered.empty());
+        if (c.stops) {
+            // Stop runs before the command goes on.
+            EXPECT_EQ(platform.delivered[1], command::stop);
+        }
+        platform.posted.clear();
+    }
+}
+
+TEST_F(CommandDispatcher, FillingThePositionBoxesWhilePlayingStopsPlayback) {
+    openNew("playing.wav");
+    platform.posted.clear();
+    playbackState.playMode = PlayMode::paused;
+    platform.delivered.clear();
+    platform.send(command::refreshAll);
+    // The refresh itself leaves playback alone; each box it fills notifies, and the first
+    // notification sends Stop, which ends playback.
+    EXPECT_EQ(stopsSent(), 1);
+    EXPECT_EQ(playbackState.playMode, PlayMode::stopped);
+    for (ControlId box : {control::startBox, control::lengthBox, control::endBox}) {
+        EXPECT_NE(std::find(platform.delivered.begin(), platform.delivered.end(),
+                            commandWord(static_cast<std::uint16_t>(box),
+                                        notification::editChanged)),
+                  platform.delivered.end());
+    }
+}
+
+TEST_F(CommandDispatcher, WindowEntriesSelectOnlyOpenDocuments) {
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+        openNew(name);
+    }
+    platform.posted.clear();
+    platform.send(352);
+    EXPECT_EQ(documentTable.currentIndex, 2);
+    EXPECT_EQ(platform.posted, std::deque<CommandWord>{command::refreshAll});
+
+    run(350);
+    platform.posted.clear();
+    platform.send(353);
+    EXPECT_EQ(documentTable.currentIndex, 0);
+    EXPECT_TRUE(platform.posted.empty());
+}
+
+TEST_F(CommandDispatcher, UnavailableFeaturesShowTheirMessage) {
+    const std::vector<CommandWord> featureCommands = {126, 127, 141, 147, 148, 149, 150,
+                                                      151, 152, 153, 154, 155, 156, 157};
+    for (CommandWord id : featureCommands) {
+        SCOPED_TRACE(id);
+        platform.messages.clear();
+        run(id);
+        EXPECT_EQ(platform.messages, std::vector{warning(messages::advancedFeature,
+                                                         messages::featureUnavailable)});
+    }
+    for (CommandWord id : {203u, 204u}) {
+        SCOPED_TRACE(id);
+        platform.messages.clear();
+        run(id);
+        EXPECT_EQ(platform.messages, std::vector{warning(messages::documentationIncomplete,
+                                                         messages::featureUnavailable)});
+    }
+    EXPECT_EQ(messages::advancedFeature,
+              "This is an advanced feature of Tessarune.  As more work is performed on the "
+              "Tessarune project, more options will become available.");
+}
+
+TEST_F(CommandDispatcher, NumbersWithoutARowDoNothing) {
+    openNew("quiet.wav");
+    platform.posted.clear();
+    platform.delivered.clear();
+    for (CommandWord id : {0u, 101u, 112u, 125u, 128u, 171u, 200u, 202u, 206u, 349u, 351u,
+                           493u, 500u, 507u, 0xFFFFu}) {
+        platform.send(id);
+    }
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(platform.posted.empty());
+    EXPECT_EQ(platform.delivered.size(), std::size_t{15});
+}
+
+TEST_F(CommandDispatcher, SelectAllAndCloseNeedSomethingToWorkOn) {
+    run(command::selectAll);
+    run(command::close);
+    EXPECT_TRUE(platform.posted.empty());
+
+    newDocument(11);  // open but empty
+    platform.posted.clear();
+    run(command::selectAll);
+    EXPECT_EQ(current().selLength, 0);
+
+    openNew("ten-frames.wav");
+    run(command::selectAll);
+    EXPECT_EQ(current().selStart, 0);
+    EXPECT_EQ(current().selLength, 10);
+    EXPECT_EQ(current().selEnd, 9);
+    EXPECT_EQ(platform.text(control::lengthBox), "10");
+}
+
+TEST_F(CommandDispatcher, OpenAsksForAWavFileAndACancelDoesNothing) {
+    run(command::open);
+    ASSERT_EQ(platform.chooserCalls.size(), std::size_t{1});
+    EXPECT_EQ(platform.chooserCalls[0].title, "Open WAV File");
+    EXPECT_EQ(platform.chooserCalls[0].defaultExtension, "wav");
+    EXPECT_EQ(platform.chooserCalls[0].filters,
+              (std::vector<std::string>{"WAV file (*.wav)", "*.wav", "All Files (*.*)", "*.*"}));
+    EXPECT_EQ(documentTable.documentCount, 0);
+    EXPECT_TRUE(platform.posted.empty());
+}
+
+TEST_F(CommandDispatcher, ATooLongChosenPathIsRefused) {
+    openPath("/" + std::string(4200, 'p') + ".wav");
+    EXPECT_EQ(platform.messages,
+              std::vector{warning(messages::pathTooLong, messages::errorLoadingFile)});
+    EXPECT_EQ(documentTable.documentCount, 0);
+}
+
+TEST_F(CommandDispatcher, ExitAsksTheWindowToClose) {
+    run(command::exit);
+    EXPECT_EQ(platform.closeRequests, 1);
+}
+
+TEST_F(CommandDispatcher, TheFullRefreshUpdatesTitleScrollbarMagnificationAndBoxes) {
+    openNew("shown.wav");
+    current().selStart = 2;
+    current().selEnd = 5;
+    current().selLength = 4;
+    current().magnification = 0.25f;
+    run(command::refreshAll);
+    EXPECT_EQ(platform.title, "shown.wav - Tessarune");
+    EXPECT_EQ(platform.currentItem(control::magnificationCombo), 5);
+    EXPECT_EQ(platform.text(control::startBox), "2");
+    EXPECT_EQ(platform.text(control::lengthBox), "4");
+    EXPECT_EQ(platform.text(control::endBox), "5");
+}
+
+TEST_F(CommandDispatcher, TheComboBoxesActOnlyOnAChoice) {
+    openNew("chosen.wav");
+    platform.posted.clear();
+    platform.selectItem(control::unitsCombo, 1);
+    platform.send(commandWord(control::unitsCombo, notification::clicked));
+    EXPECT_EQ(displayUnit, DisplayUnit::samples);
+
+    platform.choose(control::unitsCombo, 2);
+    EXPECT_EQ(displayUnit, DisplayUnit::milliseconds);
+
+    platform.choose(control::magnificationCombo, 0);
+    EXPECT_EQ(current().magnification, 8.0f);
+    EXPECT_EQ(platform.posted.back(), command::redrawWaveform);
+}
+
+TEST_F(CommandDispatcher, FormatCommandsConvertAndForgetTheHistory) {
+    openWav("convert.wav", 2, 16, 22050, testing::samples16({100, 300, -100, -300}));
+    selectFrames(0, 1);
+    run(command::deleteSelection);
+    run(command::undo);
+    run(161);  // Convert to Mono
+    EXPECT_EQ(documentTable.currentHeader->channels, 1);
+    EXPECT_EQ(samplesOf(current()), testing::samples16({200, -200}));
+    EXPECT_TRUE(current().modified);
+    run(command::redo);  // nothing left to redo
+    EXPECT_EQ(current().frameCount, 2);
+
+    run(163);  // 11025 Hz, 8-bit
+    EXPECT_EQ(documentTable.currentHeader->sampleRate, 11025u);
+    EXPECT_EQ(documentTable.currentHeader->bitsPerSample, 8);
+    EXPECT_EQ(current().frameCount, 1);
+    EXPECT_EQ(current().formatIndex, 0);
+}
+
+TEST_F(CommandDispatcher, TypedPositionsAreAppliedByUpdateSelection) {
+    openNew("typed.wav");
+    platform.type(control::startBox, "3");
+    platform.type(control::lengthBox, "4");
+    platform.focus = 0;
+    run(commandWord(control::updateSelectionButton, notification::clicked));
+    EXPECT_EQ(current().selStart, 3);
+    EXPECT_EQ(current().selEnd, 6);
+    EXPECT_EQ(current().selLength, 4);
+}
+
+}  // namespace
+}  // namespace tessarune

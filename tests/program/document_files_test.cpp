@@ -1,0 +1,482 @@
+#include "program/document_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "document/chosen_path.h"
+#include "document/command_ids.h"
+#include "document/document_table.h"
+#include "document/messages.h"
+#include "formats/format_list.h"
+#include "formats/little_endian.h"
+#include "program/document_lifecycle.h"
+#include "program/program_state.h"
+#include "support/headless_platform.h"
+#include "support/temporary_directory.h"
+#include "support/wav_bytes.h"
+
+namespace tessarune {
+namespace {
+
+using testing::Bytes;
+using testing::canonicalWav;
+using testing::formatBody;
+using testing::samples16;
+using testing::WavBytes;
+using testing::warning;
+
+constexpr std::string_view loadCaption = messages::errorLoadingFile;
+
+Bytes rampBytes(std::size_t count) {
+    Bytes bytes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    }
+    return bytes;
+}
+
+AttributeBlock storedAttributes() {
+    AttributeBlock attributes = attributeTemplate;
+    attributes.topFrequency = 4321;
+    attributes.peakLevel = 99;
+    attributes.attributesPresent = 1;
+    attributes.synthesisSettings[100] = 0x5A;
+    return attributes;
+}
+
+class DocumentFiles : public ::testing::Test {
+public:
+    void SetUp() override {
+        platform.install();
+        resetProgramState();
+    }
+    void TearDown() override { resetProgramState(); }
+
+    std::string put(const std::string& name, const Bytes& bytes) {
+        const std::string path = directory.file(name);
+        testing::writeFileBytes(path, bytes);
+        return path;
+    }
+
+    void open(const std::string& path) {
+        ASSERT_TRUE(storeChosenPath(path));
+        openDocument();
+    }
+
+    static AudioDocument& current() { return *documentTable.currentDocument; }
+    static WavHeader& header() { return *documentTable.currentHeader; }
+
+    // Opens a plain document first, so that a refused file can be seen to change nothing.
+    void openKeeper() {
+        open(put("keeper.wav", canonicalWav(1, 8, 11025, rampBytes(10))));
+        ASSERT_EQ(documentTable.documentCount, 1);
+        platform.messages.clear();
+        platform.posted.clear();
+    }
+
+    void expectOnlyTheKeeperOpen() {
+        EXPECT_EQ(documentTable.documentCount, 1);
+        EXPECT_EQ(documentTable.currentIndex, 0);
+        EXPECT_STREQ(fileNameOfPath(current().path.data()), "keeper.wav");
+        EXPECT_FALSE(documentTable.documents[1].samples.hasBuffer());
+        EXPECT_STREQ(documentTable.documents[1].path.data(), "");
+        EXPECT_TRUE(platform.posted.empty());
+    }
+
+    testing::HeadlessPlatform platform;
+    testing::TemporaryDirectory directory;
+};
+
+TEST_F(DocumentFiles, ACanonicalFileLoadsWithItsHeaderSamplesAndComputedAttributes) {
+    const Bytes samples = samples16({100, -100, 100, -100});
+    open(put("tone.wav", canonicalWav(1, 16, 44100, samples)));
+
+    ASSERT_EQ(documentTable.documentCount, 1);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(platform.posted, std::deque<CommandWord>{command::refreshAll});
+    EXPECT_EQ(current().dataOffset, 44);
+    EXPECT_EQ(current().dataBytes, 8);
+    EXPECT_EQ(current().frameCount, 4);
+    EXPECT_EQ(current().blockAlign, 2);
+    EXPECT_EQ(current().windowLength, 8);
+    EXPECT_EQ(current().formatIndex, 10);
+    EXPECT_EQ(std::memcmp(current().samples.data(), samples.data(), samples.size()), 0);
+    EXPECT_EQ(std::int32_t{current().attributes.baseline}, 32768);
+    EXPECT_EQ(std::int32_t{current().attributes.peakLevel}, 100);
+    EXPECT_EQ(std::int32_t{current().attributes.topFrequency}, 22050);
+    EXPECT_EQ(current().attributes.attributesPresent, 0);
+    EXPECT_EQ(current().selLength, 0);
+    EXPECT_FALSE(current().modified);
+    EXPECT_EQ(std::string(current().path.data()), directory.file("tone.wav"));
+}
+
+TEST_F(DocumentFiles, ChunksAroundTheDataAreWalked) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::int64_t dataOffset;
+        std::int32_t dataBytes;
+        std::int8_t formatIndex;
+    };
+    const Bytes eight = rampBytes(8);
+    const Case cases[] = {
+        {"8-bit mono at 11025 Hz", canonicalWav(1, 8, 11025, eight), 44, 8, 0},
+        {"18-byte format chunk",
+         WavBytes().chunk("fmt ", formatBody({1, 1, 11025, 8, {}, 2})).chunk("data", eight).finish(),
+         46, 8, 0},
+        {"LIST and fact chunks before the data",
+         WavBytes()
+             .chunk("fmt ", formatBody({1, 2, 22050, 16, {}, 0}))
+             .chunk("LIST", rampBytes(26))
+             .chunk("fact", rampBytes(4))
+             .chunk("data", eight)
+             .finish(),
+         36 + 34 + 12 + 8, 8, 7},
+        {"odd-sized chunk with its pad byte",
+         WavBytes().chunk("junk", rampBytes(3)).chunk("fmt ", formatBody({1, 1, 44100, 8, {}, 0}))
+             .chunk("data", eight).finish(),
+         12 + 12 + 24 + 8, 8, 8},
+        {"48000 Hz", canonicalWav(2, 16, 48000, eight), 44, 8, -1},
+        {"extensible PCM",
+         WavBytes().chunk("fmt ", testing::extensibleFormatBody(2, 44100, 16, 1))
+             .chunk("data", eight).finish(),
+         12 + 48 + 8, 8, 11},
+        {"a partial last frame", canonicalWav(2, 16, 44100, rampBytes(10)), 44, 8, 11},
+        {"chunks after the data", WavBytes().chunk("fmt ", formatBody({1, 1, 11025, 8, {}, 0}))
+             .chunk("data", eight).chunk("LIST", rampBytes(40)).finish(), 44, 8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        open(put("walk.wav", c.file));
+        ASSERT_EQ(documentTable.documentCount, 1);
+        EXPECT_TRUE(platform.messages.empty());
+        EXPECT_EQ(current().dataOffset, c.dataOffset);
+        EXPECT_EQ(current().dataBytes, c.dataBytes);
+        EXPECT_EQ(current().formatIndex, c.formatIndex);
+        EXPECT_EQ(std::memcmp(current().samples.data(), &c.file[c.dataOffset], c.dataBytes), 0);
+        EXPECT_EQ(header().formatTag, 1);
+        EXPECT_EQ(header().byteRate, header().sampleRate * header().blockAlign);
+        EXPECT_EQ(fourCCValue(header().dataId), fourCCValue("data"));
+        EXPECT_EQ(header().dataSize, static_cast<std::uint32_t>(c.dataBytes));
+        platform.messages.clear();
+    }
+}
+
+TEST_F(DocumentFiles, RefusedFilesSayWhyAndLeaveTheTableAsItWas) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::string_view message;
+    };
+    const Bytes data = rampBytes(8);
+    const auto withFormat = [&](const Bytes& format) {
+        return WavBytes().chunk("fmt ", format).chunk("data", data).finish();
+    };
+    Bytes notRiff = canonicalWav(1, 8, 11025, data);
+    notRiff[0] = 'X';
+    Bytes notWave = canonicalWav(1, 8, 11025, data);
+    notWave[8] = 'A';
+    Bytes shortFormat = formatBody({1, 1, 11025, 8, {}, 0});
+    shortFormat.resize(14);
+    Bytes shortExtensible = testing::extensibleFormatBody(2, 44100, 16, 1);
+    shortExtensible.resize(24);
+    const std::string_view notValid = messages::notValidWav;
+    const std::string_view unsupported = messages::unsupportedWav;
+    const Case cases[] = {
+        {"empty file", {}, notValid},
+        {"not RIFF", notRiff, notValid},
+        {"RIFF but not WAVE", notWave, notValid},
+        {"no format chunk", WavBytes().chunk("data", data).finish(), notValid},
+        {"no data chunk", WavBytes().chunk("fmt ", formatBody({})).finish(), notValid},
+        {"format chunk of 14 bytes", withFormat(shortFormat), notValid},
+        {"blockAlign disagrees", withFormat(formatBody({1, 2, 44100, 16, 2, 0})), notValid},
+        {"no channels", withFormat(formatBody({1, 0, 44100, 16, {}, 0})), notValid},
+        {"rate zero", withFormat(formatBody({1, 1, 0, 8, {}, 0})), notValid},
+        {"byte rate beyond 32 bits", withFormat(formatBody({1, 2, 0x40000000, 16, {}, 0})), notValid},
+        {"short extensible chunk", withFormat(shortExtensible), notValid},
+        {"float samples", withFormat(formatBody({3, 1, 44100, 32, {}, 0})), unsupported},
+        {"ADPCM", withFormat(formatBody({2, 1, 22050, 4, 256, 2})), unsupported},
+        {"24-bit", withFormat(formatBody({1, 2, 44100, 24, {}, 0})), unsupported},
+        {"three channels", withFormat(formatBody({1, 3, 44100, 16, {}, 0})), unsupported},
+        {"extensible float",
+         withFormat(testing::extensibleFormatBody(2, 44100, 32, 3)), unsupported},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        openKeeper();
+        open(put("refused.wav", c.file));
+        expectOnlyTheKeeperOpen();
+        EXPECT_EQ(platform.messages, std::vector{warning(c.message, loadCaption)});
+    }
+}
+
+TEST_F(DocumentFiles, AFileThatCannotBeOpenedChangesNothing) {
+    openKeeper();
+    open(directory.file("missing.wav"));
+    expectOnlyTheKeeperOpen();
+    EXPECT_EQ(platform.messages, std::vector{warning(messages::cannotOpenForReading, loadCaption)});
+
+    platform.messages.clear();
+    open(directory.path().string());  // a directory opens but cannot be read
+    expectOnlyTheKeeperOpen();
+    EXPECT_EQ(platform.messages, std::vector{warning(messages::cannotOpenForReading, loadCaption)});
+}
+
+TEST_F(DocumentFiles, ATooLongPathIsRefusedBeforeAnythingIsOpened) {
+    EXPECT_FALSE(storeChosenPath(std::string(maxPathBytes + 1, 'a')));
+    EXPECT_EQ(platform.messages, std::vector{warning(messages::pathTooLong, loadCaption)});
+    EXPECT_STREQ(chosenPath.data(), "");
+    EXPECT_TRUE(storeChosenPath(std::string(maxPathBytes, 'a')));
+}
+
+TEST_F(DocumentFiles, OpeningAnOpenPathOnlyMakesItCurrent) {
+    const std::string first = put("first.wav", canonicalWav(1, 8, 11025, rampBytes(4)));
+    open(first);
+    open(put("second.wav", canonicalWav(1, 8, 11025, rampBytes(6))));
+    ASSERT_EQ(documentTable.currentIndex, 1);
+    open(first);
+    EXPECT_EQ(documentTable.documentCount, 2);
+    EXPECT_EQ(documentTable.currentIndex, 0);
+}
+
+TEST_F(DocumentFiles, ADataChunkPastTheEndIsShortenedToTheFramesPresent) {
+    struct Case {
+        const char* name;
+        std::uint32_t declared;
+        std::size_t present;
+        std::int32_t loaded;
+    };
+    const Case cases[] = {
+        {"cut mid-frame", 400, 203, 200},
+        {"streaming placeholder", 0xFFFFFFFF, 64, 64},
+        {"no sample bytes at all", 100, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        const Bytes file = WavBytes().chunk("fmt ", formatBody({1, 2, 44100, 16, {}, 0}))
+                               .chunkWithSize("data", c.declared, rampBytes(c.present)).finish();
+        open(put("short.wav", file));
+        ASSERT_EQ(documentTable.documentCount, 1);
+        EXPECT_EQ(platform.messages, std::vector{warning(messages::truncatedWav, loadCaption)});
+        EXPECT_EQ(current().dataBytes, c.loaded);
+        EXPECT_EQ(current().frameCount, c.loaded / 4);
+        EXPECT_EQ(current().windowLength, c.loaded);
+        EXPECT_EQ(header().dataSize, static_cast<std::uint32_t>(c.loaded));
+        platform.messages.clear();
+    }
+}
+
+TEST_F(DocumentFiles, TheAttributeChunkIsFoundRightAfterTheData) {
+    const AttributeBlock stored = storedAttributes();
+    std::array<std::uint8_t, attributeBlockBytes> block{};
+    encodeAttributeBlock(stored, block);
+    const Bytes payload(block.begin(), block.end());
+    Bytes wrongSize = payload;
+    wrongSize.resize(300, 0xEE);
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Bytes odd = rampBytes(5);
+    const Case cases[] = {
+        {"even data", canonicalWav(1, 8, 11025, rampBytes(6), &stored)},
+        {"odd data without pad byte", canonicalWav(1, 8, 11025, odd, &stored)},
+        {"odd data with pad byte", WavBytes().chunk("fmt ", formatBody({1, 1, 11025, 8, {}, 0}))
+             .chunk("data", odd).chunk("ATTR", payload).finish()},
+        {"size field says 300", WavBytes().chunk("fmt ", formatBody({1, 1, 11025, 8, {}, 0}))
+             .chunk("data", odd).chunk("ATTR", wrongSize).finish()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        open(put("attributes.wav", c.file));
+        ASSERT_EQ(documentTable.documentCount, 1);
+        std::array<std::uint8_t, attributeBlockBytes> loaded{};
+        encodeAttributeBlock(current().attributes, loaded);
+        EXPECT_EQ(loaded, block);
+    }
+}
+
+TEST_F(DocumentFiles, EveryFormatRoundTripsByteForByte) {
+    const AttributeBlock stored = storedAttributes();
+    for (int index = 0; index < 12; ++index) {
+        const StandardFormat& format = formatList[static_cast<std::size_t>(index)];
+        for (const bool withAttributes : {false, true}) {
+            SCOPED_TRACE(std::string(format.name) + (withAttributes ? " with ATTR" : ""));
+            resetProgramState();
+            // Three frames: an odd byte count for 8-bit mono.
+            const Bytes original = canonicalWav(format.channels, format.bitsPerSample,
+                                                format.sampleRate, rampBytes(3u * format.blockAlign),
+                                                withAttributes ? &stored : nullptr);
+            open(put("original.wav", original));
+            ASSERT_EQ(documentTable.documentCount, 1);
+            EXPECT_EQ(current().formatIndex, index);
+            copyPath(current().path, directory.file("copy.wav"));
+            current().modified = true;
+            writeWavFile();
+            EXPECT_TRUE(platform.messages.empty());
+            EXPECT_FALSE(current().modified);
+            EXPECT_EQ(testing::readFileBytes(directory.file("copy.wav")), original);
+        }
+    }
+}
+
+TEST_F(DocumentFiles, SavingWritesTheCanonicalLayout) {
+    const Bytes samples = rampBytes(8);
+    const Bytes fromElsewhere = WavBytes()
+                                    .chunk("fmt ", testing::extensibleFormatBody(2, 22050, 16, 1))
+                                    .chunk("LIST", rampBytes(11))
+                                    .chunk("data", samples)
+                                    .chunk("LIST", rampBytes(20))
+                                    .finish();
+    const std::string path = put("elsewhere.wav", fromElsewhere);
+    open(path);
+    writeWavFile();
+    EXPECT_EQ(testing::readFileBytes(path), canonicalWav(2, 16, 22050, samples));
+    EXPECT_EQ(header().fmtSize, 16u);
+    EXPECT_EQ(header().riffSize, 44u);
+    EXPECT_EQ(platform.posted.back(), command::refreshAll);
+}
+
+TEST_F(DocumentFiles, AnEmptyNewDocumentIsA44ByteFile) {
+    documentTable.documentCount = 1;
+    selectDocument(0);
+    ASSERT_TRUE(current().samples.allocate(176400));
+    copyPath(current().path, directory.file("Untitled1"));
+    writeWavFile();
+    const Bytes written = testing::readFileBytes(directory.file("Untitled1"));
+    ASSERT_EQ(written.size(), 44u);
+    EXPECT_EQ(loadU32(&written[4]), 36u);
+    EXPECT_EQ(loadU32(&written[40]), 0u);
+}
+
+TEST_F(DocumentFiles, WithNoDocumentOpenNothingIsWritten) {
+    copyPath(current().path, directory.file("nothing.wav"));
+    writeWavFile();
+    EXPECT_FALSE(std::filesystem::exists(directory.file("nothing.wav")));
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(DocumentFiles, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
+    const Bytes oldFile = canonicalWav(1, 8, 11025, rampBytes(3));
+    const Bytes bigger = canonicalWav(2, 16, 44100, rampBytes(40000));
+    struct Case {
+        const char* name;
+        std::function<std::string(DocumentFiles&)> target;  // prepares and names the target
+        bool limitFileSize;
+    };
+    const Case cases[] = {
+        {"directory missing", [](DocumentFiles& t) { return t.directory.file("gone/x.wav"); },
+         false},
+        {"target is a directory",
+         [](DocumentFiles& t) {
+             std::filesystem::create_directory(t.directory.file("folder.wav"));
+             return t.directory.file("folder.wav");
+         },
+         false},
+        {"disk full while writing",
+         [&](DocumentFiles& t) { return t.put("old.wav", oldFile); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        open(put("source.wav", bigger));
+        ASSERT_EQ(documentTable.documentCount, 1);
+        const std::string target = c.target(*this);
+        copyPath(current().path, target);
+        current().modified = true;
+        platform.messages.clear();
+
+        rlimit previous{};
+        if (c.limitFileSize) {
+            // A file-size limit fails writes the way a full disk does, even for root.
+            std::signal(SIGXFSZ, SIG_IGN);
+            ::getrlimit(RLIMIT_FSIZE, &previous);
+            rlimit small = previous;
+            small.rlim_cur = 1000;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        writeWavFile();
+        if (c.limitFileSize) {
+            ::setrlimit(RLIMIT_FSIZE, &previous);
+            EXPECT_EQ(testing::readFileBytes(target), oldFile);
+        }
+
+        EXPECT_EQ(platform.messages, std::vector{warning(messages::cannotWrite, loadCaption)});
+        EXPECT_TRUE(current().modified);
+        for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+            EXPECT_EQ(entry.path().filename().string().rfind(".tessarune", 0), std::string::npos)
+                << "temporary file left behind: " << entry.path();
+        }
+    }
+}
+
+TEST_F(DocumentFiles, SavingOverAFileKeepsItsPermissionsAndFollowsLinks) {
+    const std::string real = put("real.wav", canonicalWav(1, 8, 11025, rampBytes(3)));
+    ::chmod(real.c_str(), 0640);
+    const std::string link = directory.file("link.wav");
+    std::filesystem::create_symlink(real, link);
+    open(link);
+    ASSERT_EQ(documentTable.documentCount, 1);
+    current().samples.data()[0] = 0x42;
+    writeWavFile();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(testing::readFileBytes(real)[44], 0x42);
+    struct stat status {};
+    ASSERT_EQ(::stat(real.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+TEST_F(DocumentFiles, LargeFilesLoadWholeWhenMemoryAllows) {
+    constexpr std::int32_t large = wholeLoadBytes + 2;
+    const std::string path = put("large.wav", canonicalWav(1, 16, 44100, Bytes(large, 0)));
+    open(path);
+    ASSERT_EQ(documentTable.documentCount, 1);
+    EXPECT_EQ(current().dataBytes, large);
+    EXPECT_EQ(current().windowLength, large);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(DocumentFiles, WithoutMemoryForTheWholeDataOnlyItsStartIsHeldAndCannotBeSaved) {
+    constexpr std::int32_t large = wholeLoadBytes + 2;
+    const Bytes file = canonicalWav(1, 16, 44100, Bytes(large, 0));
+    const std::string path = put("large.wav", file);
+    setSampleAllocationLimit(sampleWindowBytes);
+    open(path);
+    ASSERT_EQ(documentTable.documentCount, 1);
+    EXPECT_EQ(current().dataBytes, large);
+    EXPECT_EQ(current().samples.capacity(), sampleWindowBytes);
+    EXPECT_EQ(current().windowLength, sampleWindowBytes);
+    EXPECT_TRUE(isPartlyLoaded(current()));
+    // Said once, when the file is opened.
+    EXPECT_EQ(platform.messages,
+              std::vector{warning(messages::onlyStartLoaded, messages::memoryError)});
+
+    platform.messages.clear();
+    current().modified = true;
+    writeWavFile();
+    EXPECT_EQ(platform.messages, std::vector{warning(messages::partlyLoadedNotSaved, loadCaption)});
+    EXPECT_EQ(testing::readFileBytes(path), file);
+    EXPECT_TRUE(current().modified);
+}
+
+TEST_F(DocumentFiles, WithoutMemoryEvenForTheStartTheFileIsNotOpened) {
+    openKeeper();
+    setSampleAllocationLimit(100);
+    open(put("big.wav", canonicalWav(1, 8, 11025, rampBytes(5000))));
+    expectOnlyTheKeeperOpen();
+    EXPECT_EQ(platform.messages,
+              std::vector{warning(messages::outOfMemoryForSamples, messages::memoryError)});
+}
+
+}  // namespace
+}  // namespace tessarune

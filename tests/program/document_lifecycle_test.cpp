@@ -1,0 +1,321 @@
+#include "program/document_lifecycle.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "document/command_ids.h"
+#include "document/messages.h"
+#include "document/sample_block.h"
+#include "support/app_test.h"
+
+namespace tessarune {
+namespace {
+
+using testing::MenuItem;
+using testing::question;
+using testing::warning;
+
+std::string saveQuestion(const std::string& name) {
+    return "The file \"" + name + "\" was not saved.  Save now?";
+}
+
+class DocumentLifecycle : public testing::AppTest {
+protected:
+    // Runs the test's file writes relative to the temporary directory, as a new document
+    // is saved to its bare name.
+    class WorkingDirectory {
+    public:
+        explicit WorkingDirectory(const std::filesystem::path& path)
+            : previous_(std::filesystem::current_path()) {
+            std::filesystem::current_path(path);
+        }
+        ~WorkingDirectory() { std::filesystem::current_path(previous_); }
+
+    private:
+        std::filesystem::path previous_;
+    };
+
+    std::vector<std::string> openFour() {
+        std::vector<std::string> paths;
+        for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) {
+            paths.push_back(openNew(name));
+        }
+        return paths;
+    }
+
+    static std::vector<MenuItem> entries(std::initializer_list<const char*> names) {
+        std::vector<MenuItem> items;
+        CommandWord command = 350;
+        int number = 1;
+        for (const char* name : names) {
+            items.push_back({command++, std::to_string(number++) + " - " + name});
+        }
+        return items;
+    }
+};
+
+TEST_F(DocumentLifecycle, NewDocumentsAreNumberedOnAndNeverReuseANumber) {
+    newDocument(3);
+    ASSERT_EQ(documentTable.documentCount, 1);
+    EXPECT_STREQ(current().path.data(), "Untitled1");
+    EXPECT_EQ(current().dataBytes, 0);
+    EXPECT_EQ(current().samples.capacity(), 176400);
+    EXPECT_EQ(current().formatIndex, 3);
+    EXPECT_EQ(current().blockAlign, 4);
+    EXPECT_EQ(documentTable.currentHeader->sampleRate, 11025u);
+    EXPECT_EQ(platform.windowEntries(), entries({"Untitled1"}));
+    EXPECT_EQ(platform.posted.back(), command::refreshAll);
+
+    run(command::close);
+    newDocument(-1);
+    EXPECT_STREQ(current().path.data(), "Untitled2");
+    EXPECT_EQ(current().formatIndex, 11);
+    EXPECT_EQ(documentTable.currentHeader->sampleRate, 44100u);
+    EXPECT_EQ(documentTable.currentHeader->bitsPerSample, 16);
+    EXPECT_EQ(documentTable.currentHeader->channels, 2);
+
+    newDocument(0);
+    EXPECT_EQ(std::int32_t{current().attributes.baseline}, 128);
+    EXPECT_EQ(current().blockAlign, 1);
+    EXPECT_EQ(platform.windowEntries(), entries({"Untitled2", "Untitled3"}));
+}
+
+TEST_F(DocumentLifecycle, ANewDocumentWithoutMemoryIsAddedConsistentAndEmpty) {
+    setSampleAllocationLimit(1000);
+    newDocument(4);
+    EXPECT_EQ(platform.messages,
+              std::vector{warning(messages::outOfMemoryForSamples, messages::memoryError)});
+    ASSERT_EQ(documentTable.documentCount, 1);
+    EXPECT_FALSE(current().samples.hasBuffer());
+    EXPECT_EQ(current().blockAlign, documentTable.currentHeader->blockAlign);
+    EXPECT_EQ(current().formatIndex, 4);
+    EXPECT_EQ(std::int32_t{current().attributes.baseline}, 128);
+    EXPECT_EQ(platform.windowEntries(), entries({"Untitled1"}));
+}
+
+TEST_F(DocumentLifecycle, FiftyDocumentsIsTheLimitForNewAndOpen) {
+    for (int i = 0; i < maxDocuments; ++i) {
+        newDocument(11);
+    }
+    platform.posted.clear();
+    newDocument(11);
+    openNew("one-more.wav");
+    EXPECT_EQ(documentTable.documentCount, maxDocuments);
+    EXPECT_EQ(documentTable.currentIndex, maxDocuments - 1);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(platform.windowEntries().size(), std::size_t{maxDocuments});
+    EXPECT_EQ(platform.windowEntries().back(), (MenuItem{399, "50 - Untitled50"}));
+}
+
+TEST_F(DocumentLifecycle, AnOpenPathOnlyBecomesCurrentButAnotherCaseOpensAgain) {
+    const std::string path = openNew("Loop.wav");
+    openNew("other.wav");
+    openPath(path);
+    EXPECT_EQ(documentTable.documentCount, 2);
+    EXPECT_EQ(documentTable.currentIndex, 0);
+
+    std::filesystem::copy_file(path, directory.file("LOOP.wav"));
+    openPath(directory.file("LOOP.wav"));
+    EXPECT_EQ(documentTable.documentCount, 3);
+    EXPECT_EQ(platform.windowEntries(), entries({"Loop.wav", "other.wav", "LOOP.wav"}));
+}
+
+TEST_F(DocumentLifecycle, AFileThatCannotBeOpenedChangesNothing) {
+    openFour();
+    run(351);
+    platform.messages.clear();
+    openPath(directory.file("missing.wav"));
+    EXPECT_EQ(platform.messages, std::vector{warning(messages::cannotOpenForReading,
+                                                     messages::errorLoadingFile)});
+    EXPECT_EQ(documentTable.documentCount, 4);
+    EXPECT_EQ(documentTable.currentIndex, 1);
+    EXPECT_EQ(platform.windowEntries(), entries({"a.wav", "b.wav", "c.wav", "d.wav"}));
+}
+
+TEST_F(DocumentLifecycle, CloseMovesTheLastDocumentIntoTheFreedSlot) {
+    openFour();
+    run(351);  // b
+    run(command::close);
+    EXPECT_EQ(documentTable.documentCount, 3);
+    EXPECT_EQ(documentTable.currentIndex, 1);
+    EXPECT_STREQ(fileNameOfPath(current().path.data()), "d.wav");
+    EXPECT_TRUE(current().samples.hasBuffer());
+    EXPECT_FALSE(document(3).samples.hasBuffer());
+    EXPECT_EQ(platform.windowEntries(), entries({"a.wav", "d.wav", "c.wav"}));
+    EXPECT_EQ(platform.title, "d.wav - Tessarune");
+}
+
+TEST_F(DocumentLifecycle, ClosingTheLastSlotMakesTheOneBeforeCurrent) {
+    openFour();
+    run(command::close);
+    EXPECT_EQ(documentTable.currentIndex, 2);
+    EXPECT_EQ(platform.windowEntries(), entries({"a.wav", "b.wav", "c.wav"}));
+    EXPECT_EQ(platform.title, "c.wav - Tessarune");
+}
+
+TEST_F(DocumentLifecycle, ClosingTheOnlyDocumentLeavesAnEmptyTable) {
+    openNew("only.wav");
+    run(command::close);
+    EXPECT_EQ(documentTable.documentCount, 0);
+    EXPECT_EQ(documentTable.currentIndex, 0);
+    EXPECT_STREQ(current().path.data(), "");
+    EXPECT_EQ(current().dataBytes, 0);
+    EXPECT_TRUE(platform.windowEntries().empty());
+    EXPECT_EQ(platform.title, "Tessarune");
+
+    platform.messages.clear();
+    run(command::close);  // nothing open: nothing happens
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(DocumentLifecycle, TheSaveQuestionDecidesWhatCloseDoes) {
+    struct Case {
+        const char* name;
+        Answer answer;
+        bool written;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"yes writes and closes", Answer::yes, true, true},
+        {"no closes without writing", Answer::no, false, true},
+        {"cancel keeps the document", Answer::cancel, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        platform.messages.clear();
+        const std::string path = openNew("tune.wav");
+        current().samples.data()[0] = 0x11;
+        current().modified = true;
+        platform.answers.push_back(c.answer);
+
+        run(command::close);
+        EXPECT_EQ(platform.messages,
+                  std::vector{question(saveQuestion("tune.wav"), messages::confirmSave)});
+        EXPECT_EQ(testing::readFileBytes(path)[44] == 0x11, c.written);
+        EXPECT_EQ(documentTable.documentCount, c.closed ? 0 : 1);
+        if (!c.closed) {
+            EXPECT_TRUE(current().modified);
+            EXPECT_EQ(platform.windowEntries(), entries({"tune.wav"}));
+        }
+    }
+}
+
+TEST_F(DocumentLifecycle, ADocumentWhoseSaveFailsAfterYesStaysOpen) {
+    const std::string path = openNew("kept.wav");
+    current().modified = true;
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);  // the name is now taken by a folder
+    platform.answers.push_back(Answer::yes);
+
+    run(command::close);
+    EXPECT_EQ(platform.messages.back(),
+              warning(messages::cannotWrite, messages::errorLoadingFile));
+    EXPECT_EQ(documentTable.documentCount, 1);
+    EXPECT_TRUE(current().modified);
+    EXPECT_TRUE(current().samples.hasBuffer());
+}
+
+TEST_F(DocumentLifecycle, ALongNameIsShortenedSoTheQuestionStaysWhole) {
+    const std::string name = std::string(240, 'n') + ".wav";
+    openNew(name);
+    current().modified = true;
+    platform.answers.push_back(Answer::cancel);
+    run(command::close);
+    const std::string& text = platform.messages.back().text;
+    EXPECT_LE(text.size(), std::size_t{259});
+    EXPECT_TRUE(text.ends_with("\" was not saved.  Save now?")) << text;
+    EXPECT_TRUE(text.starts_with("The file \"nnnn")) << text;
+}
+
+TEST_F(DocumentLifecycle, CloseAllFromTheMenuAsksLastFirstAndGoesOnAfterCancel) {
+    openFour();
+    for (int i : {1, 3}) {
+        document(i).modified = true;
+    }
+    platform.answers = {Answer::cancel, Answer::no};  // d, then b
+
+    run(command::closeAll);
+    EXPECT_EQ(platform.messages,
+              (std::vector{question(saveQuestion("d.wav"), messages::confirmSave),
+                           question(saveQuestion("b.wav"), messages::confirmSave)}));
+    ASSERT_EQ(documentTable.documentCount, 1);
+    EXPECT_STREQ(fileNameOfPath(current().path.data()), "d.wav");
+    EXPECT_EQ(platform.windowEntries(), entries({"d.wav"}));
+}
+
+TEST_F(DocumentLifecycle, CloseAllForTheExitStopsAtTheFirstDocumentKept) {
+    openFour();
+    for (int i : {1, 3}) {
+        document(i).modified = true;
+    }
+    platform.answers = {Answer::no, Answer::cancel};  // d closes, b is kept
+
+    EXPECT_FALSE(closeAllDocuments(CloseAllMode::stopAtFirstKept));
+    EXPECT_EQ(documentTable.documentCount, 2);
+    EXPECT_EQ(platform.windowEntries(), entries({"a.wav", "b.wav"}));
+
+    platform.answers = {Answer::no};
+    EXPECT_TRUE(closeAllDocuments(CloseAllMode::stopAtFirstKept));
+    EXPECT_EQ(documentTable.documentCount, 0);
+}
+
+TEST_F(DocumentLifecycle, SaveAllWritesEveryDocumentWithoutAskingANewOneToItsBareName) {
+    const WorkingDirectory inTemporary(directory.path());
+    const std::string opened = openNew("opened.wav");
+    newDocument(0);
+    document(0).samples.data()[0] = 0x22;
+    document(0).modified = true;
+    run(350);
+    platform.chooserCalls.clear();
+
+    run(command::saveAll);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(platform.chooserCalls.empty());
+    EXPECT_EQ(testing::readFileBytes(opened)[44], 0x22);
+    EXPECT_EQ(testing::readFileBytes(directory.file("Untitled1")).size(), std::size_t{44});
+    EXPECT_FALSE(document(0).modified);
+    EXPECT_EQ(documentTable.currentIndex, 0);
+}
+
+TEST_F(DocumentLifecycle, SaveAsRenamesAndWritesTheDocument) {
+    openNew("first.wav");
+    openNew("draft.wav");
+    const std::string target = directory.file("final.wav");
+    platform.saveResults.push_back(target);
+    platform.chooserCalls.clear();
+
+    run(command::saveAs);
+    ASSERT_EQ(platform.chooserCalls.size(), std::size_t{1});
+    const testing::ChooserCall& call = platform.chooserCalls[0];
+    EXPECT_EQ(call.title, "Save WAV File");
+    EXPECT_EQ(call.initialPath, directory.file("draft.wav"));
+    EXPECT_EQ(call.defaultExtension, "wav");
+    EXPECT_EQ(call.filters,
+              (std::vector<std::string>{"WAV file (*.wav)", "*.wav", "All Files (*.*)", "*.*"}));
+    EXPECT_TRUE(call.overwritePrompt);
+    EXPECT_STREQ(current().path.data(), target.c_str());
+    EXPECT_EQ(testing::readFileBytes(target).size(), std::size_t{54});
+    EXPECT_EQ(platform.windowEntries(), entries({"first.wav", "final.wav"}));
+    EXPECT_EQ(documentTable.currentIndex, 1);
+}
+
+TEST_F(DocumentLifecycle, CancelledSaveAsAndSaveAsWithoutDocumentsWriteNothing) {
+    run(command::saveAs);  // nothing open: the chooser shows, and is cancelled
+    platform.saveResults.push_back(directory.file("nothing.wav"));
+    run(command::saveAs);  // nothing open, a name chosen
+    EXPECT_EQ(platform.chooserCalls.size(), std::size_t{2});
+    EXPECT_FALSE(std::filesystem::exists(directory.file("nothing.wav")));
+    EXPECT_EQ(documentTable.documentCount, 0);
+
+    const std::string path = openNew("kept.wav");
+    platform.chooserCalls.clear();
+    run(command::saveAs);  // cancelled
+    EXPECT_EQ(platform.chooserCalls.size(), std::size_t{1});
+    EXPECT_STREQ(current().path.data(), path.c_str());
+}
+
+}  // namespace
+}  // namespace tessarune
