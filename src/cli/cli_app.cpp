@@ -11,6 +11,7 @@
 #include "cli/number_reading.h"
 #include "cli/srf_command.h"
 #include "cli/terminal_platform.h"
+#include "effects/effect_table.h"
 #include "formats/mixing.h"
 #include "formats/resampling.h"
 #include "program/program_state.h"
@@ -89,6 +90,17 @@ CLI::Option* addDecimalOption(CLI::App& command, const std::string& name,
         ->check(decimalNumber);
 }
 
+// The effects the batch tool runs, by the names the effect table gives them.
+std::vector<std::string> effectNames() {
+    std::vector<std::string> names;
+    for (const EffectRow& effect : effectTable()) {
+        if (!effect.cliName.empty()) {
+            names.emplace_back(effect.cliName);
+        }
+    }
+    return names;
+}
+
 void addSelectionOptions(CLI::App& command, FrameSelection& selection, const std::string& prefix,
                          const std::string& what) {
     addFrameOption(command, "--" + prefix + "start", selection.start, "first frame of " + what);
@@ -147,11 +159,7 @@ int runCli(int argc, char** argv) {
         "effect", "Apply an effect to the selected frames, or to the whole file without --count.");
     effect->add_option("name", effectName, "the effect")
         ->required()
-        ->check(CLI::IsMember({"mute", "quick-fade-in", "quick-fade-out", "fix-distortion",
-                               "invert", "pan-left-to-right", "pan-right-to-left", "reverse",
-                               "swap-channels", "insert-silence", "volume", "fade",
-                               "baseline", "echo", "noise-removal", "vibrate",
-                               "change-frequency"}));
+        ->check(CLI::IsMember(effectNames()));
     effect->add_option("in", in, "WAV file to change")->required();
     effect->add_option("out", out, "WAV file to write")->required();
     addSelectionOptions(*effect, effectSelection, "", "the selection");
@@ -261,13 +269,14 @@ int runCli(int argc, char** argv) {
     if (convert->parsed()) {
         return runConvert(in, out, formatIndex, messages);
     }
-    if (isDialogEffectName(effectName)) {
-        return runDialogEffect(effectName, in, out, effectSelection, effectOptions, messages);
+    const EffectRow& chosen = *effectOfCliName(effectName);
+    if (chosen.opcode == opInsertSilence) {
+        return runInsertSilence(in, out, effectSelection.start, silence, messages);
     }
-    if (isQuickEffectName(effectName)) {
-        return runQuickEffectCommand(effectName, in, out, effectSelection, messages);
+    if (chosen.dialog == 0) {
+        return runQuickEffectCommand(chosen.command, in, out, effectSelection, messages);
     }
-    return runInsertSilence(in, out, effectSelection.start, silence, messages);
+    return runDialogEffect(effectName, in, out, effectSelection, effectOptions, messages);
 }
 
 }  // namespace tessarune

@@ -89,36 +89,10 @@ int saveAs(const std::string& out, TerminalMessageBoxes& messages) {
     return writeWavFile() ? exitDone : exitFailed;
 }
 
-struct NamedCommand {
-    const char* name;
-    CommandWord command;
-};
-
-constexpr NamedCommand quickEffects[] = {
-    {"mute", 129},           {"quick-fade-in", 130},     {"quick-fade-out", 131},
-    {"fix-distortion", 132}, {"invert", 133},            {"pan-left-to-right", 134},
-    {"pan-right-to-left", 135}, {"reverse", 136},        {"swap-channels", 137},
-};
-
 }  // namespace
 
-bool isQuickEffectName(const std::string& name) {
-    for (const NamedCommand& effect : quickEffects) {
-        if (name == effect.name) {
-            return true;
-        }
-    }
-    return false;
-}
-
-int runQuickEffectCommand(const std::string& name, const std::string& in, const std::string& out,
+int runQuickEffectCommand(CommandWord command, const std::string& in, const std::string& out,
                           const FrameSelection& selection, TerminalMessageBoxes& messages) {
-    CommandWord command = 0;
-    for (const NamedCommand& effect : quickEffects) {
-        if (name == effect.name) {
-            command = effect.command;
-        }
-    }
     if (!openFile(in, messages)) {
         return exitFailed;
     }
@@ -264,16 +238,6 @@ BuiltEffect buildEffect(const std::string& name, const EffectOptions& options,
 }
 
 }  // namespace
-
-bool isDialogEffectName(const std::string& name) {
-    for (const char* known : {"volume", "fade", "baseline", "echo", "noise-removal", "vibrate",
-                              "change-frequency"}) {
-        if (name == known) {
-            return true;
-        }
-    }
-    return false;
-}
 
 int runDialogEffect(const std::string& name, const std::string& in, const std::string& out,
                     const FrameSelection& selection, const EffectOptions& options,

@@ -28,10 +28,9 @@ int runPaste(PasteKind kind, const std::string& destination, const std::string& 
              const std::string& out, const FrameSelection& sourceSelection,
              const FrameSelection& destinationSelection, TerminalMessageBoxes& messages);
 
-// A quick effect by its command name (mute, quick-fade-in, ... swap-channels) on the
-// selection, or on the whole document when nothing is selected. False for another name.
-bool isQuickEffectName(const std::string& name);
-int runQuickEffectCommand(const std::string& name, const std::string& in, const std::string& out,
+// A quick effect, by the menu command that runs it, on the selection, or on the whole
+// document when nothing is selected.
+int runQuickEffectCommand(CommandWord command, const std::string& in, const std::string& out,
                           const FrameSelection& selection, TerminalMessageBoxes& messages);
 
 // The settings of the dialog effects, as given on the command line; each number is then
@@ -53,7 +52,7 @@ struct EffectOptions {
     std::vector<std::string> notes;          // change frequency: KEY OCT KEY OCT
 };
 
-bool isDialogEffectName(const std::string& name);
+// An effect of the Effects menu's dialogs, by its batch tool name.
 int runDialogEffect(const std::string& name, const std::string& in, const std::string& out,
                     const FrameSelection& selection, const EffectOptions& options,
                     TerminalMessageBoxes& messages);

@@ -7,6 +7,7 @@
 
 namespace tessarune::command {
 
+// File
 inline constexpr CommandWord newFile = 102;
 inline constexpr CommandWord open = 103;
 inline constexpr CommandWord close = 104;
@@ -14,7 +15,11 @@ inline constexpr CommandWord closeAll = 105;
 inline constexpr CommandWord save = 106;
 inline constexpr CommandWord saveAs = 107;
 inline constexpr CommandWord saveAll = 108;
+inline constexpr CommandWord batchAssemble = 109;
+inline constexpr CommandWord batchExtract = 110;
 inline constexpr CommandWord exit = 111;
+
+// Edit
 inline constexpr CommandWord undo = 113;
 inline constexpr CommandWord cut = 114;
 inline constexpr CommandWord copy = 115;
@@ -24,11 +29,72 @@ inline constexpr CommandWord pasteSubtract = 118;
 inline constexpr CommandWord deleteSelection = 119;
 inline constexpr CommandWord cropToSelection = 120;
 inline constexpr CommandWord selectAll = 121;
+
+// Play/Record
 inline constexpr CommandWord play = 122;
 inline constexpr CommandWord pause = 123;
 inline constexpr CommandWord stop = 124;
+inline constexpr CommandWord record = 126;
+inline constexpr CommandWord recordOptions = 127;
+
+// Effects > Quick Effects
+inline constexpr CommandWord mute = 129;
+inline constexpr CommandWord quickFadeIn = 130;
+inline constexpr CommandWord quickFadeOut = 131;
+inline constexpr CommandWord fixDistortion = 132;
+inline constexpr CommandWord invert = 133;
+inline constexpr CommandWord panLeftToRight = 134;
+inline constexpr CommandWord panRightToLeft = 135;
+inline constexpr CommandWord reverse = 136;
+inline constexpr CommandWord swapChannels = 137;
+
+// Effects
+inline constexpr CommandWord adjustVolumeBaseline = 138;
+inline constexpr CommandWord changeFrequency = 139;
+inline constexpr CommandWord echo = 140;
+inline constexpr CommandWord filter = 141;
+inline constexpr CommandWord fade = 142;
+inline constexpr CommandWord insertSilence = 143;
+inline constexpr CommandWord noiseRemoval = 144;
+inline constexpr CommandWord vibrate = 145;
+inline constexpr CommandWord volume = 146;
+
+// The waveform tools, not available yet; 149 to 151 have no menu item
+inline constexpr CommandWord newWaveform = 147;
+inline constexpr CommandWord modulate = 148;
+inline constexpr CommandWord hiddenFeature1 = 149;
+inline constexpr CommandWord hiddenFeature2 = 150;
+inline constexpr CommandWord hiddenFeature3 = 151;
+inline constexpr CommandWord waveformProperties = 152;
+inline constexpr CommandWord editWaveform = 153;
+inline constexpr CommandWord mixWaveform = 154;
+inline constexpr CommandWord subtractWaveform = 155;
+inline constexpr CommandWord frequencyDistribution = 156;
+inline constexpr CommandWord peakDistribution = 157;
+
+// Format
+inline constexpr CommandWord units = 158;
+inline constexpr CommandWord mixOptions = 159;
+inline constexpr CommandWord convertToStereo = 160;
+inline constexpr CommandWord convertToMono = 161;
+inline constexpr CommandWord convertFormat = 162;
+inline constexpr CommandWord convertTo11025Hz8Bit = 163;
+inline constexpr CommandWord convertTo11025Hz16Bit = 164;
+inline constexpr CommandWord convertTo22050Hz8Bit = 165;
+inline constexpr CommandWord convertTo22050Hz16Bit = 166;
+inline constexpr CommandWord convertTo44100Hz8Bit = 167;
+inline constexpr CommandWord convertTo44100Hz16Bit = 168;
+
+// Window, and Redo
 inline constexpr CommandWord windowCloseAll = 169;
 inline constexpr CommandWord redo = 170;
+
+// Copy Special, and Help
+inline constexpr CommandWord copySpecial = 201;
+inline constexpr CommandWord helpContents = 203;
+inline constexpr CommandWord helpIndex = 204;
+inline constexpr CommandWord about = 205;
+
 inline constexpr CommandWord firstUserCommand = 102;
 inline constexpr CommandWord lastUserCommand = 205;
 

@@ -8,7 +8,7 @@
 #include "editing/clipboard.h"
 #include "editing/structural_edits.h"
 #include "editing/undo_journal.h"
-#include "effects/effect_dispatch.h"
+#include "effects/effect_table.h"
 #include "formats/mixing.h"
 #include "formats/resampling.h"
 #include "formats/sample_conversion.h"

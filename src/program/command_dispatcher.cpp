@@ -10,6 +10,7 @@
 #include "editing/edit_operation.h"
 #include "editing/format_conversion.h"
 #include "editing/undo_journal.h"
+#include "effects/effect_table.h"
 #include "effects/invert.h"
 #include "formats/sample_cursor.h"
 #include "platform/controls.h"
@@ -110,29 +111,13 @@ void crop() {
     refreshLater();
 }
 
-// The Quick Effects submenu: each command's effect.
-std::int8_t quickEffectOf(CommandWord id) {
-    switch (id) {
-        case 129:
-            return opMute;
-        case 130:
-            return opQuickFadeIn;
-        case 131:
-            return opQuickFadeOut;
-        case 132:
-            return opFixDistortion;
-        case 133:
-            return opInvert;
-        case 134:
-            return opPanLeftToRight;
-        case 135:
-            return opPanRightToLeft;
-        case 136:
-            return opReverse;
-        case 137:
-            return opSwapChannels;
-        default:
-            return 0;
+// A quick effect runs at once on the selection; the others ask for their settings first.
+void startEffect(const EffectRow& effect) {
+    if (effect.dialog == 0) {
+        reportEdit(runQuickEffect(documentTable.currentIndex, effect.opcode));
+        refreshLater();
+    } else {
+        showDialog(effect.dialog);
     }
 }
 
@@ -247,40 +232,28 @@ void dispatchUserCommand(CommandWord id) {
         case command::selectAll:
             selectAll();
             break;
-        case 129:  // Mute
-        case 130:  // Quick Fade In
-        case 131:  // Quick Fade Out
-        case 132:  // Fix distortion
-        case 133:  // Invert Waveform Heightwise
-        case 134:  // Pan Left to Right
-        case 135:  // Pan Right to Left
-        case 136:  // Reverse Waveform
-        case 137:  // Swap Channels
-            reportEdit(runQuickEffect(documentTable.currentIndex, quickEffectOf(id)));
-            refreshLater();
-            break;
-        case 160:  // Convert to Stereo
+        case command::convertToStereo:
             convertChannelsOfCurrent(2);
             break;
-        case 161:  // Convert to Mono
+        case command::convertToMono:
             convertChannelsOfCurrent(1);
             break;
-        case 163:
+        case command::convertTo11025Hz8Bit:
             convertRateAndBitsOfCurrent(11025, 8);
             break;
-        case 164:
+        case command::convertTo11025Hz16Bit:
             convertRateAndBitsOfCurrent(11025, 16);
             break;
-        case 165:
+        case command::convertTo22050Hz8Bit:
             convertRateAndBitsOfCurrent(22050, 8);
             break;
-        case 166:
+        case command::convertTo22050Hz16Bit:
             convertRateAndBitsOfCurrent(22050, 16);
             break;
-        case 167:
+        case command::convertTo44100Hz8Bit:
             convertRateAndBitsOfCurrent(44100, 8);
             break;
-        case 168:
+        case command::convertTo44100Hz16Bit:
             convertRateAndBitsOfCurrent(44100, 16);
             break;
         case command::play:
@@ -292,74 +265,57 @@ void dispatchUserCommand(CommandWord id) {
         case command::stop:
             stopCommand();
             break;
-        case 109:  // Batch Assemble...
+        case command::batchAssemble:
             showDialog(dialog::batchAssemble);
             break;
-        case 110:  // Batch Extract...
+        case command::batchExtract:
             batchExtract();
             break;
-        case 138:  // Adjust Volume Baseline...
-            showDialog(dialog::volumeBaseline);
-            break;
-        case 139:  // Change Frequency...
-            showDialog(dialog::changeFrequency);
-            break;
-        case 140:  // Echo...
-            showDialog(dialog::echo);
-            break;
-        case 142:  // Fade In/Out...
-            showDialog(dialog::fade);
-            break;
-        case 143:  // Insert Silence...
-            showDialog(dialog::insertSilence);
-            break;
-        case 144:  // Noise Removal...
-            showDialog(dialog::noiseRemoval);
-            break;
-        case 145:  // Vibrate...: it mixes in another open document
+        case command::vibrate:
+            // It mixes in another open document.
             if (documentTable.documentCount != 0) {
                 showDialog(dialog::vibrate);
             }
             break;
-        case 146:  // Volume...
-            showDialog(dialog::volume);
-            break;
-        case 162:  // Convert Format...
+        case command::convertFormat:
             showDialog(dialog::convertFormat);
             break;
-        case 158:  // Units...
+        case command::units:
             showDialog(dialog::displayUnits);
             break;
-        case 159:  // Mix Options...
+        case command::mixOptions:
             showDialog(dialog::mixOptions);
             break;
-        case 201:  // Copy Special...
+        case command::copySpecial:
             showDialog(dialog::copySpecial);
             break;
-        case 205:  // About
+        case command::about:
             showDialog(dialog::about);
             break;
-        case 126:  // Record
-        case 127:  // Record Options...
-        case 141:  // Filter...
-        case 147:  // New Waveform...
-        case 148:  // Modulate...
-        case 149:
-        case 150:
-        case 151:
-        case 152:  // Waveform Properties...
-        case 153:  // Edit Waveform...
-        case 154:  // Mix Waveform...
-        case 155:  // Subtract Waveform...
-        case 156:  // Frequency Distribution...
-        case 157:  // Peak Distribution...
+        case command::record:
+        case command::recordOptions:
+        case command::filter:
+        case command::newWaveform:
+        case command::modulate:
+        case command::hiddenFeature1:
+        case command::hiddenFeature2:
+        case command::hiddenFeature3:
+        case command::waveformProperties:
+        case command::editWaveform:
+        case command::mixWaveform:
+        case command::subtractWaveform:
+        case command::frequencyDistribution:
+        case command::peakDistribution:
             showFeatureMessage();
             break;
-        case 203:  // Contents
-        case 204:  // Index
+        case command::helpContents:
+        case command::helpIndex:
             showDocumentationMessage();
             break;
         default:
+            if (const EffectRow* effect = effectOfCommand(id)) {
+                startEffect(*effect);
+            }
             break;
     }
 }

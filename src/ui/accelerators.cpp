@@ -2,11 +2,13 @@
 
 #include <array>
 
+#include "document/command_ids.h"
+
 namespace tessarune {
 
 namespace {
 
-enum Modifiers : int { none = 0, shift = 1, control = 2 };
+enum Modifiers : int { plain = 0, shift = 1, ctrl = 2 };
 
 struct Accelerator {
     int key;
@@ -15,16 +17,32 @@ struct Accelerator {
 };
 
 constexpr std::array<Accelerator, 26> accelerators{{
-    {'Z', control, 113},  {'R', control, 170},       {'X', control, 114},
-    {'C', control, 115},  {'V', control, 116},       {'M', control, 117},
-    {keyOf(Key::del), none, 119},                    {'A', control, 121},
-    {'P', none, 122},     {keyOf(Key::pause), none, 123},
-    {'S', none, 124},     {'R', none, 126},          {'B', none, 138},
-    {'C', none, 139},     {'E', none, 140},          {'F', none, 142},
-    {'F', control, 141},  {'S', control, 143},       {'N', none, 144},
-    {'B', control, 145},  {'V', none, 146},          {'M', none, 148},
-    {'W', none, 152},     {'U', control, 158},       {keyOf(Key::f1), none, 203},
-    {keyOf(Key::f1), shift, 204},
+    {'Z', ctrl, command::undo},
+    {'R', ctrl, command::redo},
+    {'X', ctrl, command::cut},
+    {'C', ctrl, command::copy},
+    {'V', ctrl, command::paste},
+    {'M', ctrl, command::pasteMix},
+    {keyOf(Key::del), plain, command::deleteSelection},
+    {'A', ctrl, command::selectAll},
+    {'P', plain, command::play},
+    {keyOf(Key::pause), plain, command::pause},
+    {'S', plain, command::stop},
+    {'R', plain, command::record},
+    {'B', plain, command::adjustVolumeBaseline},
+    {'C', plain, command::changeFrequency},
+    {'E', plain, command::echo},
+    {'F', plain, command::fade},
+    {'F', ctrl, command::filter},
+    {'S', ctrl, command::insertSilence},
+    {'N', plain, command::noiseRemoval},
+    {'B', ctrl, command::vibrate},
+    {'V', plain, command::volume},
+    {'M', plain, command::modulate},
+    {'W', plain, command::waveformProperties},
+    {'U', ctrl, command::units},
+    {keyOf(Key::f1), plain, command::helpContents},
+    {keyOf(Key::f1), shift, command::helpIndex},
 }};
 
 }  // namespace
@@ -33,7 +51,7 @@ std::optional<CommandWord> acceleratorCommand(const KeyStroke& stroke) {
     if (stroke.alt) {
         return std::nullopt;
     }
-    const int held = (stroke.shift ? shift : none) | (stroke.control ? control : none);
+    const int held = (stroke.shift ? shift : plain) | (stroke.control ? ctrl : plain);
     for (const Accelerator& accelerator : accelerators) {
         if (accelerator.key == stroke.key && accelerator.modifiers == held) {
             return accelerator.command;

@@ -1,5 +1,3 @@
-#include "editing/edit_operation.h"
-#include "program/edit_reports.h"
 #include "ui/change_frequency_dialog.h"
 
 #include <string_view>
@@ -7,9 +5,11 @@
 #include "document/document_table.h"
 #include "document/radio_buttons.h"
 #include "document/text_buffer.h"
+#include "editing/edit_operation.h"
 #include "effects/change_frequency.h"
 #include "formats/resampling.h"
 #include "platform/message_boxes.h"
+#include "program/edit_reports.h"
 
 namespace tessarune {
 

@@ -1,12 +1,12 @@
-#include "editing/edit_operation.h"
-#include "program/edit_reports.h"
 #include "ui/echo_dialog.h"
 
 #include "document/document_table.h"
 #include "document/slider_keys.h"
 #include "document/text_buffer.h"
 #include "document/typed_numbers.h"
+#include "editing/edit_operation.h"
 #include "effects/echo.h"
+#include "program/edit_reports.h"
 
 namespace tessarune {
 

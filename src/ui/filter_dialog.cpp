@@ -1,13 +1,13 @@
-#include "editing/edit_operation.h"
-#include "program/edit_reports.h"
 #include "ui/filter_dialog.h"
 
 #include <string_view>
 
 #include "document/document_table.h"
 #include "document/radio_buttons.h"
+#include "editing/edit_operation.h"
 #include "effects/change_frequency.h"
 #include "effects/silence_and_filter.h"
+#include "program/edit_reports.h"
 
 namespace tessarune {
 

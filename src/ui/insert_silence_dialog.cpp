@@ -1,5 +1,3 @@
-#include "editing/edit_operation.h"
-#include "program/edit_reports.h"
 #include "ui/insert_silence_dialog.h"
 
 #include <string>
@@ -10,8 +8,10 @@
 #include "document/radio_buttons.h"
 #include "document/text_buffer.h"
 #include "document/typed_numbers.h"
+#include "editing/edit_operation.h"
 #include "effects/silence_and_filter.h"
 #include "platform/message_boxes.h"
+#include "program/edit_reports.h"
 
 namespace tessarune {
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "document/command_ids.h"
+
 namespace tessarune {
 
 namespace {
@@ -12,78 +14,103 @@ constexpr MenuItem item(CommandWord command, std::string_view text) {
 constexpr MenuItem separator{MenuItem::Kind::separator, 0, "", {}};
 
 constexpr std::array fileMenu{
-    item(102, "New..."),           item(103, "Open..."),    item(104, "Close"),
-    item(105, "Close All"),        item(106, "Save"),       item(107, "Save As..."),
-    item(108, "Save All"),         separator,               item(109, "Batch Assemble..."),
-    item(110, "Batch Extract..."), separator,               item(111, "Exit"),
+    item(command::newFile, "New..."),
+    item(command::open, "Open..."),
+    item(command::close, "Close"),
+    item(command::closeAll, "Close All"),
+    item(command::save, "Save"),
+    item(command::saveAs, "Save As..."),
+    item(command::saveAll, "Save All"),
+    separator,
+    item(command::batchAssemble, "Batch Assemble..."),
+    item(command::batchExtract, "Batch Extract..."),
+    separator,
+    item(command::exit, "Exit"),
 };
 
 constexpr std::array editMenu{
-    item(113, "Undo\tCtrl+Z"),     item(170, "Redo\tCtrl+R"),
-    separator,                     item(114, "Cut\tCtrl+X"),
-    item(115, "Copy\tCtrl+C"),     item(201, "Copy Special..."),
-    item(116, "Paste\tCtrl+V"),    item(117, "Paste Mix\tCtrl+M"),
-    item(118, "Paste Subtract"),   item(119, "Delete\tDel"),
-    separator,                     item(120, "Crop to Selection"),
-    item(121, "Select All\tCtrl+A"),
+    item(command::undo, "Undo\tCtrl+Z"),
+    item(command::redo, "Redo\tCtrl+R"),
+    separator,
+    item(command::cut, "Cut\tCtrl+X"),
+    item(command::copy, "Copy\tCtrl+C"),
+    item(command::copySpecial, "Copy Special..."),
+    item(command::paste, "Paste\tCtrl+V"),
+    item(command::pasteMix, "Paste Mix\tCtrl+M"),
+    item(command::pasteSubtract, "Paste Subtract"),
+    item(command::deleteSelection, "Delete\tDel"),
+    separator,
+    item(command::cropToSelection, "Crop to Selection"),
+    item(command::selectAll, "Select All\tCtrl+A"),
 };
 
 constexpr std::array playMenu{
-    item(122, "Play\tP"), item(123, "Pause\tPause"), item(124, "Stop\tS"), separator,
-    item(126, "Record\tR"), item(127, "Record Options..."),
+    item(command::play, "Play\tP"),     item(command::pause, "Pause\tPause"),
+    item(command::stop, "Stop\tS"),     separator,
+    item(command::record, "Record\tR"), item(command::recordOptions, "Record Options..."),
 };
 
 constexpr std::array quickEffectsMenu{
-    item(132, "Fix distortion"),    item(133, "Invert Waveform Heightwise"),
-    item(129, "Mute"),              item(134, "Pan Left to Right"),
-    item(135, "Pan Right to Left"), item(130, "Quick Fade In"),
-    item(131, "Quick Fade Out"),    item(136, "Reverse Waveform"),
-    item(137, "Swap Channels"),
+    item(command::fixDistortion, "Fix distortion"),
+    item(command::invert, "Invert Waveform Heightwise"),
+    item(command::mute, "Mute"),
+    item(command::panLeftToRight, "Pan Left to Right"),
+    item(command::panRightToLeft, "Pan Right to Left"),
+    item(command::quickFadeIn, "Quick Fade In"),
+    item(command::quickFadeOut, "Quick Fade Out"),
+    item(command::reverse, "Reverse Waveform"),
+    item(command::swapChannels, "Swap Channels"),
 };
 
 constexpr std::array effectsMenu{
     MenuItem{MenuItem::Kind::submenu, 0, "Quick Effects", quickEffectsMenu},
     separator,
-    item(138, "Adjust Volume Baseline...\tB"),
-    item(139, "Change Frequency...\tC"),
-    item(140, "Echo...\tE"),
-    item(142, "Fade In/Out...\tF"),
-    item(141, "Filter...\tCtrl+F"),
-    item(143, "Insert Silence...\tCtrl+S"),
-    item(144, "Noise Removal...\tN"),
-    item(145, "Vibrate...\tCtrl+B"),
-    item(146, "Volume...\tV"),
+    item(command::adjustVolumeBaseline, "Adjust Volume Baseline...\tB"),
+    item(command::changeFrequency, "Change Frequency...\tC"),
+    item(command::echo, "Echo...\tE"),
+    item(command::fade, "Fade In/Out...\tF"),
+    item(command::filter, "Filter...\tCtrl+F"),
+    item(command::insertSilence, "Insert Silence...\tCtrl+S"),
+    item(command::noiseRemoval, "Noise Removal...\tN"),
+    item(command::vibrate, "Vibrate...\tCtrl+B"),
+    item(command::volume, "Volume...\tV"),
 };
 
 constexpr std::array orvantaMenu{
-    item(147, "New Waveform..."),          item(148, "Modulate...\tM"),
-    item(152, "Waveform Properties...\tW"), item(153, "Edit Waveform..."),
-    item(154, "Mix Waveform..."),          item(155, "Subtract Waveform..."),
-    item(156, "Frequency Distribution..."), item(157, "Peak Distribution..."),
+    item(command::newWaveform, "New Waveform..."),
+    item(command::modulate, "Modulate...\tM"),
+    item(command::waveformProperties, "Waveform Properties...\tW"),
+    item(command::editWaveform, "Edit Waveform..."),
+    item(command::mixWaveform, "Mix Waveform..."),
+    item(command::subtractWaveform, "Subtract Waveform..."),
+    item(command::frequencyDistribution, "Frequency Distribution..."),
+    item(command::peakDistribution, "Peak Distribution..."),
 };
 
 constexpr std::array formatMenu{
-    item(158, "Units...\tCtrl+U"),
-    item(159, "Mix Options..."),
+    item(command::units, "Units...\tCtrl+U"),
+    item(command::mixOptions, "Mix Options..."),
     separator,
-    item(162, "Convert Format..."),
-    item(161, "Convert to Mono"),
-    item(160, "Convert to Stereo"),
+    item(command::convertFormat, "Convert Format..."),
+    item(command::convertToMono, "Convert to Mono"),
+    item(command::convertToStereo, "Convert to Stereo"),
     separator,
-    item(163, "Convert to 11025 Hz, 8-bit (Tape/Telephone)"),
-    item(164, "Convert to 11025 Hz, 16-bit"),
-    item(165, "Convert to 22050 Hz, 8-bit (Radio)"),
-    item(166, "Convert to 22050 Hz, 16-bit"),
-    item(167, "Convert to 44100 Hz, 8-bit"),
-    item(168, "Convert to 44100 Hz, 16-bit (CD)"),
+    item(command::convertTo11025Hz8Bit, "Convert to 11025 Hz, 8-bit (Tape/Telephone)"),
+    item(command::convertTo11025Hz16Bit, "Convert to 11025 Hz, 16-bit"),
+    item(command::convertTo22050Hz8Bit, "Convert to 22050 Hz, 8-bit (Radio)"),
+    item(command::convertTo22050Hz16Bit, "Convert to 22050 Hz, 16-bit"),
+    item(command::convertTo44100Hz8Bit, "Convert to 44100 Hz, 8-bit"),
+    item(command::convertTo44100Hz16Bit, "Convert to 44100 Hz, 16-bit (CD)"),
 };
 
 // The open documents are appended after these two.
-constexpr std::array windowMenu{item(169, "Close All"), separator};
+constexpr std::array windowMenu{item(command::windowCloseAll, "Close All"), separator};
 
 constexpr std::array helpMenu{
-    item(203, "Contents\tF1"), item(204, "Index\tShift+F1"), separator,
-    item(205, "About Tessarune"),
+    item(command::helpContents, "Contents\tF1"),
+    item(command::helpIndex, "Index\tShift+F1"),
+    separator,
+    item(command::about, "About Tessarune"),
 };
 
 constexpr std::array<Menu, 8> menus{{
@@ -101,6 +128,8 @@ static_assert(menus[windowMenuPosition].items.size() == windowMenuFixedItems);
 
 }  // namespace
 
-std::span<const Menu> menuBar() { return menus; }
+std::span<const Menu> menuBar() {
+    return menus;
+}
 
 }  // namespace tessarune

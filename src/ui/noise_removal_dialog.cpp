@@ -1,11 +1,11 @@
-#include "editing/edit_operation.h"
-#include "program/edit_reports.h"
 #include "ui/noise_removal_dialog.h"
 
 #include "document/document_table.h"
 #include "document/text_buffer.h"
 #include "document/typed_numbers.h"
+#include "editing/edit_operation.h"
 #include "effects/noise_removal.h"
+#include "program/edit_reports.h"
 
 namespace tessarune {
 

@@ -1,11 +1,11 @@
-#include "editing/edit_operation.h"
-#include "program/edit_reports.h"
 #include "ui/vibrate_dialog.h"
 
 #include "document/document_table.h"
 #include "document/slider_keys.h"
 #include "document/text_buffer.h"
+#include "editing/edit_operation.h"
 #include "effects/vibrate.h"
+#include "program/edit_reports.h"
 
 namespace tessarune {
 

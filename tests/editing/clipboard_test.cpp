@@ -1,5 +1,4 @@
 #include "editing/clipboard.h"
-#include "effects/invert.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,7 @@
 
 #include "document/command_ids.h"
 #include "editing/edit_messages.h"
+#include "effects/invert.h"
 #include "support/app_test.h"
 
 namespace tessarune {

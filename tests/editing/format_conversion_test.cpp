@@ -405,8 +405,9 @@ TEST_F(FormatConversion, RefusedConversionsChangeNothing) {
 
 TEST_F(FormatConversion, AConversionThatCannotBeMadeKeepsTheHistory) {
     // Convert to Stereo, Convert to 44100 Hz 16-bit, and the dialog's 44100 Hz 16-bit stereo.
-    for (const CommandWord command : {160, 168, 0}) {
-        SCOPED_TRACE(command);
+    for (const CommandWord conversion :
+         {command::convertToStereo, command::convertTo44100Hz16Bit, CommandWord{0}}) {
+        SCOPED_TRACE(conversion);
         resetProgramState();
         openWav("kept.wav", 1, 8, 44100, varied(8));
         selectFrames(0, 1);
@@ -414,8 +415,8 @@ TEST_F(FormatConversion, AConversionThatCannotBeMadeKeepsTheHistory) {
         ASSERT_EQ(undoJournal.entryCount, 1);
         current().modified = false;
         setSampleAllocationLimit(current().samples.capacity());
-        if (command != 0) {
-            run(command);
+        if (conversion != 0) {
+            run(conversion);
         } else {
             EXPECT_FALSE(convertToListedFormat(11));
         }

@@ -1,4 +1,3 @@
-#include "editing/edit_operation.h"
 #include "effects/change_frequency.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "editing/edit_operation.h"
 #include "editing/structural_edits.h"
 #include "support/app_test.h"
 

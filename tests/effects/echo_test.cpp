@@ -1,4 +1,3 @@
-#include "editing/edit_operation.h"
 #include "effects/echo.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "document/document_table.h"
+#include "editing/edit_operation.h"
 #include "support/app_test.h"
 #include "support/wav_bytes.h"
 

@@ -1,4 +1,3 @@
-#include "editing/edit_operation.h"
 #include "effects/noise_removal.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "editing/edit_operation.h"
 #include "formats/parabola.h"
 #include "support/app_test.h"
 #include "support/wav_bytes.h"

@@ -133,7 +133,7 @@ class QuickEffectCommands : public testing::AppTest {};
 
 TEST_F(QuickEffectCommands, NothingSelectedMeansTheWholeDocumentWhichStaysSelected) {
     openWav("whole.wav", 1, 8, 11025, eightBit({100, 100, 100}));
-    run(131);  // Quick Fade Out
+    run(command::quickFadeOut);
     EXPECT_EQ(samplesOf(current()), eightBit({100, 50, 0}));
     EXPECT_EQ(current().selStart, 0);
     EXPECT_EQ(current().selLength, 3);
@@ -151,10 +151,10 @@ TEST_F(QuickEffectCommands, EveryQuickEffectUndoesToTheExactBytes) {
             resetProgramState();
             openWav("random.wav", channels, bits, 22050, samples);
             selectFrames(7, 100);
-            for (CommandWord command = 129; command <= 137; ++command) {
+            for (CommandWord effect = command::mute; effect <= command::swapChannels; ++effect) {
                 SCOPED_TRACE(::testing::Message() << channels << " channels, " << bits
-                                                  << " bits, command " << command);
-                run(command);
+                                                  << " bits, command " << effect);
+                run(effect);
                 run(command::undo);
                 EXPECT_EQ(samplesOf(current()), samples);
             }
@@ -164,8 +164,8 @@ TEST_F(QuickEffectCommands, EveryQuickEffectUndoesToTheExactBytes) {
 
 TEST_F(QuickEffectCommands, AMonoDocumentIsUnchangedByPanAndSwapButTheEditIsRecorded) {
     openWav("mono.wav", 1, 16, 22050, samples16({1, 2, 3}));
-    run(134);
-    run(137);
+    run(command::panLeftToRight);
+    run(command::swapChannels);
     EXPECT_EQ(samplesOf(current()), samples16({1, 2, 3}));
     EXPECT_EQ(undoJournal.entryCount, 2);
     EXPECT_TRUE(current().modified);

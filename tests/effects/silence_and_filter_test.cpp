@@ -1,10 +1,10 @@
-#include "editing/edit_operation.h"
 #include "effects/silence_and_filter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "editing/edit_operation.h"
 #include "support/app_test.h"
 
 namespace tessarune {

@@ -1,4 +1,3 @@
-#include "editing/edit_operation.h"
 #include "effects/volume_baseline.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "document/command_ids.h"
+#include "editing/edit_operation.h"
 #include "effects/volume_params.h"
 #include "support/app_test.h"
 #include "support/interleaved_channels.h"

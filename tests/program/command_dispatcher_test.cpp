@@ -103,8 +103,12 @@ TEST_F(CommandDispatcher, WindowEntriesSelectOnlyOpenDocuments) {
 }
 
 TEST_F(CommandDispatcher, UnavailableFeaturesShowTheirMessage) {
-    const std::vector<CommandWord> featureCommands = {126, 127, 141, 147, 148, 149, 150,
-                                                      151, 152, 153, 154, 155, 156, 157};
+    const std::vector<CommandWord> featureCommands = {
+        command::record,          command::recordOptions,         command::filter,
+        command::newWaveform,     command::modulate,              command::hiddenFeature1,
+        command::hiddenFeature2,  command::hiddenFeature3,        command::waveformProperties,
+        command::editWaveform,    command::mixWaveform,           command::subtractWaveform,
+        command::frequencyDistribution, command::peakDistribution};
     for (CommandWord id : featureCommands) {
         SCOPED_TRACE(id);
         platform.messages.clear();
@@ -212,14 +216,14 @@ TEST_F(CommandDispatcher, FormatCommandsConvertAndForgetTheHistory) {
     selectFrames(0, 1);
     run(command::deleteSelection);
     run(command::undo);
-    run(161);  // Convert to Mono
+    run(command::convertToMono);  // Convert to Mono
     EXPECT_EQ(documentTable.currentHeader->channels, 1);
     EXPECT_EQ(samplesOf(current()), testing::samples16({200, -200}));
     EXPECT_TRUE(current().modified);
     run(command::redo);  // nothing left to redo
     EXPECT_EQ(current().frameCount, 2);
 
-    run(163);  // 11025 Hz, 8-bit
+    run(command::convertTo11025Hz8Bit);  // 11025 Hz, 8-bit
     EXPECT_EQ(documentTable.currentHeader->sampleRate, 11025u);
     EXPECT_EQ(documentTable.currentHeader->bitsPerSample, 8);
     EXPECT_EQ(current().frameCount, 1);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "document/command_ids.h"
 #include "document/document_table.h"
 #include "program/command_dispatcher.h"
 #include "program/program_state.h"
@@ -39,7 +40,7 @@ protected:
     // Open... with the chooser answering path.
     void openPath(const std::string& path) {
         platform.openResults.push_back({path});
-        run(103);
+        run(command::open);
     }
 
     // Writes a small WAV file of that name and opens it.

@@ -34,7 +34,7 @@ TEST_F(AboutDialog, ShowsTheIconTheVersionAndOk) {
 }
 
 TEST_F(AboutDialog, OkClosesItAsEscDoes) {
-    run(205);
+    run(command::about);
     platform.delivered.clear();
     press(426, 1);
     EXPECT_FALSE(platform.dialog(426).shown);

@@ -29,7 +29,7 @@ class BatchAssemble : public testing::DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        run(109);
+        run(command::batchAssemble);
         ASSERT_TRUE(platform.dialog(self).shown);
     }
     HeadlessDialog& box() { return platform.dialog(self); }
@@ -144,7 +144,7 @@ TEST_F(BatchAssemble, LoadListsTheStoredNamesAndSaveFindsThemBesideTheContainer)
     box().setChecked(includeHeights, true);
     press(self, cancelButton);
 
-    run(109);
+    run(command::batchAssemble);
     box().setChecked(includeHeights, false);
     loadFrom(first);
     EXPECT_EQ(platform.chooserCalls.back().title, "Load SRF File");
@@ -217,7 +217,7 @@ TEST_F(BatchExtract, WritesTheFilesBesideTheContainerAfterTheQuestion) {
 
     platform.openResults.push_back({container});
     platform.answers.push_back(Answer::no);
-    run(110);
+    run(command::batchExtract);
     EXPECT_EQ(platform.chooserCalls.back().title, "Extract WAV Files from SRF File");
     EXPECT_EQ(platform.messages.back(),
               (ShownMessage{ShownMessage::Kind::question,
@@ -228,7 +228,7 @@ TEST_F(BatchExtract, WritesTheFilesBesideTheContainerAfterTheQuestion) {
 
     platform.openResults.push_back({container});
     platform.answers.push_back(Answer::yes);
-    run(110);
+    run(command::batchExtract);
     EXPECT_EQ(testing::readFileBytes((packed / "a.wav").string()), smallWav(1));
     EXPECT_EQ(testing::readFileBytes((packed / "b.wav").string()), smallWav(2));
     EXPECT_EQ(platform.messages.size(), 2u);
@@ -238,7 +238,7 @@ TEST_F(BatchExtract, ReportsAnInvalidContainerAndSkippedEntries) {
     const std::string bad = put("bad.srf", Bytes(8, 0));
     platform.openResults.push_back({bad});
     platform.answers.push_back(Answer::yes);
-    run(110);
+    run(command::batchExtract);
     EXPECT_EQ(platform.messages.back(),
               (ShownMessage{ShownMessage::Kind::warning, "This is not a valid SRF file.",
                             "Error Loading File"}));
@@ -254,7 +254,7 @@ TEST_F(BatchExtract, ReportsAnInvalidContainerAndSkippedEntries) {
     srf[82] = 7;
     platform.openResults.push_back({put("mixed.srf", srf)});
     platform.answers.push_back(Answer::yes);
-    run(110);
+    run(command::batchExtract);
     EXPECT_EQ(platform.messages.back(),
               (ShownMessage{ShownMessage::Kind::warning, "Some files could not be extracted.",
                             "Batch Extract"}));

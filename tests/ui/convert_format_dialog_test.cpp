@@ -18,7 +18,7 @@ using testing::Bytes;
 using testing::samples16;
 
 constexpr DialogId self = dialog::convertFormat;
-constexpr CommandWord convertFormatCommand = 162;
+constexpr CommandWord convertFormatCommand = command::convertFormat;
 
 // The format fields of a header, comparable as a whole.
 struct Format {

@@ -19,7 +19,7 @@ protected:
 };
 
 TEST_F(CopySpecialDialog, AClickIsStoredAtOnceAndSurvivesCancel) {
-    run(201);
+    run(command::copySpecial);
     EXPECT_EQ(buttons(), (std::vector{true, false, false}));
 
     platform.dialog(403).click(rightChannelOnly);
@@ -33,14 +33,14 @@ TEST_F(CopySpecialDialog, AClickIsStoredAtOnceAndSurvivesCancel) {
     EXPECT_EQ(copyChannels, 2);
     EXPECT_EQ(refreshesDelivered(), 0);
 
-    run(201);
+    run(command::copySpecial);
     EXPECT_EQ(buttons(), (std::vector{false, false, true}));
 }
 
 TEST_F(CopySpecialDialog, RightChannelOnlyOnAnEightBitStereoSelection) {
     openWav("stereo8.wav", 2, 8, 11025, {10, 20, 30, 40, 50, 60, 70, 80});
     selectFrames(1, 2);
-    run(201);
+    run(command::copySpecial);
     platform.dialog(403).click(rightChannelOnly);
     platform.delivered.clear();
     press(403, 1);

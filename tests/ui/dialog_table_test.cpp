@@ -42,10 +42,10 @@ TEST_F(DialogTable, ListsTheTwentySixDialogsInIdOrderAndCreatesTheBuiltOnes) {
 
 TEST_F(DialogTable, FillsTheListsOfTheBuiltDialogs) {
     const std::vector<std::string> units{"Samples", "Bytes", "Milliseconds"};
-    EXPECT_EQ(platform.dialog(422).controlRegistry[1005].items, units);
-    EXPECT_EQ(platform.dialog(422).controlRegistry[1006].items, units);
+    EXPECT_EQ(platform.dialog(dialog::displayUnits).controlRegistry[1005].items, units);
+    EXPECT_EQ(platform.dialog(dialog::displayUnits).controlRegistry[1006].items, units);
 
-    const std::vector<std::string>& formats = platform.dialog(414).controlRegistry[1001].items;
+    const std::vector<std::string>& formats = platform.dialog(dialog::newWaveFile).controlRegistry[1001].items;
     ASSERT_EQ(formats.size(), 12U);
     EXPECT_EQ(formats.front(), "11025 Hz, 8-bit Mono");
     EXPECT_EQ(formats.back(), "44100 Hz, 16-bit Stereo");
@@ -92,7 +92,11 @@ TEST_F(DialogTable, CommandsOpenTheirDialogsAndClosingGivesTheWindowBack) {
         bool refreshesOnClose;
     };
     const Case cases[] = {
-        {102, 414, false}, {158, 422, true}, {159, 411, true}, {201, 403, false}, {205, 426, true},
+        {command::newFile, dialog::newWaveFile, false},
+        {command::units, dialog::displayUnits, true},
+        {command::mixOptions, dialog::mixOptions, true},
+        {command::copySpecial, dialog::copySpecial, false},
+        {command::about, dialog::about, true},
     };
     for (const Case& c : cases) {
         for (const bool byCloseBox : {false, true}) {

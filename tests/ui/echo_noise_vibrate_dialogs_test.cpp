@@ -21,9 +21,9 @@ namespace {
 using testing::Bytes;
 using testing::encodeSamples;
 
-constexpr CommandWord echoCommand = 140;
-constexpr CommandWord noiseRemovalCommand = 144;
-constexpr CommandWord vibrateCommand = 145;
+constexpr CommandWord echoCommand = command::echo;
+constexpr CommandWord noiseRemovalCommand = command::noiseRemoval;
+constexpr CommandWord vibrateCommand = command::vibrate;
 
 class EffectDialogs : public testing::DialogTest {
 protected:

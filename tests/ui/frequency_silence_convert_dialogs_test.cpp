@@ -20,8 +20,8 @@ namespace {
 
 using testing::Bytes;
 
-constexpr CommandWord changeFrequencyCommand = 139;
-constexpr CommandWord insertSilenceCommand = 143;
+constexpr CommandWord changeFrequencyCommand = command::changeFrequency;
+constexpr CommandWord insertSilenceCommand = command::insertSilence;
 constexpr DialogId frequencyDialog = dialog::changeFrequency;
 constexpr DialogId silenceDialog = dialog::insertSilence;
 constexpr DialogId filterDialog = dialog::filter;
@@ -323,7 +323,7 @@ TEST_F(InsertSilenceDialog, WithNothingSelectedTheSelectionModeInsertsNothing) {
 
 TEST_F(InsertSilenceDialog, ANewEmptyDocumentTakesATypedLengthAtItsStart) {
     using namespace insert_silence_dialog;
-    run(102);  // New...
+    run(command::newFile);  // New...
     press(dialog::newWaveFile, okButton);
     ASSERT_EQ(documentTable.documentCount, 1);
     ASSERT_EQ(current().dataBytes, 0);

@@ -98,13 +98,13 @@ TEST(Accelerators, MatchTheirModifiersExactly) {
         std::optional<CommandWord> command;
     };
     const Case cases[] = {
-        {{'P'}, 122},
+        {{'P'}, command::play},
         {{'P', true}, std::nullopt},
-        {{'S', false, true}, 143},  // Insert Silence, not Save
-        {{'S'}, 124},
-        {{keyOf(Key::f1)}, 203},
-        {{keyOf(Key::f1), true}, 204},
-        {{keyOf(Key::del)}, 119},
+        {{'S', false, true}, command::insertSilence},  // not Save
+        {{'S'}, command::stop},
+        {{keyOf(Key::f1)}, command::helpContents},
+        {{keyOf(Key::f1), true}, command::helpIndex},
+        {{keyOf(Key::del)}, command::deleteSelection},
         {{'Z', false, true, true}, std::nullopt},
         {{'Q'}, std::nullopt},
     };

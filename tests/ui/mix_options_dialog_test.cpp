@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(MixOptionsDialog, OpensWithTheSettingsAndOnlyOkStoresTheClicks) {
-    run(159);
+    run(command::mixOptions);
     EXPECT_FALSE(platform.windowEnabled);
     EXPECT_EQ(checkedButtons(), (std::vector<ControlId>{1026, 1029, 1033}));
 
@@ -48,19 +48,19 @@ TEST_F(MixOptionsDialog, OpensWithTheSettingsAndOnlyOkStoresTheClicks) {
     EXPECT_FALSE(platform.dialog(411).shown);
     EXPECT_TRUE(platform.windowEnabled);
 
-    run(159);
+    run(command::mixOptions);
     EXPECT_EQ(checkedButtons(), (std::vector<ControlId>{1025, 1032, 1034}));
 }
 
 TEST_F(MixOptionsDialog, CancelDropsTheClicks) {
-    run(159);
+    run(command::mixOptions);
     clickAll({1031, 1028, 1034});
     platform.delivered.clear();
     press(411, 2);
     EXPECT_TRUE(optionsAre(startupMixOptions));
     EXPECT_EQ(refreshesDelivered(), 1);
 
-    run(159);
+    run(command::mixOptions);
     EXPECT_EQ(checkedButtons(), (std::vector<ControlId>{1026, 1029, 1033}));
     press(411, 1);  // OK after a cancelled showing stores nothing of it
     EXPECT_TRUE(optionsAre(startupMixOptions));

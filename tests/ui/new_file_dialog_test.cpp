@@ -16,7 +16,7 @@ class NewFileDialog : public testing::DialogTest {};
 
 TEST_F(NewFileDialog, OpensAtTheCurrentFormatAndOkCreatesTheChosenOne) {
     openWav("stereo8.wav", 2, 8, 22050, testing::Bytes(8, 0x80));  // entry 5
-    run(102);
+    run(command::newFile);
     EXPECT_TRUE(platform.dialog(414).shown);
     EXPECT_FALSE(platform.windowEnabled);
     EXPECT_EQ(platform.dialog(414).currentItem(formatList), 5);
@@ -38,7 +38,7 @@ TEST_F(NewFileDialog, OpensAtTheCurrentFormatAndOkCreatesTheChosenOne) {
 
 TEST_F(NewFileDialog, WithoutAChoiceOkCreates44100Hz16BitStereo) {
     openWav("odd-rate.wav", 1, 8, 8000, testing::Bytes(8, 0x80));  // in no standard format
-    run(102);
+    run(command::newFile);
     EXPECT_EQ(platform.dialog(414).currentItem(formatList), -1);
     press(414, 1);
 

@@ -22,20 +22,20 @@ protected:
 };
 
 TEST_F(UnitsDialog, OpensWithTheCurrentUnits) {
-    run(158);
-    EXPECT_TRUE(platform.dialog(422).shown);
+    run(command::units);
+    EXPECT_TRUE(platform.dialog(dialog::displayUnits).shown);
     EXPECT_FALSE(platform.windowEnabled);
-    EXPECT_EQ(platform.dialog(422).currentItem(editUnitList), 0);
-    EXPECT_EQ(platform.dialog(422).currentItem(startupUnitList), 0);
+    EXPECT_EQ(platform.dialog(dialog::displayUnits).currentItem(editUnitList), 0);
+    EXPECT_EQ(platform.dialog(dialog::displayUnits).currentItem(startupUnitList), 0);
 }
 
 TEST_F(UnitsDialog, MillisecondsAndOkSwitchTheUnitsComboAndTheBoxes) {
     openSecond();
-    run(158);
-    platform.dialog(422).choose(editUnitList, 2);
-    platform.dialog(422).choose(startupUnitList, 1);
+    run(command::units);
+    platform.dialog(dialog::displayUnits).choose(editUnitList, 2);
+    platform.dialog(dialog::displayUnits).choose(startupUnitList, 1);
     platform.delivered.clear();
-    press(422, 1);
+    press(dialog::displayUnits, okButton);
 
     EXPECT_EQ(displayUnit, DisplayUnit::milliseconds);
     EXPECT_EQ(startupUnit, 1);
@@ -44,22 +44,22 @@ TEST_F(UnitsDialog, MillisecondsAndOkSwitchTheUnitsComboAndTheBoxes) {
     EXPECT_EQ(box(control::startBox), "100");
     EXPECT_EQ(box(control::lengthBox), "200");
     EXPECT_EQ(box(control::endBox), "300");
-    EXPECT_FALSE(platform.dialog(422).shown);
+    EXPECT_FALSE(platform.dialog(dialog::displayUnits).shown);
     EXPECT_TRUE(platform.windowEnabled);
 
     // Both choices are shown again on reopening.
-    run(158);
-    EXPECT_EQ(platform.dialog(422).currentItem(editUnitList), 2);
-    EXPECT_EQ(platform.dialog(422).currentItem(startupUnitList), 1);
+    run(command::units);
+    EXPECT_EQ(platform.dialog(dialog::displayUnits).currentItem(editUnitList), 2);
+    EXPECT_EQ(platform.dialog(dialog::displayUnits).currentItem(startupUnitList), 1);
 }
 
 TEST_F(UnitsDialog, CancelChangesNothingButStillRefreshes) {
     openSecond();
-    run(158);
-    platform.dialog(422).choose(editUnitList, 1);
-    platform.dialog(422).choose(startupUnitList, 2);
+    run(command::units);
+    platform.dialog(dialog::displayUnits).choose(editUnitList, 1);
+    platform.dialog(dialog::displayUnits).choose(startupUnitList, 2);
     platform.delivered.clear();
-    press(422, 2);
+    press(dialog::displayUnits, cancelButton);
 
     EXPECT_EQ(displayUnit, DisplayUnit::samples);
     EXPECT_EQ(startupUnit, 0);
@@ -69,16 +69,16 @@ TEST_F(UnitsDialog, CancelChangesNothingButStillRefreshes) {
 }
 
 TEST_F(UnitsDialog, TheStartupChoiceIsForgottenByTheNextStart) {
-    run(158);
-    platform.dialog(422).choose(startupUnitList, 2);
-    press(422, 1);
+    run(command::units);
+    platform.dialog(dialog::displayUnits).choose(startupUnitList, 2);
+    press(dialog::displayUnits, okButton);
     ASSERT_EQ(startupUnit, 2);
 
     resetProgramState();
     resetDialogSettings();
-    run(158);
-    EXPECT_EQ(platform.dialog(422).currentItem(editUnitList), 0);
-    EXPECT_EQ(platform.dialog(422).currentItem(startupUnitList), 0);
+    run(command::units);
+    EXPECT_EQ(platform.dialog(dialog::displayUnits).currentItem(editUnitList), 0);
+    EXPECT_EQ(platform.dialog(dialog::displayUnits).currentItem(startupUnitList), 0);
 }
 
 }  // namespace

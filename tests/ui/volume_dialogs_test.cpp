@@ -20,9 +20,9 @@ namespace {
 using testing::Bytes;
 using testing::samples16;
 
-constexpr CommandWord volumeCommand = 146;
-constexpr CommandWord fadeCommand = 142;
-constexpr CommandWord baselineCommand = 138;
+constexpr CommandWord volumeCommand = command::volume;
+constexpr CommandWord fadeCommand = command::fade;
+constexpr CommandWord baselineCommand = command::adjustVolumeBaseline;
 
 // The edit that was done last, as the journal keeps it.
 const EditOperation& latestEdit() {

@@ -1,11 +1,11 @@
-#include "editing/edit_operation.h"
-#include "effects/effect_dispatch.h"
+#include "effects/effect_table.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "document/command_ids.h"
+#include "editing/edit_operation.h"
 #include "effects/change_frequency.h"
 #include "effects/echo.h"
 #include "effects/noise_removal.h"
@@ -21,6 +21,22 @@ namespace {
 using testing::Bytes;
 
 class EffectDispatch : public testing::AppTest {};
+
+// A key given twice would send a command, a name or an opcode to another row than its own.
+TEST(EffectTable, EveryRowIsFoundByItsOpcodeCommandAndName) {
+    for (const EffectRow& row : effectTable()) {
+        SCOPED_TRACE(::testing::Message() << "opcode " << int{row.opcode});
+        EXPECT_EQ(effectOfOpcode(row.opcode), &row);
+        if (row.command != 0) {
+            EXPECT_EQ(effectOfCommand(row.command), &row);
+        }
+        if (!row.cliName.empty()) {
+            EXPECT_EQ(effectOfCliName(row.cliName), &row);
+        }
+    }
+    EXPECT_EQ(effectOfCommand(command::undo), nullptr);
+    EXPECT_EQ(effectOfCliName("loud"), nullptr);
+}
 
 // Each dialog effect changes only its range, one channel at a time, and its undo gives back
 // exactly the bytes it had.

@@ -1,0 +1,199 @@
+#include "effects/effect_table.h"
+
+#include <array>
+
+#include "document/command_ids.h"
+#include "document/document_table.h"
+#include "effects/channel_run.h"
+#include "effects/echo.h"
+#include "effects/fix_distortion.h"
+#include "effects/invert.h"
+#include "effects/noise_removal.h"
+#include "effects/quick_effects.h"
+#include "effects/silence_and_filter.h"
+#include "effects/vibrate.h"
+#include "effects/volume_baseline.h"
+#include "effects/volume_params.h"
+#include "formats/sample_cursor.h"
+
+namespace tessarune {
+
+namespace {
+
+const WavHeader& headerOf(const EditOperation& operation) {
+    return documentTable.headers[static_cast<std::size_t>(operation.doc)];
+}
+
+// The range's frames, for the frame-wise effects.
+struct FrameRange {
+    std::uint8_t* first;
+    std::int32_t frames;
+    FormatCode layout;
+};
+
+FrameRange framesOf(const EditOperation& operation) {
+    const WavHeader& header = headerOf(operation);
+    std::uint8_t* first = documentTable.documents[static_cast<std::size_t>(operation.doc)]
+                              .samples.data() +
+                          std::int64_t{operation.start} * header.blockAlign;
+    return {first, operation.count, formatCodeOf(header.channels, header.bitsPerSample)};
+}
+
+// The range's channel: its first sample and the frames stride bytes apart.
+ChannelRun channelOf(const EditOperation& operation, int channel) {
+    AudioDocument& document = documentTable.documents[static_cast<std::size_t>(operation.doc)];
+    const WavHeader& header = headerOf(operation);
+    const bool wide = header.bitsPerSample == 16;
+    ChannelRun run;
+    run.stride = header.blockAlign;
+    run.frames = operation.count;
+    run.wide = wide;
+    run.first = document.samples.data() + std::int64_t{operation.start} * header.blockAlign +
+                channel * (wide ? 2 : 1);
+    return run;
+}
+
+bool isStereoDocument(int doc) {
+    return documentTable.headers[static_cast<std::size_t>(doc)].channels == 2;
+}
+
+using ChannelEffect = void (*)(const ChannelRun&, const EditOperation&);
+
+// Channel 0 completely, then channel 1.
+template <ChannelEffect effect>
+void forEachChannel(const EditOperation& operation) {
+    effect(channelOf(operation, 0), operation);
+    if (isStereoDocument(operation.doc)) {
+        effect(channelOf(operation, 1), operation);
+    }
+}
+
+// Each channel vibrates with the source's matching channel; a mono source serves both.
+void vibrateChannels(const EditOperation& operation) {
+    const int source = vibrateSourceDocument(operation);
+    const WavHeader& sourceHeader = documentTable.headers[static_cast<std::size_t>(source)];
+    const std::int32_t secondOffset =
+        sourceHeader.channels != 2 ? 0 : (sourceHeader.bitsPerSample == 16 ? 2 : 1);
+    vibrate(channelOf(operation, 0), operation, 0);
+    if (isStereoDocument(operation.doc)) {
+        vibrate(channelOf(operation, 1), operation, secondOffset);
+    }
+}
+
+void mute(const EditOperation& operation) {
+    const FrameRange range = framesOf(operation);
+    muteFrames(range.first, range.frames, range.layout);
+}
+
+template <bool fadeIn>
+void quickFadeOf(const EditOperation& operation) {
+    const FrameRange range = framesOf(operation);
+    quickFade(range.first, range.frames, range.layout, fadeIn);
+}
+
+void invert(const EditOperation& operation) {
+    invertSamples(framesOf(operation).first, headerOf(operation), operation.count);
+}
+
+template <bool leftToRight>
+void pan(const EditOperation& operation) {
+    const FrameRange range = framesOf(operation);
+    panFrames(range.first, range.frames, range.layout, leftToRight);
+}
+
+void reverse(const EditOperation& operation) {
+    const FrameRange range = framesOf(operation);
+    reverseFrames(range.first, range.frames, range.layout);
+}
+
+void swap(const EditOperation& operation) {
+    const FrameRange range = framesOf(operation);
+    swapChannels(range.first, range.frames, range.layout);
+}
+
+void volume(const EditOperation& operation) {
+    const FrameRange range = framesOf(operation);
+    scaleFrames(range.first, range.frames, range.layout,
+                volumeParamsFrom(operation.params).factor);
+}
+
+void fade(const EditOperation& operation) {
+    const FrameRange range = framesOf(operation);
+    const FadeParams params = fadeParamsFrom(operation.params);
+    fadeFrames(range.first, range.frames, range.layout, params.startVolume, params.endVolume);
+}
+
+constexpr std::array effects{
+    // The Quick Effects submenu: run at once.
+    EffectRow{opMute, command::mute, "mute", 0, mute},
+    EffectRow{opQuickFadeIn, command::quickFadeIn, "quick-fade-in", 0, quickFadeOf<true>},
+    EffectRow{opQuickFadeOut, command::quickFadeOut, "quick-fade-out", 0, quickFadeOf<false>},
+    EffectRow{opFixDistortion, command::fixDistortion, "fix-distortion", 0,
+              forEachChannel<fixDistortion>},
+    EffectRow{opInvert, command::invert, "invert", 0, invert},
+    EffectRow{opPanLeftToRight, command::panLeftToRight, "pan-left-to-right", 0, pan<true>},
+    EffectRow{opPanRightToLeft, command::panRightToLeft, "pan-right-to-left", 0, pan<false>},
+    EffectRow{opReverse, command::reverse, "reverse", 0, reverse},
+    EffectRow{opSwapChannels, command::swapChannels, "swap-channels", 0, swap},
+    // The Effects menu's dialogs.
+    EffectRow{opVolumeBaseline, command::adjustVolumeBaseline, "baseline", dialog::volumeBaseline,
+              forEachChannel<adjustBaseline>},
+    EffectRow{opChangeFrequency, command::changeFrequency, "change-frequency",
+              dialog::changeFrequency, nullptr},
+    EffectRow{opEcho, command::echo, "echo", dialog::echo, forEachChannel<echo>},
+    EffectRow{opFade, command::fade, "fade", dialog::fade, fade},
+    // The menu's Filter... says the feature is unavailable; its dialog is not reached yet.
+    EffectRow{opFilter, 0, "", dialog::filter, forEachChannel<filterChannel>},
+    EffectRow{opInsertSilence, command::insertSilence, "insert-silence", dialog::insertSilence,
+              nullptr},
+    EffectRow{opNoiseRemoval, command::noiseRemoval, "noise-removal", dialog::noiseRemoval,
+              forEachChannel<removeNoise>},
+    EffectRow{opVibrate, command::vibrate, "vibrate", dialog::vibrate, vibrateChannels},
+    EffectRow{opVolume, command::volume, "volume", dialog::volume, volume},
+};
+
+template <typename Matches>
+const EffectRow* findEffect(Matches matches) {
+    for (const EffectRow& row : effects) {
+        if (matches(row)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::span<const EffectRow> effectTable() { return effects; }
+
+const EffectRow* effectOfOpcode(std::int8_t opcode) {
+    return findEffect([opcode](const EffectRow& row) { return row.opcode == opcode; });
+}
+
+const EffectRow* effectOfCommand(CommandWord command) {
+    return command == 0 ? nullptr : findEffect([command](const EffectRow& row) {
+        return row.command == command;
+    });
+}
+
+const EffectRow* effectOfCliName(std::string_view name) {
+    return name.empty() ? nullptr : findEffect([name](const EffectRow& row) {
+        return row.cliName == name;
+    });
+}
+
+bool isEffect(std::int8_t opcode) {
+    const EffectRow* row = effectOfOpcode(opcode);
+    return row != nullptr && row->routine != nullptr;
+}
+
+void applyEffect(const EditOperation& operation) {
+    if (operation.count <= 0) {
+        return;
+    }
+    if (const EffectRow* row = effectOfOpcode(operation.opcode); row && row->routine) {
+        row->routine(operation);
+    }
+}
+
+}  // namespace tessarune

@@ -1,0 +1,41 @@
+// Every effect, one row each: the opcode that names it in an edit, the menu command and the
+// batch tool's name that start it, the dialog that asks for its settings, and its routine.
+// Adding an effect is one row here and one file beside this one.
+//
+// A routine changes the operation's range (doc, start, count) in place; the range keeps its
+// length. Effects that change a document's length (a change of frequency, inserted silence)
+// have no routine: the edit executor performs them.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "document/dialog_windows.h"
+#include "document/edit_record.h"
+#include "platform/commands.h"
+
+namespace tessarune {
+
+struct EffectRow {
+    std::int8_t opcode;
+    CommandWord command;       // 0: no menu command starts it yet
+    std::string_view cliName;  // empty: not in the batch tool
+    DialogId dialog;           // 0: a quick effect, run at once on the selection
+    void (*routine)(const EditOperation& operation);  // null: the executor performs it
+};
+
+std::span<const EffectRow> effectTable();
+
+const EffectRow* effectOfOpcode(std::int8_t opcode);
+const EffectRow* effectOfCommand(CommandWord command);
+const EffectRow* effectOfCliName(std::string_view name);
+
+// Applies the operation's effect to its range; channel-wise effects run for channel 0, then
+// for channel 1 of a stereo document. Called by the executor after the range was saved.
+void applyEffect(const EditOperation& operation);
+
+// The opcode has a routine that applyEffect runs.
+bool isEffect(std::int8_t opcode);
+
+}  // namespace tessarune
