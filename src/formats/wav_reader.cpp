@@ -67,16 +67,25 @@ bool isPcm(const FormatChunk& format) {
 }
 
 // Sizes that are zero or disagree with each other, or a rate whose byteRate cannot be held.
-bool sizesAgree(const FormatChunk& format) {
-    if (format.channels == 0 || format.bitsPerSample == 0 || format.sampleRate == 0) {
-        return false;
+WavLayoutStatus checkSizes(const FormatChunk& format) {
+    if (format.channels == 0) {
+        return WavLayoutStatus::zeroChannels;
+    }
+    if (format.bitsPerSample == 0) {
+        return WavLayoutStatus::zeroBitsPerSample;
+    }
+    if (format.sampleRate == 0) {
+        return WavLayoutStatus::zeroSampleRate;
     }
     const unsigned bytesPerSample = (format.bitsPerSample + 7u) / 8u;
     if (format.blockAlign != format.channels * bytesPerSample) {
-        return false;
+        return WavLayoutStatus::blockAlignDisagrees;
     }
     const std::uint64_t byteRate = std::uint64_t{format.sampleRate} * format.blockAlign;
-    return byteRate <= std::numeric_limits<std::int32_t>::max();
+    if (byteRate > std::numeric_limits<std::int32_t>::max()) {
+        return WavLayoutStatus::byteRateTooLarge;
+    }
+    return WavLayoutStatus::ok;
 }
 
 bool isSupported(const FormatChunk& format) {
@@ -87,23 +96,29 @@ bool isSupported(const FormatChunk& format) {
 WavLayoutStatus checkFormat(const FormatChunk& format) {
     // Compressed formats have sizes of their own, so only PCM is held to the PCM rules.
     if (!isPcm(format)) {
-        return WavLayoutStatus::unsupported;
+        return WavLayoutStatus::notPcm;
     }
-    if (!sizesAgree(format)) {
-        return WavLayoutStatus::notValid;
+    const WavLayoutStatus sizes = checkSizes(format);
+    if (sizes != WavLayoutStatus::ok) {
+        return sizes;
     }
-    return isSupported(format) ? WavLayoutStatus::ok : WavLayoutStatus::unsupported;
+    return isSupported(format) ? WavLayoutStatus::ok : WavLayoutStatus::unsupportedLayout;
+}
+
+// A read that came up short: the file failed, or it ends before the bytes asked for.
+WavLayoutStatus shortRead(const FileReader& reader, WavLayoutStatus ended) {
+    return reader.failed() ? WavLayoutStatus::readError : ended;
 }
 
 WavLayoutStatus readFormatChunk(FileReader& reader, std::int64_t body, std::uint32_t size,
                                 FormatChunk& format) {
     std::array<std::uint8_t, extensibleFormatBytes> bytes{};
     if (size < pcmFormatBytes) {
-        return WavLayoutStatus::notValid;
+        return WavLayoutStatus::formatTooShort;
     }
     const std::size_t wanted = std::min<std::uint32_t>(size, extensibleFormatBytes);
     if (!reader.readAt(body, bytes.data(), wanted)) {
-        return reader.failed() ? WavLayoutStatus::readError : WavLayoutStatus::notValid;
+        return shortRead(reader, WavLayoutStatus::chunkPastFile);
     }
     format.size = size;
     format.formatTag = loadU16(&bytes[0]);
@@ -113,7 +128,7 @@ WavLayoutStatus readFormatChunk(FileReader& reader, std::int64_t body, std::uint
     format.bitsPerSample = loadU16(&bytes[14]);
     if (format.formatTag == formatExtensible) {
         if (size < extensibleFormatBytes) {
-            return WavLayoutStatus::notValid;
+            return WavLayoutStatus::extensibleTooShort;
         }
         format.pcmSubFormat = std::equal(pcmSubFormat.begin(), pcmSubFormat.end(), &bytes[24]);
     }
@@ -167,11 +182,13 @@ WavLayoutStatus readWavLayout(std::FILE* file, WavLayout& layout) {
 
     std::array<std::uint8_t, 12> riff{};
     if (!reader.readAt(0, riff.data(), riff.size())) {
-        return reader.failed() ? WavLayoutStatus::readError : WavLayoutStatus::notValid;
+        return shortRead(reader, WavLayoutStatus::noRiff);
     }
-    if (fourCCValue(loadFourCC(&riff[0])) != fourCCValue("RIFF") ||
-        fourCCValue(loadFourCC(&riff[8])) != fourCCValue("WAVE")) {
-        return WavLayoutStatus::notValid;
+    if (fourCCValue(loadFourCC(&riff[0])) != fourCCValue("RIFF")) {
+        return WavLayoutStatus::noRiff;
+    }
+    if (fourCCValue(loadFourCC(&riff[8])) != fourCCValue("WAVE")) {
+        return WavLayoutStatus::noWave;
     }
 
     FormatChunk format;
@@ -180,7 +197,8 @@ WavLayoutStatus readWavLayout(std::FILE* file, WavLayout& layout) {
     for (;;) {
         std::array<std::uint8_t, 8> chunkHeader{};
         if (!reader.readAt(position, chunkHeader.data(), chunkHeader.size())) {
-            return reader.failed() ? WavLayoutStatus::readError : WavLayoutStatus::notValid;
+            return shortRead(
+                reader, haveFormat ? WavLayoutStatus::noDataChunk : WavLayoutStatus::noFormatChunk);
         }
         const std::uint32_t id = fourCCValue(loadFourCC(&chunkHeader[0]));
         const std::uint32_t size = loadU32(&chunkHeader[4]);
@@ -203,11 +221,11 @@ WavLayoutStatus readWavLayout(std::FILE* file, WavLayout& layout) {
             }
             case fourCCValue("data"): {
                 if (!haveFormat) {
-                    return WavLayoutStatus::notValid;
+                    return WavLayoutStatus::dataBeforeFormat;
                 }
                 const std::int64_t present = std::min<std::int64_t>(size, fileSize - body);
                 if (present > std::numeric_limits<std::int32_t>::max()) {
-                    return WavLayoutStatus::notValid;
+                    return WavLayoutStatus::dataTooLarge;
                 }
                 const auto whole = static_cast<std::int32_t>(present - present % format.blockAlign);
                 layout.header = headerOf(riff, format, whole);
@@ -222,6 +240,10 @@ WavLayoutStatus readWavLayout(std::FILE* file, WavLayout& layout) {
             }
             default:
                 break;  // LIST, fact, cue and the like carry nothing the editor keeps
+        }
+        // Named here rather than taken for a missing chunk; only the data chunk may be cut short.
+        if (body + size > fileSize) {
+            return WavLayoutStatus::chunkPastFile;
         }
         position = body + size + (size & 1);
     }

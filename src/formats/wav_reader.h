@@ -11,12 +11,27 @@
 
 namespace tessarune {
 
+// What the reader made of a file: ok, truncated, or the check that refused it.
 enum class WavLayoutStatus {
     ok,
-    truncated,    // the data chunk runs past the end of the file; what exists is described
-    notValid,     // not RIFF/WAVE, a chunk missing, or sizes that disagree
-    unsupported,  // not PCM with 8 or 16 bits and one or two channels
-    readError,    // the file could not be read
+    truncated,           // the data chunk runs past the end of the file; what exists is described
+    noRiff,              // the file does not begin with a whole RIFF header
+    noWave,              // a RIFF file of another kind
+    formatTooShort,      // a format chunk of fewer than 16 bytes
+    extensibleTooShort,  // the extensible tag in a format chunk of fewer than 40 bytes
+    chunkPastFile,       // a chunk before the data claims more bytes than the file holds
+    notPcm,              // compressed or floating-point samples
+    zeroChannels,
+    zeroBitsPerSample,
+    zeroSampleRate,
+    blockAlignDisagrees,  // blockAlign is not channels times the bytes of one sample
+    byteRateTooLarge,     // sampleRate times blockAlign beyond 2^31 - 1
+    unsupportedLayout,    // PCM, but not 8 or 16 bits with one or two channels
+    dataBeforeFormat,
+    noFormatChunk,  // the chunks end without one
+    noDataChunk,    // the chunks end after the format chunk without one
+    dataTooLarge,   // more sample bytes than a document can hold
+    readError,      // the file could not be read
 };
 
 struct WavLayout {

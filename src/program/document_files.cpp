@@ -25,21 +25,39 @@ bool allocateSamples(AudioDocument& document) {
     return document.samples.allocate(std::min(sampleWindowBytes, document.dataBytes));
 }
 
+// The one table from the reader's outcomes to what the user is told; a new outcome without
+// a row here does not compile.
 void showLayoutProblem(WavLayoutStatus status) {
+    std::string_view message;
     switch (status) {
-        case WavLayoutStatus::notValid:
-            showWarning(messages::notValidWav, messages::errorLoadingFile);
-            break;
-        case WavLayoutStatus::unsupported:
-            showWarning(messages::unsupportedWav, messages::errorLoadingFile);
-            break;
-        case WavLayoutStatus::readError:
-            showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
-            break;
         case WavLayoutStatus::ok:
         case WavLayoutStatus::truncated:
+            return;
+        case WavLayoutStatus::noRiff:
+        case WavLayoutStatus::noWave:
+        case WavLayoutStatus::formatTooShort:
+        case WavLayoutStatus::extensibleTooShort:
+        case WavLayoutStatus::chunkPastFile:
+        case WavLayoutStatus::zeroChannels:
+        case WavLayoutStatus::zeroBitsPerSample:
+        case WavLayoutStatus::zeroSampleRate:
+        case WavLayoutStatus::blockAlignDisagrees:
+        case WavLayoutStatus::byteRateTooLarge:
+        case WavLayoutStatus::dataBeforeFormat:
+        case WavLayoutStatus::noFormatChunk:
+        case WavLayoutStatus::noDataChunk:
+        case WavLayoutStatus::dataTooLarge:
+            message = messages::notValidWav;
+            break;
+        case WavLayoutStatus::notPcm:
+        case WavLayoutStatus::unsupportedLayout:
+            message = messages::unsupportedWav;
+            break;
+        case WavLayoutStatus::readError:
+            message = messages::cannotOpenForReading;
             break;
     }
+    showWarning(message, messages::errorLoadingFile);
 }
 
 }  // namespace
