@@ -13,7 +13,7 @@
 #include "editing/format_conversion.h"
 #include "editing/structural_edits.h"
 #include "effects/echo.h"
-#include "effects/effect_dispatch.h"
+#include "effects/effect_table.h"
 #include "effects/noise_removal.h"
 #include "effects/vibrate.h"
 #include "effects/volume_baseline.h"
