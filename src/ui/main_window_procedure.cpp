@@ -24,13 +24,13 @@ namespace {
 
 // Client pixels; the lists' height is their own.
 constexpr std::array<ControlTemplate, 13> windowControls{{
-    // Play, Pause, Stop, Record, Waveform Properties, Mix Options: each sends its command.
-    {ControlKind::iconButton, 122, "", 2, 2, 24, 24, 301},
-    {ControlKind::iconButton, 123, "", 26, 2, 24, 24, 302},
-    {ControlKind::iconButton, 124, "", 50, 2, 24, 24, 303},
-    {ControlKind::iconButton, 126, "", 74, 2, 24, 24, 304},
-    {ControlKind::iconButton, 152, "", 358, 2, 24, 24, 308},
-    {ControlKind::iconButton, 159, "", 382, 2, 24, 24, 309},
+    // Each button sends its command.
+    {ControlKind::iconButton, command::play, "", 2, 2, 24, 24, 301},
+    {ControlKind::iconButton, command::pause, "", 26, 2, 24, 24, 302},
+    {ControlKind::iconButton, command::stop, "", 50, 2, 24, 24, 303},
+    {ControlKind::iconButton, command::record, "", 74, 2, 24, 24, 304},
+    {ControlKind::iconButton, command::waveformProperties, "", 358, 2, 24, 24, 308},
+    {ControlKind::iconButton, command::mixOptions, "", 382, 2, 24, 24, 309},
     {ControlKind::button, control::updateSelectionButton, "Update Selection", 390, 32, 100, 24},
     {ControlKind::dropDownList, control::unitsCombo, "", 136, 2, 84, 0},
     {ControlKind::dropDownList, control::magnificationCombo, "", 298, 2, 44, 0},
