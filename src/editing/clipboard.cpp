@@ -35,19 +35,26 @@ bool copySelection(int doc) {
     if (document.selLength == 0) {
         return true;
     }
-    if (document.selLength > clipboardCapacity) {
-        showWarning(messages::selectionTooLongForClipboard, messages::clipboardCaption);
-        return false;
-    }
-    if (document.selStart + document.selLength > document.windowLength) {
+    if (std::int64_t{document.selStart} + document.selLength > document.windowLength) {
         showWarning(messages::documentTooLargeToEdit, messages::memoryError);
         return false;
     }
+    // A fresh block, so that the old contents stay when it cannot be had.
+    SampleBlock copied;
+    if (!copied.allocate(document.selLength)) {
+        showWarning(messages::outOfMemoryForSamples, messages::clipboardCaption);
+        return false;
+    }
+    std::memcpy(copied.data(), document.samples.data() + document.selStart,
+                static_cast<std::size_t>(document.selLength));
+    clipboard.clipData = std::move(copied);
     clipboard.clipHeader = documentTable.headers[static_cast<std::size_t>(doc)];
     clipboard.clipLength = document.selLength;
-    std::memcpy(clipboard.clipData.get(), document.samples.data() + document.selStart,
-                static_cast<std::size_t>(document.selLength));
     return true;
+}
+
+bool reserveClipboard(std::int64_t bytes) {
+    return bytes <= clipboardLimit && clipboard.clipData.grow(static_cast<std::int32_t>(bytes));
 }
 
 void copySpecial(int doc) {
@@ -62,13 +69,11 @@ void copySpecial(int doc) {
     }
     // Left only silences the right channel, and the other way round.
     const int silenced = copyChannels == 1 ? 1 : 0;
-    silenceChannel(clipboard.clipData.get(), clipboard.clipLength, layout, silenced);
+    silenceChannel(clipboard.clipData.data(), clipboard.clipLength, layout, silenced);
 }
 
 void resetClipboard() {
-    if (!clipboard.clipData) {
-        clipboard.clipData = std::make_unique<std::uint8_t[]>(clipboardCapacity);
-    }
+    clipboard.clipData.release();
     clipboard.clipHeader = WavHeader{};
     clipboard.clipLength = 0;
     copyChannels = 0;

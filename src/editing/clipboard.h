@@ -4,18 +4,20 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <limits>
 
+#include "document/sample_block.h"
 #include "formats/wav_header.h"
 
 namespace tessarune {
 
-inline constexpr std::int32_t clipboardCapacity = 1'048'576;
+// The clipboard holds any selection memory allows, as a document can.
+inline constexpr std::int32_t clipboardLimit = std::numeric_limits<std::int32_t>::max();
 
 struct ClipboardBuffer {
     WavHeader clipHeader{};      // channels, sampleRate, byteRate, blockAlign, bits are used
     std::int32_t clipLength = 0;  // sample bytes held, a multiple of blockAlign; 0: empty
-    std::unique_ptr<std::uint8_t[]> clipData;  // clipboardCapacity bytes
+    SampleBlock clipData;         // at least clipLength bytes
 };
 
 extern ClipboardBuffer clipboard;
@@ -24,12 +26,16 @@ extern ClipboardBuffer clipboard;
 extern std::int8_t copyChannels;
 
 // Fills the clipboard from the document's selection. An empty selection leaves it as it was;
-// so does one longer than the clipboard, which is refused with a message: false then.
+// so does one the memory cannot hold, which is refused with a message: false then.
 bool copySelection(int doc);
+
+// Room for bytes in the clipboard, its contents kept, before a conversion in place; false,
+// with nothing changed, when the memory cannot be had or bytes pass the limit.
+[[nodiscard]] bool reserveClipboard(std::int64_t bytes);
 // Copy, then the channel not chosen by copyChannels becomes silence.
 void copySpecial(int doc);
 
-// An empty clipboard with its buffer, and copyChannels 0.
+// An empty clipboard, and copyChannels 0.
 void resetClipboard();
 
 }  // namespace tessarune

@@ -8,8 +8,6 @@
 namespace tessarune::messages {
 
 inline constexpr std::string_view clipboardCaption = "Clipboard";
-inline constexpr std::string_view selectionTooLongForClipboard =
-    "The selection is too long for the clipboard (at most 1,048,576 bytes).";
 inline constexpr std::string_view documentTooLargeToEdit =
     "This document is too large to edit in memory.";
 

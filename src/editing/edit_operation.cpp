@@ -124,10 +124,10 @@ bool perform(EditOperation& operation) {
             break;
         case opPaste:
             removeRange(operation);
-            (void)insertClipboard(operation, clipboard.clipData.get(), operation.count2);
+            (void)insertClipboard(operation, clipboard.clipData.data(), operation.count2);
             break;
         case opPasteMix:
-            mixClipboard(operation, clipboard.clipData.get(), operation.count);
+            mixClipboard(operation, clipboard.clipData.data(), operation.count);
             break;
         default:
             applyEffect(operation);
@@ -231,8 +231,8 @@ EditOutcome insertSilenceAtSelection(int doc, const ParameterBlock& silenceParam
 
 namespace {
 
-// Brings the clipboard to the document's rate and bit depth in place; false when the
-// result would not fit the clipboard. Conversions made stay in the clipboard.
+// Brings the clipboard to the document's rate and bit depth in place; false when there is
+// no memory for the result. Conversions made stay in the clipboard.
 bool matchClipboardRateAndBits(const WavHeader& target) {
     WavHeader& clip = clipboard.clipHeader;
     if (target.sampleRate != clip.sampleRate) {
@@ -240,10 +240,10 @@ bool matchClipboardRateAndBits(const WavHeader& target) {
         const std::int64_t newFrames =
             scaleFloor(frames, static_cast<std::int32_t>(clip.sampleRate),
                        static_cast<std::int32_t>(target.sampleRate));
-        if (newFrames * clip.blockAlign > clipboardCapacity) {
+        if (!reserveClipboard(newFrames * clip.blockAlign)) {
             return false;
         }
-        if (resample(clipboard.clipData.get(), clip, target.sampleRate, 0, frames)) {
+        if (resample(clipboard.clipData.data(), clip, target.sampleRate, 0, frames)) {
             return false;
         }
         clipboard.clipLength = static_cast<std::int32_t>(newFrames) * clip.blockAlign;
@@ -251,15 +251,15 @@ bool matchClipboardRateAndBits(const WavHeader& target) {
     }
     const std::int32_t frames = clipboard.clipLength / clip.blockAlign;
     if (target.bitsPerSample == 16 && clip.bitsPerSample == 8) {
-        if (2 * std::int64_t{clipboard.clipLength} > clipboardCapacity) {
+        if (!reserveClipboard(2 * std::int64_t{clipboard.clipLength})) {
             return false;
         }
-        widenInPlace(clipboard.clipData.get(), clip, 0, frames);
+        widenInPlace(clipboard.clipData.data(), clip, 0, frames);
         clip.bitsPerSample = 16;
         clip.blockAlign = static_cast<std::uint16_t>(clip.blockAlign * 2);
         clipboard.clipLength *= 2;
     } else if (target.bitsPerSample == 8 && clip.bitsPerSample == 16) {
-        narrowInPlace(clipboard.clipData.get(), clip, 0, frames);
+        narrowInPlace(clipboard.clipData.data(), clip, 0, frames);
         clip.bitsPerSample = 8;
         clip.blockAlign = static_cast<std::uint16_t>(clip.blockAlign / 2);
         clipboard.clipLength /= 2;
@@ -274,10 +274,10 @@ bool matchClipboardChannels(const WavHeader& target) {
         return true;
     }
     const std::int32_t frames = clipboard.clipLength / clip.blockAlign;
-    if (std::int64_t{frames} * target.blockAlign > clipboardCapacity) {
+    if (!reserveClipboard(std::int64_t{frames} * target.blockAlign)) {
         return false;
     }
-    convertChannels(clipboard.clipData.get(), clip, target, 0, frames);
+    convertChannels(clipboard.clipData.data(), clip, target, 0, frames);
     clipboard.clipLength = frames * target.blockAlign;
     clip.channels = clip.channels == 2 ? 1 : 2;
     clip.blockAlign = target.blockAlign;
@@ -292,7 +292,7 @@ EditOutcome pasteClipboard(int doc) {
     }
     const WavHeader& header = headerAt(doc);
     if (!matchClipboardRateAndBits(header)) {
-        return EditOutcome::nothingToDo;
+        return EditOutcome::outOfMemory;
     }
     WavHeader& clip = clipboard.clipHeader;
     clip.byteRate = clip.blockAlign * clip.sampleRate;
@@ -310,7 +310,7 @@ EditOutcome pasteMixClipboard(int doc) {
     }
     const WavHeader& header = headerAt(doc);
     if (!matchClipboardRateAndBits(header) || !matchClipboardChannels(header)) {
-        return EditOutcome::nothingToDo;
+        return EditOutcome::outOfMemory;
     }
     WavHeader& clip = clipboard.clipHeader;
     clip.byteRate = clip.blockAlign * clip.sampleRate;

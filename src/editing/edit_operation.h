@@ -19,10 +19,9 @@ void initOperation(std::int8_t opcode, std::int32_t doc, std::int32_t start, std
 // the user why.
 enum class EditOutcome {
     done,
-    nothingToDo,   // no selection, an empty clipboard or one that cannot take the document's
-                   // format, an opcode that edits nothing
+    nothingToDo,   // no selection, an empty clipboard, an opcode that edits nothing
     partlyLoaded,  // the document is only partly in memory
-    outOfMemory,   // no memory for the saved bytes or the growth
+    outOfMemory,   // no memory for the saved bytes, the growth or the clipboard's conversion
 };
 
 // Front ends, on document doc's selection. Each does nothing when there is nothing to do.

@@ -86,7 +86,7 @@ void cut() {
 void invertClipboard() {
     const WavHeader& clip = clipboard.clipHeader;
     if (clipboard.clipLength != 0) {
-        invertSamples(clipboard.clipData.get(), clip, clipboard.clipLength / clip.blockAlign);
+        invertSamples(clipboard.clipData.data(), clip, clipboard.clipLength / clip.blockAlign);
     }
 }
 

@@ -82,6 +82,19 @@ TEST_F(CliEdits, PasteInsertMixAndSubtract) {
     }
 }
 
+TEST_F(CliEdits, TenSecondsArePasted) {
+    Bytes tone(10 * 44100 * 4);
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        tone[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    const std::string dest = put("dest.wav", 2, 16, 44100, {});
+    const std::string src = put("tone.wav", 2, 16, 44100, tone);
+    const testing::CliRun run =
+        testing::runCli("paste insert " + dest + " " + src + " " + out() + " --src-count 441000");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(written(), canonicalWav(2, 16, 44100, tone));
+}
+
 TEST_F(CliEdits, StereoPastedIntoMonoFollowsTheStereoToMonoChoice) {
     const std::string dest = put("mono.wav", 1, 16, 22050, {});
     const std::string src = put("stereo.wav", 2, 16, 22050, samples16({100, 300}));
@@ -191,7 +204,6 @@ TEST_F(CliEdits, ConvertToAStandardFormatWithTheMixOptions) {
 
 TEST_F(CliEdits, BadUsageAndRefusedOperationsWriteNothing) {
     const std::string in = put("in.wav", 1, 8, 11025, {1, 2, 3});
-    const std::string big = put("big.wav", 2, 16, 44100, Bytes(1'048'580, 0));
     struct Case {
         const char* name;
         std::string arguments;
@@ -205,9 +217,6 @@ TEST_F(CliEdits, BadUsageAndRefusedOperationsWriteNothing) {
         {"no silence length", "effect insert-silence " + in + " " + out(), 2, "--frames or --ms"},
         {"a missing file", "edit delete '" + directory.file("missing.wav") + "' " + out(), 1,
          "Please check for file sharing violations"},
-        {"a copy longer than the clipboard",
-         "paste insert " + in + " " + big + " " + out() + " --src-count 262145", 1,
-         "too long for the clipboard"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,7 +24,7 @@ Bytes ramp(std::size_t count, std::uint8_t first = 1) {
 }
 
 Bytes clipboardBytes() {
-    return Bytes(clipboard.clipData.get(), clipboard.clipData.get() + clipboard.clipLength);
+    return Bytes(clipboard.clipData.data(), clipboard.clipData.data() + clipboard.clipLength);
 }
 
 class Clipboard : public testing::AppTest {};
@@ -45,20 +45,38 @@ TEST_F(Clipboard, CopyTakesTheSelectionAndTheDocumentsHeader) {
     EXPECT_EQ(clipboard.clipLength, 4000);
 }
 
-TEST_F(Clipboard, ASelectionTooLongForTheClipboardIsNeitherCopiedNorCut) {
+// Ten seconds of CD audio, far more than the old 1 MiB clipboard held.
+TEST_F(Clipboard, TenSecondsOfCdAudioAreCutAndPastedBack) {
+    constexpr std::int32_t tenSeconds = 10 * 44100 * 4;
+    const Bytes samples = ramp(tenSeconds + 400);
+    openWav("long.wav", 2, 16, 44100, samples);
+    selectFrames(100, 441'000);
+    run(command::cut);
+    EXPECT_EQ(clipboard.clipLength, tenSeconds);
+    EXPECT_EQ(current().dataBytes, 400);
+    selectFrames(100, 0);
+    run(command::paste);
+    EXPECT_EQ(current().dataBytes, tenSeconds + 400);
+    EXPECT_EQ(samplesOf(current()), samples);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(Clipboard, ACopyWithoutMemoryIsNeitherCopiedNorCut) {
     openWav("short.wav", 1, 8, 11025, ramp(8));
     selectFrames(2, 3);
     run(command::copy);
     const Bytes held = clipboardBytes();
 
-    openWav("long.wav", 2, 16, 44100, Bytes(1'048'580, 0x10));
-    selectFrames(0, 262'145);  // one frame more than the clipboard holds
+    openWav("long.wav", 2, 16, 44100, Bytes(40'000, 0x10));
+    setSampleAllocationLimit(39'996);  // one frame less than the selection
+    selectFrames(0, 10'000);
     run(command::cut);
-    EXPECT_EQ(platform.messages, std::vector{warning(messages::selectionTooLongForClipboard,
+    setSampleAllocationLimit(-1);
+    EXPECT_EQ(platform.messages, std::vector{warning(messages::outOfMemoryForSamples,
                                                      messages::clipboardCaption)});
     EXPECT_EQ(clipboardBytes(), held);
     EXPECT_EQ(clipboard.clipHeader.bitsPerSample, 8);
-    EXPECT_EQ(current().dataBytes, 1'048'580);
+    EXPECT_EQ(current().dataBytes, 40'000);
     EXPECT_FALSE(current().modified);
 }
 

@@ -134,7 +134,7 @@ TEST_F(EditOperations, PasteSubtractLeavesTheClipboardAsItWas) {
     selectFrames(0, 0);
     run(command::pasteSubtract);
     EXPECT_EQ(samplesOf(current()), samples16({900, 1050, 1000}));
-    EXPECT_EQ(Bytes(clipboard.clipData.get(), clipboard.clipData.get() + 4), samples16({100, -50}));
+    EXPECT_EQ(Bytes(clipboard.clipData.data(), clipboard.clipData.data() + 4), samples16({100, -50}));
 }
 
 TEST_F(EditOperations, AChangeOfFrequencyToHalfTheRateDoublesTheRange) {

@@ -46,7 +46,7 @@ TEST_F(CopySpecialDialog, RightChannelOnlyOnAnEightBitStereoSelection) {
     press(403, 1);
 
     ASSERT_EQ(clipboard.clipLength, 4);
-    EXPECT_EQ(testing::Bytes(clipboard.clipData.get(), clipboard.clipData.get() + 4),
+    EXPECT_EQ(testing::Bytes(clipboard.clipData.data(), clipboard.clipData.data() + 4),
               (testing::Bytes{0x80, 40, 0x80, 60}));
     EXPECT_EQ(clipboard.clipHeader.channels, 2);
     EXPECT_FALSE(platform.dialog(403).shown);
