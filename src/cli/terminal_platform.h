@@ -18,6 +18,8 @@ public:
     void warn(std::string_view text, std::string_view caption) override;
     // Nobody can answer in a batch run, so every question is cancelled.
     Answer ask(std::string_view text, std::string_view caption) override;
+    // What the command line asked for is done without asking, silently.
+    Answer confirm(std::string_view, std::string_view) override { return Answer::yes; }
     // Messages shown so far: a command that showed one was refused or went wrong.
     int shownCount() const { return shown_; }
 
@@ -47,6 +49,7 @@ public:
     void appendWindowMenuItem(CommandWord, std::string_view) override {}
     void deleteWindowMenuItem(int) override {}
     void redrawMenuBar() override {}
+    void setMenuItemEnabled(CommandWord, bool) override {}
     ClientSize clientSize() override { return {640, 480}; }
     Canvas* acquireCanvas() override { return nullptr; }
     void releaseCanvas(Canvas&) override {}

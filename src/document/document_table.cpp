@@ -7,6 +7,25 @@ namespace tessarune {
 
 DocumentTable documentTable;
 
+namespace {
+std::uint64_t lastRevision = 0;
+}  // namespace
+
+void markChanged(AudioDocument& document) {
+    document.revision = ++lastRevision;
+    document.modified = true;
+}
+
+void markSaved(AudioDocument& document) {
+    document.savedRevision = document.revision;
+    document.modified = false;
+}
+
+void returnToRevision(AudioDocument& document, std::uint64_t revision) {
+    document.revision = revision;
+    document.modified = revision != document.savedRevision;
+}
+
 void copyPath(PathText& path, std::string_view text) {
     const std::size_t length = std::min(text.size(), maxPathBytes);
     std::memcpy(path.data(), text.data(), length);

@@ -39,6 +39,10 @@ struct AudioDocument {
     std::int32_t windowLength = 0;  // data bytes held in memory from windowStart
     std::int64_t dataOffset = 44;   // position of the first sample byte in the source file
     bool modified = false;
+    // Every change of the samples gives a new revision; modified is revision != savedRevision
+    // once the change is undone back to the saved state.
+    std::uint64_t revision = 0;
+    std::uint64_t savedRevision = 0;
     std::int8_t formatIndex = 11;  // -1: none of the standard formats
     AttributeBlock attributes = attributeTemplate;
 };
@@ -51,6 +55,13 @@ inline AudioDocument documentTemplate() { return AudioDocument{}; }
 inline bool isPartlyLoaded(const AudioDocument& document) {
     return document.windowLength < document.dataBytes;
 }
+
+// A change of the samples: a revision no other state of any document has had.
+void markChanged(AudioDocument& document);
+// The document's samples were written to its file as they are.
+void markSaved(AudioDocument& document);
+// Undo and redo bring back the revision of the state they restore.
+void returnToRevision(AudioDocument& document, std::uint64_t revision);
 
 struct DocumentTable {
     std::array<AudioDocument, maxDocuments> documents;

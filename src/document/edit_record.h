@@ -50,6 +50,9 @@ struct EditOperation {
     std::int32_t count2 = 0;
     ParameterBlock params2{};  // a copy of params; never read
     SampleBlock savedData;     // the bytes the edit replaced, or none
+    // The document's revisions before and after the edit, which undo and redo bring back.
+    std::uint64_t revisionBefore = 0;
+    std::uint64_t revisionAfter = 0;
 };
 
 }  // namespace tessarune

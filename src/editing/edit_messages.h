@@ -8,6 +8,9 @@
 namespace tessarune::messages {
 
 inline constexpr std::string_view clipboardCaption = "Clipboard";
+inline constexpr std::string_view undoCaption = "Undo";
+inline constexpr std::string_view tooLargeToUndo =
+    "This change is too large to be undone. Make it anyway?";
 inline constexpr std::string_view documentTooLargeToEdit =
     "This document is too large to edit in memory.";
 

@@ -326,7 +326,7 @@ EditOutcome pasteMixClipboard(int doc) {
     return executeOperation();
 }
 
-EditOutcome executeOperation() {
+EditOutcome executeOperation(BeyondUndo beyondUndo) {
     EditOperation& operation = pendingOperation;
     const AudioDocument& document = documentAt(operation.doc);
     const std::int32_t ba = headerAt(operation.doc).blockAlign;
@@ -349,8 +349,11 @@ EditOutcome executeOperation() {
     // Saved bytes beyond the journal's whole budget would be evicted again at once, taking
     // every older entry with them; the same comes of not saving them at all, without copying
     // a long range only to free it. A change of frequency still needs them to work from.
-    const bool beyondBudget =
-        std::int64_t{operation.count} * ba > journalByteBudget && operation.opcode != opChangeFrequency;
+    const bool beyondBudget = std::int64_t{operation.count} * ba > undoJournal.byteBudget &&
+                              operation.opcode != opChangeFrequency;
+    if (beyondBudget && beyondUndo == BeyondUndo::refuse) {
+        return EditOutcome::tooLargeToUndo;
+    }
     // Everything that can fail is had before anything changes.
     if (!reserveSamples(operation.doc, bytesAfter(operation, ba)) ||
         (operation.opcode != opInsertSilence && !beyondBudget &&
@@ -365,18 +368,20 @@ EditOutcome executeOperation() {
     }
     if (beyondBudget) {
         clearJournal();
-        documentAt(operation.doc).modified = true;
+        markChanged(documentAt(operation.doc));
         return EditOutcome::done;
     }
     // A new edit ends every redo, of every document.
     dropUndoneEntries();
     operation.ownsSavedData = 1;
     undoJournal.bytesHeld += operation.savedData.capacity();
-    const int doc = operation.doc;
+    AudioDocument& edited = documentAt(operation.doc);
+    operation.revisionBefore = edited.revision;
+    markChanged(edited);
+    operation.revisionAfter = edited.revision;
     // The limits may empty the entry at once; an empty one keeps its code 0.
     EditOperation& entry = journalOperation(std::move(operation));
     entry.opcode = static_cast<std::int8_t>(-entry.opcode);
-    documentAt(doc).modified = true;
     return EditOutcome::done;
 }
 

@@ -22,7 +22,11 @@ enum class EditOutcome {
     nothingToDo,   // no selection, an empty clipboard, an opcode that edits nothing
     partlyLoaded,  // the document is only partly in memory
     outOfMemory,   // no memory for the saved bytes, the growth or the clipboard's conversion
+    tooLargeToUndo,  // its saved bytes alone pass the journal's budget; not done unless allowed
 };
+
+// Whether an edit that could not be undone may be done all the same.
+enum class BeyondUndo { refuse, allow };
 
 // Front ends, on document doc's selection. Each does nothing when there is nothing to do.
 EditOutcome deleteSelection(int doc);
@@ -35,8 +39,9 @@ EditOutcome pasteClipboard(int doc);
 EditOutcome pasteMixClipboard(int doc);
 
 // Executes pendingOperation. An edit that cannot be done in full (no memory for its saved
-// bytes or its growth, or a document only partly in memory) is refused and changes nothing.
-EditOutcome executeOperation();
+// bytes or its growth, or a document only partly in memory) is refused and changes nothing;
+// so is one too large to undo, unless allowed, and then pendingOperation can be executed again.
+EditOutcome executeOperation(BeyondUndo beyondUndo = BeyondUndo::refuse);
 
 void resetPendingOperation();
 

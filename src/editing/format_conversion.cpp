@@ -181,7 +181,7 @@ bool convertToListedFormat(int formatIndex) {
         return false;
     }
     forgetDocument(doc);
-    documentAt(doc).modified = true;
+    markChanged(documentAt(doc));
     return true;
 }
 

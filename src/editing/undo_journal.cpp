@@ -1,5 +1,8 @@
 #include "editing/undo_journal.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -11,6 +14,18 @@
 #include "platform/message_boxes.h"
 
 namespace tessarune {
+
+std::int64_t machineJournalBudget() {
+    static const std::int64_t budget = [] {
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+        if (pages <= 0 || pageSize <= 0) {
+            return journalByteCeiling;
+        }
+        return std::min(journalByteCeiling, std::int64_t{pages} * pageSize / 4);
+    }();
+    return budget;
+}
 
 UndoJournal undoJournal;
 
@@ -109,7 +124,7 @@ EditOperation& journalOperation(EditOperation&& operation) {
     ++undoJournal.entryCount;
     // The new entry is the youngest, so it goes last: an edit whose saved bytes alone pass
     // the budget empties the journal and cannot be undone.
-    while (undoJournal.bytesHeld > journalByteBudget) {
+    while (undoJournal.bytesHeld > undoJournal.byteBudget) {
         evictOldest();
     }
     return entry;
@@ -195,8 +210,9 @@ void undo(int doc) {
     }
     (void)insertBytes(entry, earlier.data(), entry.count);
     entry.opcode = resultBytes > 0 ? opReplace : opDelete;
-    undoJournal.bytesHeld += static_cast<std::int32_t>(resultBytes - earlierBytes);
+    undoJournal.bytesHeld += resultBytes - earlierBytes;
     renewSerial(entry);
+    returnToRevision(documentAt(doc), entry.revisionBefore);
     postCommand(command::refreshAll);
 }
 
@@ -229,11 +245,16 @@ void redo(int doc) {
     } else {
         entry.count2 = 0;
     }
-    undoJournal.bytesHeld += static_cast<std::int32_t>(earlierBytes - resultBytes);
+    undoJournal.bytesHeld += earlierBytes - resultBytes;
     renewSerial(entry);
     entry.opcode = -opReplace;
+    returnToRevision(documentAt(doc), entry.revisionAfter);
     postCommand(command::refreshAll);
 }
+
+bool canUndo(int doc) { return latestEntry(doc, -1) != nullptr; }
+
+bool canRedo(int doc) { return latestEntry(doc, +1) != nullptr; }
 
 void saveRange(EditOperation& entry) {
     copyFromDocument(entry.savedData, entry.doc, entry.start, entry.count);

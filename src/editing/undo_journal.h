@@ -1,6 +1,6 @@
 // The executed edits of all open documents with the bytes each one replaced, so that a
-// document's latest edits can be undone and redone. One shared table: 25 entries and
-// 1,048,576 saved bytes; past either limit the oldest entries go.
+// document's latest edits can be undone and redone. One shared table of journalCapacity
+// entries and a budget of saved bytes; past either limit the oldest entries go.
 #pragma once
 
 #include <array>
@@ -10,13 +10,18 @@
 
 namespace tessarune {
 
-inline constexpr int journalCapacity = 25;
-inline constexpr std::int32_t journalByteBudget = 1'048'576;
+inline constexpr int journalCapacity = 100;
+// The saved bytes may take the smaller of this and a quarter of the machine's memory.
+inline constexpr std::int64_t journalByteCeiling = 1'073'741'824;
+
+// The budget of saved bytes on this machine, read once.
+std::int64_t machineJournalBudget();
 
 struct UndoJournal {
     std::array<EditOperation, journalCapacity> journalSlots;  // opcode 0: empty
     std::int32_t entryCount = 0;
-    std::int32_t bytesHeld = 0;  // saved bytes of all entries
+    std::int64_t bytesHeld = 0;  // saved bytes of all entries
+    std::int64_t byteBudget = machineJournalBudget();
     std::int32_t serialCounter = 0;
     std::int32_t freeSearchStart = 0;
     std::int32_t oldestSearchStart = 0;
@@ -39,6 +44,9 @@ void clearJournal();
 // do, or no memory to do it with (reported), changes nothing.
 void undo(int doc);
 void redo(int doc);
+// Whether the document has an edit to take back, or one to repeat.
+bool canUndo(int doc);
+bool canRedo(int doc);
 
 // Copy range 1 (or range 2) of the document into the entry's saved bytes.
 void saveRange(EditOperation& entry);

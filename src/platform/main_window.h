@@ -33,6 +33,8 @@ public:
     virtual void appendWindowMenuItem(CommandWord command, std::string_view label) = 0;
     virtual void deleteWindowMenuItem(int position) = 0;
     virtual void redrawMenuBar() = 0;
+    // A greyed item of the menu bar cannot be chosen.
+    virtual void setMenuItemEnabled(CommandWord command, bool enabled) = 0;
     virtual ClientSize clientSize() = 0;
     // A canvas over the client area, or null when none can be had; release it when done, which
     // shows what was drawn.

@@ -1,4 +1,4 @@
-// Message boxes without owner: warnings with an OK button, and the Yes/No/Cancel question.
+// Message boxes without owner: warnings with an OK button, and the questions.
 #pragma once
 
 #include <string_view>
@@ -14,6 +14,11 @@ public:
     virtual void warn(std::string_view text, std::string_view caption) = 0;
     // A question icon with Yes, No and Cancel; returns the button pressed.
     virtual Answer ask(std::string_view text, std::string_view caption) = 0;
+    // A question icon with Yes and No only; yes or no. Where a front end has no such box the
+    // three-button one serves, Cancel counting as No.
+    virtual Answer confirm(std::string_view text, std::string_view caption) {
+        return ask(text, caption) == Answer::yes ? Answer::yes : Answer::no;
+    }
 };
 
 // The front end installs its implementation once at start-up; tests install a headless one.

@@ -128,7 +128,7 @@ void convertChannelsOfCurrent(int channels) {
     if (convertLayout(doc, formatCodeOf(header.channels, header.bitsPerSample),
                       formatCodeOf(channels, header.bitsPerSample))) {
         forgetDocument(doc);
-        documentTable.currentDocument->modified = true;
+        markChanged(*documentTable.currentDocument);
     }
     refreshLater();
 }
@@ -140,7 +140,7 @@ void convertRateAndBitsOfCurrent(std::uint32_t rate, int bits) {
     if (convertFormat(doc, header.sampleRate, formatCodeOf(header.channels, header.bitsPerSample),
                       rate, formatCodeOf(header.channels, bits))) {
         forgetDocument(doc);
-        documentTable.currentDocument->modified = true;
+        markChanged(*documentTable.currentDocument);
     }
     refreshLater();
 }
@@ -164,11 +164,19 @@ void drawOnCanvas(Draw draw) {
 
 // The whole view (the painting sets the title), then the scrollbar, the magnification and
 // the position boxes.
+// Undo and Redo are greyed when the current document has nothing to take back or repeat.
+void greyUndoItems() {
+    const bool open = documentTable.documentCount > 0;
+    mainWindow().setMenuItemEnabled(command::undo, open && canUndo(documentTable.currentIndex));
+    mainWindow().setMenuItemEnabled(command::redo, open && canRedo(documentTable.currentIndex));
+}
+
 void refreshAll() {
     drawOnCanvas([](Canvas& canvas) { paintView(canvas); });
     updateScrollbar();
     showMagnification();
     showPositions();
+    greyUndoItems();
 }
 
 void dispatchUserCommand(CommandWord id) {

@@ -161,9 +161,8 @@ bool writeWavFile() {
         return false;
     }
 
-    document.modified = false;
-    // A document cannot be undone past a save.
-    forgetDocument(documentTable.currentIndex);
+    // The history stays: its saved bytes still describe the document.
+    markSaved(document);
     postCommand(command::refreshAll);
     return true;
 }

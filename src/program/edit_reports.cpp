@@ -17,6 +17,12 @@ bool reportEdit(EditOutcome outcome) {
         case EditOutcome::outOfMemory:
             showWarning(messages::outOfMemoryForSamples, messages::memoryError);
             return false;
+        case EditOutcome::tooLargeToUndo:
+            if (messageBoxes().confirm(messages::tooLargeToUndo, messages::undoCaption) !=
+                Answer::yes) {
+                return false;
+            }
+            return reportEdit(executeOperation(BeyondUndo::allow));
     }
     return false;
 }

@@ -7,7 +7,7 @@
 namespace tessarune {
 
 // Shows the reason of a refused edit; false then. An edit done, or with nothing to do, says
-// nothing.
+// nothing. One too large to undo is done only when the user agrees.
 bool reportEdit(EditOutcome outcome);
 
 }  // namespace tessarune

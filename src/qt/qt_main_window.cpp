@@ -47,19 +47,21 @@ QFont controlFont() {
     return font;
 }
 
-void addItems(QMenu& menu, std::span<const MenuItem> items) {
+void addItems(QMenu& menu, std::span<const MenuItem> items,
+              std::map<CommandWord, QAction*>& actions) {
     for (const MenuItem& item : items) {
         switch (item.kind) {
             case MenuItem::Kind::separator:
                 menu.addSeparator();
                 break;
             case MenuItem::Kind::submenu:
-                addItems(*menu.addMenu(fromUtf8(item.text)), item.submenu);
+                addItems(*menu.addMenu(fromUtf8(item.text)), item.submenu, actions);
                 break;
             case MenuItem::Kind::command: {
                 const CommandWord command = item.command;
-                QObject::connect(menu.addAction(fromUtf8(item.text)), &QAction::triggered,
-                                 [command] { dispatch(command); });
+                QAction* action = menu.addAction(fromUtf8(item.text));
+                QObject::connect(action, &QAction::triggered, [command] { dispatch(command); });
+                actions[command] = action;
                 break;
             }
         }
@@ -182,7 +184,7 @@ void QtMainWindow::buildMenus() {
     const std::span<const Menu> menus = tessarune::menuBar();
     for (std::size_t i = 0; i < menus.size(); ++i) {
         QMenu* menu = QMainWindow::menuBar()->addMenu(fromUtf8(menus[i].title));
-        addItems(*menu, menus[i].items);
+        addItems(*menu, menus[i].items, commandActions_);
         if (static_cast<int>(i) == windowMenuPosition) {
             windowMenu_ = menu;
         }
@@ -254,6 +256,12 @@ void QtMainWindow::deleteWindowMenuItem(int position) {
 }
 
 void QtMainWindow::redrawMenuBar() { QMainWindow::menuBar()->update(); }
+
+void QtMainWindow::setMenuItemEnabled(CommandWord command, bool enabled) {
+    if (const auto found = commandActions_.find(command); found != commandActions_.end()) {
+        found->second->setEnabled(enabled);
+    }
+}
 
 ClientSize QtMainWindow::clientSize() { return {client_->width(), client_->height()}; }
 

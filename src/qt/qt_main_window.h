@@ -2,8 +2,10 @@
 // program draws on; child controls sit on top of it.
 #pragma once
 
+#include <map>
 #include <memory>
 
+#include <QAction>
 #include <QImage>
 #include <QMainWindow>
 
@@ -62,6 +64,7 @@ public:
     void appendWindowMenuItem(CommandWord command, std::string_view label) override;
     void deleteWindowMenuItem(int position) override;
     void redrawMenuBar() override;
+    void setMenuItemEnabled(CommandWord command, bool enabled) override;
     ClientSize clientSize() override;
     Canvas* acquireCanvas() override;
     void releaseCanvas(Canvas& canvas) override;
@@ -78,6 +81,8 @@ private:
     ClientArea* client_;
     std::unique_ptr<WidgetControls> controls_;
     QMenu* windowMenu_ = nullptr;
+    // The menu bar's command items, to grey them.
+    std::map<CommandWord, QAction*> commandActions_;
     ImageTextCanvas canvas_;
     bool closed_ = false;
 };

@@ -75,42 +75,104 @@ TEST_F(UndoJournalTest, UndoAndRedoGoInStackOrderPerDocument) {
     EXPECT_EQ(samplesOf(document(1)), (Bytes{9}));
 }
 
-TEST_F(UndoJournalTest, TheTwentySixthEditEvictsTheOldest) {
-    openWav("a.wav", 1, 8, 11025, Bytes(40, 1));
+TEST_F(UndoJournalTest, TheHundredAndFirstEditEvictsTheOldest) {
+    openWav("a.wav", 1, 8, 11025, Bytes(200, 1));
     selectFrames(0, 1);
     run(command::deleteSelection);  // the oldest, on document 0
-    openWav("b.wav", 1, 8, 11025, Bytes(40, 2));
-    for (int i = 0; i < 25; ++i) {
+    openWav("b.wav", 1, 8, 11025, Bytes(200, 2));
+    for (int i = 0; i < journalCapacity; ++i) {
         selectFrames(0, 1);
         run(command::deleteSelection);
     }
-    EXPECT_EQ(undoJournal.entryCount, 25);
-    run(350);
+    EXPECT_EQ(undoJournal.entryCount, journalCapacity);
+    run(command::firstDocument);
     undoCurrent();
-    EXPECT_EQ(current().dataBytes, 39);  // its entry is gone
+    EXPECT_EQ(current().dataBytes, 199);  // its entry is gone
 }
 
-TEST_F(UndoJournalTest, AnEditSavingMoreThanTheBudgetEmptiesTheJournal) {
+TEST_F(UndoJournalTest, TheBudgetIsAQuarterOfTheMemoryUpToOneGibibyte) {
+    EXPECT_GT(undoJournal.byteBudget, 0);
+    EXPECT_LE(undoJournal.byteBudget, journalByteCeiling);
+}
+
+TEST_F(UndoJournalTest, TenSecondsOfCdAudioDeletedComeBackExactly) {
+    Bytes samples(10 * 44100 * 4 + 400);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<std::uint8_t>(i * 13 + i / 256);
+    }
+    openWav("long.wav", 2, 16, 44100, samples);
+    selectFrames(50, 441'000);
+    run(command::deleteSelection);
+    EXPECT_EQ(current().dataBytes, 400);
+    undoCurrent();
+    EXPECT_EQ(samplesOf(current()), samples);
+    EXPECT_FALSE(current().modified);
+}
+
+TEST_F(UndoJournalTest, AnEditTooLargeToUndoAsksFirst) {
     openWav("small.wav", 1, 8, 11025, {1, 2, 3});
     selectFrames(0, 1);
     run(command::deleteSelection);
-    openWav("big.wav", 1, 8, 44100, Bytes(1'048'577, 3));
+    openWav("big.wav", 1, 8, 44100, Bytes(1001, 3));
+    undoJournal.byteBudget = 1000;
     run(command::selectAll);
+
+    platform.answers.push_back(Answer::no);
     run(command::deleteSelection);
+    EXPECT_EQ(platform.messages, (std::vector<testing::ShownMessage>{
+                                     {testing::ShownMessage::Kind::question,
+                                      "This change is too large to be undone. Make it anyway?",
+                                      "Undo"}}));
+    EXPECT_EQ(current().dataBytes, 1001);
+    EXPECT_EQ(undoJournal.entryCount, 1);
+    EXPECT_FALSE(current().modified);
+
+    // Yes: done, and nothing is left to undo anywhere.
+    platform.answers.push_back(Answer::yes);
+    run(command::deleteSelection);
+    EXPECT_EQ(current().dataBytes, 0);
+    EXPECT_TRUE(current().modified);
     EXPECT_EQ(undoJournal.entryCount, 0);
     EXPECT_EQ(undoJournal.bytesHeld, 0);
-    undoCurrent();
-    EXPECT_EQ(current().dataBytes, 0);
 }
 
-TEST_F(UndoJournalTest, SavingForgetsTheHistory) {
+TEST_F(UndoJournalTest, UndoAndRedoAreGreyedWithNothingToTakeBackOrRepeat) {
+    const auto greyed = [this](CommandWord item) {
+        return platform.greyedMenuItems.count(item) == 1;
+    };
+    openWav("a.wav", 1, 8, 11025, {1, 2, 3});
+    EXPECT_TRUE(greyed(command::undo));
+    EXPECT_TRUE(greyed(command::redo));
+    selectFrames(0, 1);
+    run(command::deleteSelection);
+    EXPECT_FALSE(greyed(command::undo));
+    EXPECT_TRUE(greyed(command::redo));
+    undoCurrent();
+    EXPECT_TRUE(greyed(command::undo));
+    EXPECT_FALSE(greyed(command::redo));
+    // Another document has its own history.
+    openWav("b.wav", 1, 8, 11025, {4, 5, 6});
+    EXPECT_TRUE(greyed(command::redo));
+}
+
+TEST_F(UndoJournalTest, SavingKeepsTheHistoryAndTheSavedStateIsUnmodified) {
     openWav("saved.wav", 1, 8, 11025, {1, 2, 3});
     selectFrames(0, 1);
     run(command::deleteSelection);
     run(command::save);
-    EXPECT_EQ(undoJournal.entryCount, 0);
+    EXPECT_EQ(undoJournal.entryCount, 1);
+    EXPECT_FALSE(current().modified);
     undoCurrent();
+    EXPECT_EQ(samplesOf(current()), (Bytes{1, 2, 3}));
+    EXPECT_TRUE(current().modified);
+    redoCurrent();
     EXPECT_EQ(samplesOf(current()), (Bytes{2, 3}));
+    EXPECT_FALSE(current().modified);
+    // A new edit after an undo past the save can never come back to it.
+    undoCurrent();
+    selectFrames(2, 1);
+    run(command::deleteSelection);
+    EXPECT_TRUE(current().modified);
 }
 
 TEST_F(UndoJournalTest, ClosingForgetsTheDocumentAndTheMovedOneKeepsItsHistory) {

@@ -282,6 +282,14 @@ void HeadlessPlatform::deleteWindowMenuItem(int position) {
 }
 
 void HeadlessPlatform::redrawMenuBar() { ++menuBarRedraws; }
+
+void HeadlessPlatform::setMenuItemEnabled(CommandWord command, bool enabled) {
+    if (enabled) {
+        greyedMenuItems.erase(command);
+    } else {
+        greyedMenuItems.insert(command);
+    }
+}
 ClientSize HeadlessPlatform::clientSize() { return client; }
 Canvas* HeadlessPlatform::acquireCanvas() { return canvasAvailable ? &canvas : nullptr; }
 void HeadlessPlatform::releaseCanvas(Canvas&) { ++canvasReleases; }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,7 @@ public:
     void appendWindowMenuItem(CommandWord command, std::string_view label) override;
     void deleteWindowMenuItem(int position) override;
     void redrawMenuBar() override;
+    void setMenuItemEnabled(CommandWord command, bool enabled) override;
     ClientSize clientSize() override;
     Canvas* acquireCanvas() override;
     void releaseCanvas(Canvas& canvas) override;
@@ -205,6 +207,7 @@ public:
     std::string title;
     std::vector<MenuItem> windowMenu;  // the whole Window menu
     int menuBarRedraws = 0;
+    std::set<CommandWord> greyedMenuItems;
     ClientSize client{640, 480};
     ImageCanvas canvas{640, 480};
     bool canvasAvailable = true;
