@@ -17,6 +17,10 @@ inline constexpr std::string_view unsupportedWav =
 inline constexpr std::string_view truncatedWav =
     "The file is shorter than its header says; only the part that exists was loaded.";
 inline constexpr std::string_view outOfMemoryForSamples = "Out of memory for samples!";
+inline constexpr std::string_view fileTooLarge =
+    "This file holds more than 2 GB of samples, more than the editor can open.";
+inline constexpr std::string_view resultTooLarge =
+    "The result would be larger than 2 GB of samples.";
 inline constexpr std::string_view cannotWrite =
     "Could not open file.  Please check for disk space and write-protect issues.";
 inline constexpr std::string_view onlyStartLoaded =

@@ -343,7 +343,7 @@ EditOutcome executeOperation(BeyondUndo beyondUndo) {
         }
         operation.count2 = changedFrameCount(operation);
         if (operation.count2 < 0) {
-            return EditOutcome::outOfMemory;
+            return EditOutcome::resultTooLarge;
         }
     }
     // Saved bytes beyond the journal's whole budget would be evicted again at once, taking
@@ -353,6 +353,9 @@ EditOutcome executeOperation(BeyondUndo beyondUndo) {
                               operation.opcode != opChangeFrequency;
     if (beyondBudget && beyondUndo == BeyondUndo::refuse) {
         return EditOutcome::tooLargeToUndo;
+    }
+    if (bytesAfter(operation, ba) > std::numeric_limits<std::int32_t>::max()) {
+        return EditOutcome::resultTooLarge;
     }
     // Everything that can fail is had before anything changes.
     if (!reserveSamples(operation.doc, bytesAfter(operation, ba)) ||

@@ -23,6 +23,7 @@ enum class EditOutcome {
     partlyLoaded,  // the document is only partly in memory
     outOfMemory,   // no memory for the saved bytes, the growth or the clipboard's conversion
     tooLargeToUndo,  // its saved bytes alone pass the journal's budget; not done unless allowed
+    resultTooLarge,  // the document would pass 2 GB of samples
 };
 
 // Whether an edit that could not be undone may be done all the same.

@@ -59,6 +59,10 @@ bool isWholeInMemory(int doc) {
 }
 
 bool holds(int doc, std::int64_t bytes) {
+    if (bytes > std::numeric_limits<std::int32_t>::max()) {
+        showWarning(messages::resultTooLarge, messages::memoryError);
+        return false;
+    }
     if (reserveSamples(doc, bytes)) {
         return true;
     }

@@ -46,8 +46,10 @@ void showLayoutProblem(WavLayoutStatus status) {
         case WavLayoutStatus::dataBeforeFormat:
         case WavLayoutStatus::noFormatChunk:
         case WavLayoutStatus::noDataChunk:
-        case WavLayoutStatus::dataTooLarge:
             message = messages::notValidWav;
+            break;
+        case WavLayoutStatus::dataTooLarge:
+            message = messages::fileTooLarge;
             break;
         case WavLayoutStatus::notPcm:
         case WavLayoutStatus::unsupportedLayout:
@@ -121,9 +123,10 @@ bool loadSampleWindow(AudioDocument& document, std::int32_t start, std::int32_t 
     }
     // Pieces of 1 MiB: each is copied while it is still in the cache, which reads a large
     // file several times faster than one call.
-    constexpr std::int32_t piece = 1 << 20;
-    for (std::int32_t done = 0; done < count; done += piece) {
-        const auto size = static_cast<std::size_t>(std::min(piece, count - done));
+    // Counted in 64 bits: the last step of a file near 2 GiB passes the int32 range.
+    constexpr std::int64_t piece = 1 << 20;
+    for (std::int64_t done = 0; done < count; done += piece) {
+        const auto size = static_cast<std::size_t>(std::min<std::int64_t>(piece, count - done));
         if (std::fread(document.samples.data() + done, 1, size, file) != size) {
             return false;
         }

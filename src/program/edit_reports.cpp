@@ -17,6 +17,9 @@ bool reportEdit(EditOutcome outcome) {
         case EditOutcome::outOfMemory:
             showWarning(messages::outOfMemoryForSamples, messages::memoryError);
             return false;
+        case EditOutcome::resultTooLarge:
+            showWarning(messages::resultTooLarge, messages::memoryError);
+            return false;
         case EditOutcome::tooLargeToUndo:
             if (messageBoxes().confirm(messages::tooLargeToUndo, messages::undoCaption) !=
                 Answer::yes) {

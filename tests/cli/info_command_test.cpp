@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "cli/info_command.h"
 #include "cli/terminal_platform.h"
 #include "document/sample_block.h"
+#include "formats/little_endian.h"
 #include "program/document_files.h"
 #include "program/program_state.h"
 #include "support/cli_run.h"
@@ -54,6 +56,21 @@ TEST(CliInfo, RefusedFilesAreReportedAndFailTheRun) {
               "other access issues.\n");
     // The good file after the bad ones is still described.
     EXPECT_NE(run.out.find(R"("path":"python-mono16.wav")"), std::string::npos);
+}
+
+TEST(CliInfo, AFileOfMoreThan2GbIsRefused) {
+    testing::TemporaryDirectory directory;
+    const std::string path = directory.file("three.wav");
+    testing::Bytes header = testing::canonicalWav(2, 16, 44100, {});
+    constexpr std::uint32_t dataBytes = 3'000'000'000;
+    storeU32(&header[4], dataBytes + 36);
+    storeU32(&header[40], dataBytes);
+    testing::writeFileBytes(path, header);
+    std::filesystem::resize_file(path, 44 + std::uintmax_t{dataBytes});
+    const testing::CliRun run = testing::runCli("info '" + path + "'");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, path + ": Error Loading File: This file holds more than 2 GB of samples, "
+                              "more than the editor can open.\n");
 }
 
 TEST(CliInfo, ManyFilesAreNotLimitedByTheOpenDocuments) {
