@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "formats/little_endian.h"
+#include "formats/sample_access.h"
 
 namespace tessarune {
 
@@ -14,27 +14,20 @@ struct ChannelRun {
     std::int32_t frames = 0;
     bool wide = false;  // 16-bit samples; otherwise 8-bit, stored as value + 128
 
-    int minimum() const { return wide ? -32768 : -128; }
-    int maximum() const { return wide ? 32767 : 127; }
+    int minimum() const { return wide ? lowestSample<true> : lowestSample<false>; }
+    int maximum() const { return wide ? highestSample<true> : highestSample<false>; }
 
-    int load(std::int32_t frame) const {
-        const std::uint8_t* sample = first + static_cast<std::int64_t>(frame) * stride;
-        return wide ? loadI16(sample) : sample[0] - 128;
-    }
+    int load(std::int32_t frame) const { return loadSample(sample(frame), wide); }
     // Stores a value already within the channel's range.
-    void store(std::int32_t frame, int value) const {
-        std::uint8_t* sample = first + static_cast<std::int64_t>(frame) * stride;
-        if (wide) {
-            storeU16(sample, static_cast<std::uint16_t>(value));
-        } else {
-            sample[0] = static_cast<std::uint8_t>(value + 128);
-        }
-    }
+    void store(std::int32_t frame, int value) const { storeSample(sample(frame), wide, value); }
     // Stores a value saturated to the channel's range.
     void storeClamped(std::int32_t frame, std::int64_t value) const {
-        store(frame, static_cast<int>(value > maximum() ? maximum()
-                                      : value < minimum() ? minimum()
-                                                          : value));
+        store(frame, wide ? saturatedSample<true>(value) : saturatedSample<false>(value));
+    }
+
+  private:
+    std::uint8_t* sample(std::int32_t frame) const {
+        return first + static_cast<std::int64_t>(frame) * stride;
     }
 };
 

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "document/document_table.h"
 #include "effects/parameter_block.h"
 #include "effects/volume_params.h"
-#include "formats/little_endian.h"
+#include "formats/sample_access.h"
 
 namespace tessarune {
 
@@ -55,56 +53,6 @@ std::int64_t echoDelayFrames(std::uint32_t sampleRate, std::int32_t delayMs) {
 
 namespace {
 
-// Where the host is little-endian, a channel of a stereo range can be read as the low half of
-// a word that spans its frame's pair of samples; whole words let the copies below move several
-// samples per instruction.
-constexpr bool lowHalfFirst = std::endian::native == std::endian::little;
-
-struct NarrowSamples {
-    using Pair = std::uint16_t;
-    static constexpr int bytes = 1;
-    static constexpr int lowest = -128;
-    static constexpr int highest = 127;
-
-    static int load(const std::uint8_t* sample) { return sample[0] - 128; }
-    static void store(std::uint8_t* sample, int value) {
-        sample[0] = static_cast<std::uint8_t>(value + 128);
-    }
-    static int fromPair(Pair pair) { return (pair & 0xFF) - 128; }
-    static Pair intoPair(Pair pair, int value) {
-        return static_cast<Pair>((pair & 0xFF00) | ((value + 128) & 0xFF));
-    }
-};
-
-struct WideSamples {
-    using Pair = std::uint32_t;
-    static constexpr int bytes = 2;
-    static constexpr int lowest = -32768;
-    static constexpr int highest = 32767;
-
-    static int load(const std::uint8_t* sample) {
-        if constexpr (lowHalfFirst) {
-            std::int16_t value;
-            std::memcpy(&value, sample, sizeof value);
-            return value;
-        } else {
-            return loadI16(sample);
-        }
-    }
-    static void store(std::uint8_t* sample, int value) {
-        if constexpr (lowHalfFirst) {
-            const auto narrowed = static_cast<std::int16_t>(value);
-            std::memcpy(sample, &narrowed, sizeof narrowed);
-        } else {
-            storeU16(sample, static_cast<std::uint16_t>(value));
-        }
-    }
-    static int fromPair(Pair pair) { return static_cast<std::int16_t>(pair & 0xFFFFu); }
-    static Pair intoPair(Pair pair, int value) {
-        return (pair & 0xFFFF0000u) | (static_cast<Pair>(value) & 0xFFFFu);
-    }
-};
-
 // Frames are handled in blocks whose running sums and results live in small arrays, so that
 // the loops over them vectorise.
 constexpr std::int64_t blockFrames = 4096;
@@ -113,13 +61,15 @@ using Sums = std::array<double, blockFrames>;
 
 // One channel of the range; a stride known at compile time lets the copies load and store
 // whole vectors, 0 stands for one known only at run time.
-template <class Samples, int fixedStride>
+template <bool wide, int fixedStride>
 struct Channel {
     std::uint8_t* first;
     std::int64_t runStride;
     std::int64_t frames;
 
-    static constexpr bool paired = lowHalfFirst && fixedStride == 2 * Samples::bytes;
+    // A stereo channel is copied in whole pairs, several to an instruction.
+    static constexpr bool paired =
+        samplePairsArePlainAccesses && fixedStride == 2 * sampleBytes<wide>;
 
     std::int64_t stride() const { return fixedStride != 0 ? fixedStride : runStride; }
 
@@ -134,12 +84,11 @@ struct Channel {
         const std::uint8_t* sample = first + frame * step;
         const std::int64_t whole = pairedFrames(frame, count);
         for (std::int64_t i = 0; i < whole; ++i) {
-            typename Samples::Pair pair;
-            std::memcpy(&pair, sample + i * step, sizeof pair);
-            values[static_cast<std::size_t>(i)] = Samples::fromPair(pair);
+            values[static_cast<std::size_t>(i)] =
+                firstSampleOf<wide>(loadSamplePair<wide>(sample + i * step));
         }
         for (std::int64_t i = whole; i < count; ++i) {
-            values[static_cast<std::size_t>(i)] = Samples::load(sample + i * step);
+            values[static_cast<std::size_t>(i)] = loadSample<wide>(sample + i * step);
         }
     }
 
@@ -150,41 +99,28 @@ struct Channel {
         std::uint8_t* sample = first + frame * step;
         const std::int64_t whole = pairedFrames(frame, count);
         for (std::int64_t i = 0; i < whole; ++i) {
-            typename Samples::Pair pair;
-            std::memcpy(&pair, sample + i * step, sizeof pair);
-            pair =
-                Samples::intoPair(pair, rule(static_cast<std::size_t>(i), Samples::fromPair(pair)));
-            std::memcpy(sample + i * step, &pair, sizeof pair);
+            const SamplePair<wide> pair = loadSamplePair<wide>(sample + i * step);
+            const int value = rule(static_cast<std::size_t>(i), firstSampleOf<wide>(pair));
+            storeSamplePair<wide>(sample + i * step, withFirstSample<wide>(pair, value));
         }
         for (std::int64_t i = whole; i < count; ++i) {
-            Samples::store(sample + i * step,
-                           rule(static_cast<std::size_t>(i), Samples::load(sample + i * step)));
+            std::uint8_t* at = sample + i * step;
+            storeSample<wide>(at, rule(static_cast<std::size_t>(i), loadSample<wide>(at)));
         }
     }
 
     // The other half of each pair is written back as it was read.
     void write(std::int64_t frame, std::int64_t count, const Block& values) const {
-        const std::int64_t step = stride();
-        std::uint8_t* sample = first + frame * step;
-        const std::int64_t whole = pairedFrames(frame, count);
-        for (std::int64_t i = 0; i < whole; ++i) {
-            typename Samples::Pair pair;
-            std::memcpy(&pair, sample + i * step, sizeof pair);
-            pair = Samples::intoPair(pair, values[static_cast<std::size_t>(i)]);
-            std::memcpy(sample + i * step, &pair, sizeof pair);
-        }
-        for (std::int64_t i = whole; i < count; ++i) {
-            Samples::store(sample + i * step, values[static_cast<std::size_t>(i)]);
-        }
+        update(frame, count, [&values](std::size_t i, int) { return values[i]; });
     }
 };
 
 // A sum of any size as a channel value: saturating first and truncating after gives the same
 // value as the other way round, and the conversion can never overflow.
-template <class Samples>
+template <bool wide>
 int toChannelValue(double sum) {
-    constexpr double lowest = Samples::lowest;
-    constexpr double highest = Samples::highest;
+    constexpr double lowest = lowestSample<wide>;
+    constexpr double highest = highestSample<wide>;
     sum = sum < lowest ? lowest : sum;
     sum = sum > highest ? highest : sum;
     return static_cast<int>(sum);
@@ -192,29 +128,29 @@ int toChannelValue(double sum) {
 
 // The range spans a power of two, so a value lies inside it exactly when its offset from the
 // lowest value has no bit beyond the span's.
-template <class Samples>
+template <bool wide>
 constexpr unsigned offsetInRange(int value) {
-    return static_cast<unsigned>(value - Samples::lowest);
+    return static_cast<unsigned>(value - lowestSample<wide>);
 }
-template <class Samples>
+template <bool wide>
 constexpr bool offsetsInRange(unsigned offsets) {
-    return (offsets & ~static_cast<unsigned>(Samples::highest - Samples::lowest)) == 0;
+    return (offsets & ~static_cast<unsigned>(highestSample<wide> - lowestSample<wide>)) == 0;
 }
 
-template <class Samples>
+template <bool wide>
 void saturate(Block& values, std::int64_t count) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-        values[i] = std::clamp(values[i], Samples::lowest, Samples::highest);
+        values[i] = std::clamp(values[i], lowestSample<wide>, highestSample<wide>);
     }
 }
 
 // Whether every value lies strictly inside the range, so that the sums behind them did too.
-template <class Samples>
+template <bool wide>
 bool strictlyInside(const Block& values, std::int64_t count) {
-    constexpr auto innerSpan = static_cast<unsigned>(Samples::highest - Samples::lowest - 2);
+    constexpr auto innerSpan = static_cast<unsigned>(highestSample<wide> - lowestSample<wide> - 2);
     std::int64_t inside = 0;
     for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-        inside += static_cast<unsigned>(values[i] - Samples::lowest - 1) <= innerSpan ? 1 : 0;
+        inside += static_cast<unsigned>(values[i] - lowestSample<wide> - 1) <= innerSpan ? 1 : 0;
     }
     return inside == count;
 }
@@ -224,27 +160,27 @@ bool strictlyInside(const Block& values, std::int64_t count) {
 // double costs more than the rest of the arithmetic, so sums known to be `small` (within an
 // int) are truncated and written as they are, and only the rare block that reaches beyond the
 // range is saturated and written again.
-template <class Samples, int fixedStride, class Sum>
-bool writeSums(const Channel<Samples, fixedStride>& channel, std::int64_t frame, std::int64_t count,
+template <bool wide, int fixedStride, class Sum>
+bool writeSums(const Channel<wide, fixedStride>& channel, std::int64_t frame, std::int64_t count,
                bool small, Block& results, Sum sum) {
     if (!small) {
         channel.update(frame, count, [&](std::size_t i, int value) {
-            results[i] = toChannelValue<Samples>(sum(i, value));
+            results[i] = toChannelValue<wide>(sum(i, value));
             return results[i];
         });
-        return strictlyInside<Samples>(results, count);
+        return strictlyInside<wide>(results, count);
     }
     // The offsets of all results ORed together tell whether any lay outside the range.
     unsigned offsets = 0;
     channel.update(frame, count, [&](std::size_t i, int value) {
         results[i] = static_cast<int>(sum(i, value));
-        offsets |= offsetInRange<Samples>(results[i]);
+        offsets |= offsetInRange<wide>(results[i]);
         return results[i];
     });
-    if (offsetsInRange<Samples>(offsets)) {
+    if (offsetsInRange<wide>(offsets)) {
         return true;
     }
-    saturate<Samples>(results, count);
+    saturate<wide>(results, count);
     channel.write(frame, count, results);
     return false;
 }
@@ -263,8 +199,8 @@ double finiteGain(float repeatVolume) {
 // the whole geometric series in one multiply-add per frame. The frames k, k + d, k + 2d ...
 // form one chain; a block of neighbouring chains is carried at a time, row by row, so that
 // their running sums stay in a small array and each row is read in order.
-template <class Samples, int fixedStride>
-void echoGeometric(const Channel<Samples, fixedStride>& channel, std::int64_t delay, double gain) {
+template <bool wide, int fixedStride>
+void echoGeometric(const Channel<wide, fixedStride>& channel, std::int64_t delay, double gain) {
     // With |v| <= 1 and every carried sum within the channel's range, the next sums are far
     // too small to overflow an int.
     const bool boundedGain = std::abs(gain) <= 1.0;
@@ -293,14 +229,14 @@ void echoGeometric(const Channel<Samples, fixedStride>& channel, std::int64_t de
 
 // Without a delay the series never ends: each frame takes its limit, x * 1 / (1 - v), or for
 // v >= 1 the limit of its sign.
-template <class Samples, int fixedStride>
-void echoWithoutDelay(const Channel<Samples, fixedStride>& channel, double gain) {
+template <bool wide, int fixedStride>
+void echoWithoutDelay(const Channel<wide, fixedStride>& channel, double gain) {
     Block results;
     for (std::int64_t frame = 0; frame < channel.frames; frame += blockFrames) {
         const std::int64_t count = std::min(blockFrames, channel.frames - frame);
         if (gain >= 1.0) {
             writeSums(channel, frame, count, true, results, [](std::size_t, int value) {
-                return value > 0 ? Samples::highest : value < 0 ? Samples::lowest : 0;
+                return value > 0 ? highestSample<wide> : value < 0 ? lowestSample<wide> : 0;
             });
         } else {
             const double factor = 1.0 / (1.0 - gain);
@@ -314,8 +250,8 @@ void echoWithoutDelay(const Channel<Samples, fixedStride>& channel, double gain)
 // The second linear repeat would have gain v - v = 0, so there is exactly one, at gain v: each
 // frame adds the frame d earlier as it was before the echo. The frames run in chains as in the
 // geometric mode, each row keeping the previous row's original values.
-template <class Samples, int fixedStride>
-void echoLinear(const Channel<Samples, fixedStride>& channel, std::int64_t delay, double gain) {
+template <bool wide, int fixedStride>
+void echoLinear(const Channel<wide, fixedStride>& channel, std::int64_t delay, double gain) {
     if (!(gain > 0.0)) {
         return;
     }
@@ -348,9 +284,9 @@ void echoLinear(const Channel<Samples, fixedStride>& channel, std::int64_t delay
     }
 }
 
-template <class Samples, int fixedStride>
+template <bool wide, int fixedStride>
 void echoChannelWith(const ChannelRun& run, std::int64_t delay, double gain, bool linear) {
-    const Channel<Samples, fixedStride> channel{run.first, run.stride, run.frames};
+    const Channel<wide, fixedStride> channel{run.first, run.stride, run.frames};
     if (linear) {
         echoLinear(channel, delay, gain);
     } else if (delay == 0) {
@@ -361,14 +297,15 @@ void echoChannelWith(const ChannelRun& run, std::int64_t delay, double gain, boo
 }
 
 // The channel's samples lie one sample or one pair of samples apart: mono or stereo.
-template <class Samples>
+template <bool wide>
 void echoChannel(const ChannelRun& run, std::int64_t delay, double gain, bool linear) {
-    if (run.stride == Samples::bytes) {
-        echoChannelWith<Samples, Samples::bytes>(run, delay, gain, linear);
-    } else if (run.stride == 2 * Samples::bytes) {
-        echoChannelWith<Samples, 2 * Samples::bytes>(run, delay, gain, linear);
+    constexpr int bytes = sampleBytes<wide>;
+    if (run.stride == bytes) {
+        echoChannelWith<wide, bytes>(run, delay, gain, linear);
+    } else if (run.stride == 2 * bytes) {
+        echoChannelWith<wide, 2 * bytes>(run, delay, gain, linear);
     } else {
-        echoChannelWith<Samples, 0>(run, delay, gain, linear);
+        echoChannelWith<wide, 0>(run, delay, gain, linear);
     }
 }
 
@@ -385,9 +322,9 @@ void echo(const ChannelRun& channel, const EditOperation& operation) {
     const double gain = finiteGain(params.repeatVolume);
     const bool linear = params.linearDecay != 0;
     if (channel.wide) {
-        echoChannel<WideSamples>(channel, delay, gain, linear);
+        echoChannel<true>(channel, delay, gain, linear);
     } else {
-        echoChannel<NarrowSamples>(channel, delay, gain, linear);
+        echoChannel<false>(channel, delay, gain, linear);
     }
 }
 

@@ -7,8 +7,8 @@
 #include <type_traits>
 
 #include "effects/volume_baseline.h"
-#include "formats/little_endian.h"
 #include "formats/parabola.h"
+#include "formats/sample_access.h"
 
 namespace tessarune {
 
@@ -26,20 +26,9 @@ struct ChannelValues {
     std::uint8_t* first;
     std::ptrdiff_t stride;
 
-    int load(std::int32_t frame) const {
-        const std::uint8_t* sample = first + frame * stride;
-        return wide ? loadI16(sample) : sample[0] - 128;
-    }
+    int load(std::int32_t frame) const { return loadSample<wide>(first + frame * stride); }
     void storeClamped(std::int32_t frame, std::int64_t value) const {
-        constexpr int lowest = wide ? -32768 : -128;
-        constexpr int highest = wide ? 32767 : 127;
-        const int v = static_cast<int>(value < lowest ? lowest : value > highest ? highest : value);
-        std::uint8_t* sample = first + frame * stride;
-        if constexpr (wide) {
-            storeU16(sample, static_cast<std::uint16_t>(v));
-        } else {
-            sample[0] = static_cast<std::uint8_t>(v + 128);
-        }
+        storeSample<wide>(first + frame * stride, saturatedSample<wide>(value));
     }
 };
 

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstring>
-#include <type_traits>
 
 #include "effects/parameter_block.h"
 #include "effects/volume_params.h"
-#include "formats/little_endian.h"
 #include "formats/parabola.h"
+#include "formats/sample_access.h"
 
 namespace tessarune {
 
@@ -39,11 +36,6 @@ std::int32_t defaultNoiseThreshold(int bitsPerSample) {
 
 namespace {
 
-// Where the host is little-endian, a sample of a stereo range can be read as the low half of a
-// word that spans its frame's pair of samples; whole words let the scan for quiet frames load
-// several samples per instruction.
-constexpr bool lowHalfFirst = std::endian::native == std::endian::little;
-
 // One channel of the range; frames before its first and after its last read as 0. A stride
 // known at compile time lets the scan vectorise; 0 stands for one known only at run time.
 template <bool wide, int fixedStride>
@@ -55,35 +47,25 @@ struct PaddedChannel {
     // bound keeps the comparison below within 32 bits.
     std::uint32_t threshold;
 
-    static constexpr int lowest = wide ? -32768 : -128;
-    static constexpr int highest = wide ? 32767 : 127;
-    static constexpr bool paired = lowHalfFirst && fixedStride == (wide ? 4 : 2);
+    // The scan for quiet frames reads a stereo channel in whole pairs, several to an
+    // instruction.
+    static constexpr bool paired =
+        samplePairsArePlainAccesses && fixedStride == 2 * sampleBytes<wide>;
 
     std::int64_t stride() const { return fixedStride != 0 ? fixedStride : runStride; }
 
-    int load(std::int64_t frame) const {
-        const std::uint8_t* sample = first + frame * stride();
-        return wide ? loadI16(sample) : sample[0] - 128;
-    }
+    int load(std::int64_t frame) const { return loadSample<wide>(first + frame * stride()); }
     // For frames before the last: the pair of the last frame reaches beyond the range when
     // this is the second channel.
     int loadBeforeLast(std::int64_t frame) const {
         if constexpr (paired) {
-            using Pair = std::conditional_t<wide, std::uint32_t, std::uint16_t>;
-            Pair pair;
-            std::memcpy(&pair, first + frame * stride(), sizeof pair);
-            return wide ? static_cast<std::int16_t>(pair & 0xFFFFu) : (pair & 0xFF) - 128;
+            return firstSampleOf<wide>(loadSamplePair<wide>(first + frame * stride()));
         } else {
             return load(frame);
         }
     }
     void store(std::int64_t frame, int value) const {
-        std::uint8_t* sample = first + frame * stride();
-        if (wide) {
-            storeU16(sample, static_cast<std::uint16_t>(value));
-        } else {
-            sample[0] = static_cast<std::uint8_t>(value + 128);
-        }
+        storeSample<wide>(first + frame * stride(), value);
     }
     int value(std::int64_t frame) const { return frame < 0 || frame >= frames ? 0 : load(frame); }
 
@@ -95,8 +77,7 @@ struct PaddedChannel {
     // Values of the fits saturate to the int range, so a weighted sum of two of them truncates
     // safely before it is saturated to the channel's.
     void put(std::int64_t frame, double value) const {
-        const auto truncated = static_cast<std::int64_t>(value);
-        store(frame, static_cast<int>(std::clamp<std::int64_t>(truncated, lowest, highest)));
+        store(frame, saturatedSample<wide>(static_cast<std::int64_t>(value)));
     }
 };
 
@@ -301,7 +282,7 @@ void removeNoiseWith(const ChannelRun& run, std::uint32_t threshold, std::int8_t
 // The channel's samples lie one sample or one pair of samples apart: mono or stereo.
 template <bool wide>
 void removeNoiseAt(const ChannelRun& run, std::uint32_t threshold, std::int8_t transition) {
-    constexpr int bytes = wide ? 2 : 1;
+    constexpr int bytes = sampleBytes<wide>;
     if (run.stride == bytes) {
         removeNoiseWith<wide, bytes>(run, threshold, transition);
     } else if (run.stride == 2 * bytes) {

@@ -9,30 +9,11 @@
 #endif
 
 #include "effects/sample_scaling.h"
+#include "formats/sample_access.h"
 
 namespace tessarune {
 
 namespace {
-
-// Raw access to one channel value of a layout known at compile time.
-template <bool wide>
-struct Samples {
-    static constexpr int bytes = wide ? 2 : 1;
-    static int load(const std::uint8_t* p) {
-        if constexpr (wide) {
-            return loadI16(p);
-        } else {
-            return p[0] - 128;
-        }
-    }
-    static void store(std::uint8_t* p, int v) {
-        if constexpr (wide) {
-            storeU16(p, static_cast<std::uint16_t>(v));
-        } else {
-            p[0] = static_cast<std::uint8_t>(v + 128);
-        }
-    }
-};
 
 constexpr std::int32_t blockFrames = 1024;
 
@@ -41,8 +22,8 @@ constexpr std::int32_t blockFrames = 1024;
 // compiler will not vectorise by itself.
 template <bool wide>
 __m128i scalePair(__m128i pair, const double* factors) {
-    const __m128d high = _mm_set1_pd(wide ? 32767.0 : 127.0);
-    const __m128d low = _mm_set1_pd(wide ? -32768.0 : -128.0);
+    const __m128d high = _mm_set1_pd(highestSample<wide>);
+    const __m128d low = _mm_set1_pd(lowestSample<wide>);
     const __m128d product = _mm_mul_pd(_mm_cvtepi32_pd(pair), _mm_loadu_pd(factors));
     const __m128d limited = _mm_min_pd(_mm_max_pd(product, low), high);
     const __m128i truncated = _mm_cvttpd_epi32(limited);
@@ -78,10 +59,9 @@ void scaleSamples(std::uint8_t* p, const double* factors, std::int32_t count) {
         }
     }
 #endif
-    using S = Samples<wide>;
     for (; k < count; ++k) {
-        std::uint8_t* sample = p + k * S::bytes;
-        S::store(sample, scaledValue(S::load(sample), factors[k], wide));
+        std::uint8_t* sample = p + k * sampleBytes<wide>;
+        storeSample<wide>(sample, scaledValue(loadSample<wide>(sample), factors[k], wide));
     }
 }
 
@@ -90,7 +70,6 @@ void scaleSamples(std::uint8_t* p, const double* factors, std::int32_t count) {
 // the compiler vectorises, divisions included.
 template <bool wide, bool stereo, typename Factors>
 void scaleEach(std::uint8_t* first, std::int32_t frames, Factors factorsOf) {
-    using S = Samples<wide>;
     constexpr int channels = stereo ? 2 : 1;
     double factors[2 * blockFrames];
     std::uint8_t* block = first;
@@ -98,7 +77,7 @@ void scaleEach(std::uint8_t* first, std::int32_t frames, Factors factorsOf) {
         const std::int32_t count = std::min(blockFrames, frames - begin);
         factorsOf(begin, count, factors, channels);
         scaleSamples<wide>(block, factors, count * channels);
-        block += count * channels * S::bytes;
+        block += count * channels * sampleBytes<wide>;
     }
 }
 

@@ -10,7 +10,7 @@
 #include "document/document_table.h"
 #include "effects/parameter_block.h"
 #include "effects/volume_params.h"
-#include "formats/sample_cursor.h"
+#include "formats/sample_access.h"
 
 namespace tessarune {
 
@@ -70,14 +70,14 @@ void collectExtrema(const ChannelRun& channel, std::int64_t period,
     const std::uint8_t* first = channel.first;
     const std::int64_t stride = channel.stride;
     const std::int64_t frames = channel.frames;
-    const int firstValue = sampleValueAt<wide>(first, 0);
+    const int firstValue = loadSample<wide>(first);
     if (firstValue == 0) {
         return;
     }
     bool rising = firstValue > 0;
     int previous = 0;
     for (std::int64_t i = 0; i < frames;) {
-        const int value = sampleValueAt<wide>(first + i * stride, 0);
+        const int value = loadSample<wide>(first + i * stride);
         const bool turned =
             rising ? previous >= 0 && value < previous : previous < 0 && value > previous;
         if (!turned) {
@@ -107,10 +107,9 @@ void addBurst(const ChannelRun& target, const ChannelRun& source, Extremum at, d
     const double low = target.minimum();
     const double high = target.maximum();
     for (std::int64_t k = 0; k < length; ++k) {
-        const double mixed =
-            sampleValueAt<sourceWide>(in, 0) * factor + sampleValueAt<targetWide>(out, 0);
+        const double mixed = loadSample<sourceWide>(in) * factor + loadSample<targetWide>(out);
         // Clamping to whole bounds first keeps the truncation toward zero the same.
-        storeSampleValue<targetWide>(out, 0, static_cast<int>(std::clamp(mixed, low, high)));
+        storeSample<targetWide>(out, static_cast<int>(std::clamp(mixed, low, high)));
         in += source.stride;
         out += target.stride;
     }

@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "formats/little_endian.h"
+#include "formats/sample_access.h"
 
 namespace tessarune {
 
@@ -36,15 +36,6 @@ constexpr int signOf(int v) { return (v > 0) - (v < 0); }
 
 // Samples per block: small enough for the flags to stay in the first-level cache.
 constexpr std::size_t blockSamples = 4096;
-
-template <bool wide>
-int sampleAt(const std::uint8_t* samples, std::size_t index) {
-    if constexpr (wide) {
-        return loadI16(samples + 2 * index);
-    } else {
-        return samples[index] - 128;
-    }
-}
 
 #if defined(__SSE2__)
 // The 16-bit pass eight samples at a time: change flags from k = first on, as many whole
@@ -101,7 +92,7 @@ void scanSamples(const std::uint8_t* samples, std::size_t count, int channels, i
         // out of the main loop leaves that loop free of branches for the vectoriser.
         const std::size_t first = begin == 0 ? std::min(stride, length) : 0;
         for (std::size_t k = 0; k < first; ++k) {
-            const int v = sampleAt<wide>(samples, k);
+            const int v = sampleValueAt<wide>(samples, k);
             blockPeak = std::max(blockPeak, v < 0 ? -v : v);
             changed[k] = 0;
         }
@@ -115,9 +106,9 @@ void scanSamples(const std::uint8_t* samples, std::size_t count, int channels, i
 #endif
         for (; k < length; ++k) {
             const std::size_t i = k - first;
-            const int v = sampleAt<wide>(current, i);
+            const int v = sampleValueAt<wide>(current, i);
             blockPeak = std::max(blockPeak, v < 0 ? -v : v);
-            const int before = signOf(sampleAt<wide>(previous, i));
+            const int before = signOf(sampleValueAt<wide>(previous, i));
             const int now = signOf(v);
             changed[k] = static_cast<std::uint8_t>((before != 0) & (now != before));
         }

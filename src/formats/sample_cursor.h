@@ -1,14 +1,11 @@
-// The four sample layouts and the cursor that reads and writes one frame's channel values.
-// 8-bit samples are unsigned bytes centred on 128 (value = byte - 128); 16-bit samples are
-// signed little-endian. A stereo frame holds the left sample first.
+// The four sample layouts and the cursor that reads and writes one frame's channel values
+// (formats/sample_access.h says how a sample holds its value). A stereo frame holds the left
+// sample first.
 #pragma once
 
-#include <bit>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 
-#include "formats/little_endian.h"
+#include "formats/sample_access.h"
 
 namespace tessarune {
 
@@ -40,9 +37,12 @@ constexpr bool isWide(FormatCode layout) {
     return (layout & 2) != 0;
 }
 
-// Bytes of one frame of the layout.
+// Bytes of one sample and of one frame of the layout.
+constexpr int sampleBytesOf(FormatCode layout) {
+    return isWide(layout) ? 2 : 1;
+}
 constexpr int frameBytes(FormatCode layout) {
-    return (isWide(layout) ? 2 : 1) * (isStereo(layout) ? 2 : 1);
+    return sampleBytesOf(layout) * (isStereo(layout) ? 2 : 1);
 }
 
 // Holds the values of one frame; owns nothing and keeps no address between calls.
@@ -64,31 +64,17 @@ struct SampleCursor {
     }
 
     constexpr void load(const std::uint8_t* frame) {
-        if (isWide(layout)) {
-            left = loadI16(frame);
-            if (isStereo(layout)) {
-                right = loadI16(frame + 2);
-            }
-        } else {
-            left = frame[0] - 128;
-            if (isStereo(layout)) {
-                right = frame[1] - 128;
-            }
+        left = loadSample(frame, isWide(layout));
+        if (isStereo(layout)) {
+            right = loadSample(frame + sampleBytesOf(layout), isWide(layout));
         }
     }
 
     // Writes exactly one frame of the cursor's layout.
     constexpr void store(std::uint8_t* frame) const {
-        if (isWide(layout)) {
-            storeU16(frame, static_cast<std::uint16_t>(left));
-            if (isStereo(layout)) {
-                storeU16(frame + 2, static_cast<std::uint16_t>(right));
-            }
-        } else {
-            frame[0] = static_cast<std::uint8_t>(static_cast<unsigned>(left) + 128u);
-            if (isStereo(layout)) {
-                frame[1] = static_cast<std::uint8_t>(static_cast<unsigned>(right) + 128u);
-            }
+        storeSample(frame, isWide(layout), left);
+        if (isStereo(layout)) {
+            storeSample(frame + sampleBytesOf(layout), isWide(layout), right);
         }
     }
 
@@ -135,35 +121,5 @@ struct SampleCursor {
     // Adds the frame at the address to the cursor's values, channel by channel, under generalMode.
     void mixIn(const std::uint8_t* frame);
 };
-
-// Channel value of sample `index` of a run of 8-bit (wide false) or 16-bit samples, and its
-// inverse, for loops that know the sample width at compile time. On little-endian hosts a
-// 16-bit sample is one plain access, which the compiler vectorises even in loops that write
-// where they read.
-template <bool wide>
-inline int sampleValueAt(const std::uint8_t* samples, std::ptrdiff_t index) {
-    if constexpr (!wide) {
-        return samples[index] - 128;
-    } else if constexpr (std::endian::native == std::endian::little) {
-        std::int16_t v;
-        std::memcpy(&v, samples + 2 * index, sizeof v);
-        return v;
-    } else {
-        return loadI16(samples + 2 * index);
-    }
-}
-
-// Keeps the value's low 8 or 16 bits, as store does.
-template <bool wide>
-inline void storeSampleValue(std::uint8_t* samples, std::ptrdiff_t index, int value) {
-    if constexpr (!wide) {
-        samples[index] = static_cast<std::uint8_t>(static_cast<unsigned>(value) + 128u);
-    } else if constexpr (std::endian::native == std::endian::little) {
-        const auto v = static_cast<std::int16_t>(value);
-        std::memcpy(samples + 2 * index, &v, sizeof v);
-    } else {
-        storeU16(samples + 2 * index, static_cast<std::uint16_t>(value));
-    }
-}
 
 }  // namespace tessarune

@@ -12,47 +12,14 @@
 #include "document/document_table.h"
 #include "editing/edit_operation.h"
 #include "support/app_test.h"
-#include "support/wav_bytes.h"
+#include "support/interleaved_channels.h"
 
 namespace tessarune {
 namespace {
 
+using testing::Interleaved;
 using Values = std::vector<int>;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes bytesOf(const Values& values, bool wide) {
-    return testing::encodeSamples(wide, values);
-}
-
-ChannelRun monoRun(Bytes& bytes, bool wide) {
-    const int width = wide ? 2 : 1;
-    return {bytes.data(), width, static_cast<std::int32_t>(bytes.size()) / width, wide};
-}
-
-// The channels' values frame by frame, left first; exactly as many bytes as they take.
-Bytes interleaved(const std::vector<Values>& channels, bool wide) {
-    Values frames;
-    for (std::size_t i = 0; i < channels[0].size(); ++i) {
-        for (const Values& channel : channels) {
-            frames.push_back(channel[i]);
-        }
-    }
-    return bytesOf(frames, wide);
-}
-
-ChannelRun channelRun(Bytes& bytes, int channel, int channels, bool wide) {
-    const int width = wide ? 2 : 1;
-    return {bytes.data() + channel * width, channels * width,
-            static_cast<std::int32_t>(bytes.size()) / (channels * width), wide};
-}
-
-Values valuesOf(const ChannelRun& run) {
-    Values values;
-    for (std::int32_t i = 0; i < run.frames; ++i) {
-        values.push_back(run.load(i));
-    }
-    return values;
-}
 
 // Documents of slot 0 at this rate; the delay in milliseconds then gives the frames.
 class EchoTest : public ::testing::Test {
@@ -73,10 +40,10 @@ class EchoTest : public ::testing::Test {
 
     // The channel after the echo, at 1000 Hz so that milliseconds are frames.
     static Values echoed(const Values& input, bool wide, const EchoParams& params) {
-        Bytes bytes = bytesOf(input, wide);
-        const ChannelRun run = monoRun(bytes, wide);
+        Interleaved samples(wide, {input});
+        const ChannelRun run = samples.channel(0);
         echo(run, operationWith(params, 1000, run.frames));
-        return valuesOf(run);
+        return samples.values(0);
     }
 };
 
@@ -190,21 +157,21 @@ TEST_F(EchoTest, RangeNoLongerThanTheDelayIsUnchanged) {
         for (std::int8_t linearDecay : {std::int8_t{0}, std::int8_t{1}}) {
             SCOPED_TRACE(c.name);
             const Values input = {100, -200, 300, -400, 500};
-            Bytes bytes = bytesOf(input, true);
-            const ChannelRun run = monoRun(bytes, true);
+            Interleaved samples(true, {input});
+            const ChannelRun run = samples.channel(0);
             echo(run, operationWith({1.0f, c.delayMs, linearDecay}, c.rate, run.frames));
-            EXPECT_EQ(valuesOf(run), input);
+            EXPECT_EQ(samples.values(0), input);
         }
     }
 }
 
 TEST_F(EchoTest, StereoChannelEchoesOnlyItself) {
-    Bytes bytes = interleaved({{1000, 0, 0, 0}, {0, 0, -2000, 0}}, true);
+    Interleaved samples(true, {{1000, 0, 0, 0}, {0, 0, -2000, 0}});
     const EditOperation operation = operationWith({0.5f, 1, 0}, 1000, 4);
-    echo(channelRun(bytes, 0, 2, true), operation);
-    echo(channelRun(bytes, 1, 2, true), operation);
-    EXPECT_EQ(valuesOf(channelRun(bytes, 0, 2, true)), (Values{1000, 500, 250, 125}));
-    EXPECT_EQ(valuesOf(channelRun(bytes, 1, 2, true)), (Values{0, 0, -2000, -1000}));
+    echo(samples.channel(0), operation);
+    echo(samples.channel(1), operation);
+    EXPECT_EQ(samples.values(0), (Values{1000, 500, 250, 125}));
+    EXPECT_EQ(samples.values(1), (Values{0, 0, -2000, -1000}));
 }
 
 // The effect as first written down: every frame from the last back sums its own repeats.
@@ -274,16 +241,16 @@ TEST_F(EchoTest, MatchesTheDirectSumWithinOneStep) {
                 value = std::uniform_int_distribution<int>(lowest, highest)(random);
             }
         }
-        Bytes bytes = interleaved(inputs, wide);
+        Interleaved samples(wide, inputs);
         const EditOperation operation =
             operationWith({gain, delayMs, static_cast<std::int8_t>(linear)}, 1000, frames);
         for (int channel = 0; channel < channels; ++channel) {
-            echo(channelRun(bytes, channel, channels, wide), operation);
+            echo(samples.channel(channel), operation);
         }
         for (int channel = 0; channel < channels; ++channel) {
             const Values& input = inputs[static_cast<std::size_t>(channel)];
             const Values expected = directSum(input, delayMs, gain, linear, lowest, highest);
-            const Values actual = valuesOf(channelRun(bytes, channel, channels, wide));
+            const Values actual = samples.values(channel);
             for (std::size_t i = 0; i < input.size(); ++i) {
                 ASSERT_LE(std::abs(actual[i] - expected[i]), linear ? 0 : 1)
                     << "trial " << trial << ", channel " << channel << ", frame " << i;

@@ -11,42 +11,13 @@
 #include "editing/edit_operation.h"
 #include "formats/parabola.h"
 #include "support/app_test.h"
-#include "support/wav_bytes.h"
+#include "support/interleaved_channels.h"
 
 namespace tessarune {
 namespace {
 
+using testing::Interleaved;
 using Values = std::vector<int>;
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes bytesOf(const Values& values, bool wide) {
-    return testing::encodeSamples(wide, values);
-}
-
-Values valuesOf(const ChannelRun& run) {
-    Values values;
-    for (std::int32_t i = 0; i < run.frames; ++i) {
-        values.push_back(run.load(i));
-    }
-    return values;
-}
-
-// The channels' values frame by frame, left first; exactly as many bytes as they take.
-Bytes interleaved(const std::vector<Values>& channels, bool wide) {
-    Values frames;
-    for (std::size_t i = 0; i < channels[0].size(); ++i) {
-        for (const Values& channel : channels) {
-            frames.push_back(channel[i]);
-        }
-    }
-    return bytesOf(frames, wide);
-}
-
-ChannelRun channelRun(Bytes& bytes, int channel, int channels, bool wide) {
-    const int width = wide ? 2 : 1;
-    return {bytes.data() + channel * width, channels * width,
-            static_cast<std::int32_t>(bytes.size()) / (channels * width), wide};
-}
 
 EditOperation operationWith(const NoiseRemovalParams& params, std::int32_t frames) {
     EditOperation operation;
@@ -58,11 +29,10 @@ EditOperation operationWith(const NoiseRemovalParams& params, std::int32_t frame
 }
 
 Values afterRemoval(const Values& input, bool wide, const NoiseRemovalParams& params) {
-    Bytes bytes = bytesOf(input, wide);
-    const int width = wide ? 2 : 1;
-    const ChannelRun run{bytes.data(), width, static_cast<std::int32_t>(input.size()), wide};
+    Interleaved samples(wide, {input});
+    const ChannelRun run = samples.channel(0);
     removeNoise(run, operationWith(params, run.frames));
-    return valuesOf(run);
+    return samples.values(0);
 }
 
 struct Case {
@@ -193,14 +163,14 @@ TEST(NoiseRemoval, EachStereoChannelIsGatedOnItsOwn) {
     const Values left = {1000, 800, 600, 100, 50, -30, 20, 700, 900, 1000};
     const Values right = {-20, 30, 0, 0, 40, 0, 0, -10, 0, 0};
     const Values leftAfter = {1000, 800, 600, 400, 166, 200, 500, 700, 900, 1000};
-    Bytes bytes = interleaved({left, right}, true);
+    Interleaved samples(true, {left, right});
     const EditOperation operation = operationWith({linearTransition, 256}, 10);
-    removeNoise(channelRun(bytes, 0, 2, true), operation);
-    EXPECT_EQ(valuesOf(channelRun(bytes, 0, 2, true)), leftAfter);
-    EXPECT_EQ(valuesOf(channelRun(bytes, 1, 2, true)), right);
-    removeNoise(channelRun(bytes, 1, 2, true), operation);
-    EXPECT_EQ(valuesOf(channelRun(bytes, 1, 2, true)), Values(10, 0));
-    EXPECT_EQ(valuesOf(channelRun(bytes, 0, 2, true)), leftAfter);
+    removeNoise(samples.channel(0), operation);
+    EXPECT_EQ(samples.values(0), leftAfter);
+    EXPECT_EQ(samples.values(1), right);
+    removeNoise(samples.channel(1), operation);
+    EXPECT_EQ(samples.values(1), Values(10, 0));
+    EXPECT_EQ(samples.values(0), leftAfter);
 }
 
 // The effect as first written down, frame by frame on the channel's values.
@@ -304,15 +274,15 @@ TEST(NoiseRemoval, MatchesTheDirectFormOnRandomChannels) {
                 }
             }
         }
-        Bytes bytes = interleaved(inputs, wide);
+        Interleaved samples(wide, inputs);
         const EditOperation operation =
             operationWith({transition, threshold}, static_cast<std::int32_t>(frames));
         for (int channel = 0; channel < channels; ++channel) {
-            removeNoise(channelRun(bytes, channel, channels, wide), operation);
+            removeNoise(samples.channel(channel), operation);
         }
         for (int channel = 0; channel < channels; ++channel) {
             SCOPED_TRACE(::testing::Message() << "trial " << trial << ", channel " << channel);
-            EXPECT_EQ(valuesOf(channelRun(bytes, channel, channels, wide)),
+            EXPECT_EQ(samples.values(channel),
                       directRemoval(inputs[static_cast<std::size_t>(channel)], threshold,
                                     transition, lowest, highest));
         }
@@ -324,14 +294,14 @@ class NoiseRemovalOnADocument : public testing::AppTest {};
 TEST_F(NoiseRemovalOnADocument, WithoutASelectionBothChannelsOfTheWholeDocument) {
     const Values left = {1000, 800, 600, 100, 50, -30, 20, 700, 900, 1000};
     const Values right = {500, 400, 100, 600, 700, 700, 700, 700, 700, 700};
-    openWav("noisy.wav", 2, 16, 22050, interleaved({left, right}, true));
+    openWav("noisy.wav", 2, 16, 22050, Interleaved(true, {left, right}).bytes());
     selectFrames(0, 0);
     const ParameterBlock block = toParameters(NoiseRemovalParams{linearTransition, 256});
     runEffect(documentTable.currentIndex, opNoiseRemoval, block, block);
     EXPECT_EQ(samplesOf(current()),
-              interleaved({{1000, 800, 600, 400, 166, 200, 500, 700, 900, 1000},
-                           {500, 400, 500, 600, 700, 700, 700, 700, 700, 700}},
-                          true));
+              Interleaved(true, {{1000, 800, 600, 400, 166, 200, 500, 700, 900, 1000},
+                                 {500, 400, 500, 600, 700, 700, 700, 700, 700, 700}})
+                  .bytes());
 }
 
 TEST(NoiseRemovalParams, StartUpDefaultsComeBackOnReset) {

@@ -16,11 +16,7 @@ using testing::Bytes;
 using testing::samples16;
 
 Bytes eightBit(std::initializer_list<int> values) {
-    Bytes bytes;
-    for (int v : values) {
-        bytes.push_back(static_cast<std::uint8_t>(v + 128));
-    }
-    return bytes;
+    return testing::encodeSamples(false, values);
 }
 
 TEST(QuickEffects, FrameWiseResultsOnSmallRanges) {

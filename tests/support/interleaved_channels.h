@@ -25,6 +25,8 @@ class Interleaved {
     ChannelRun channel(int index) {
         return {bytes_.data() + index * (wide_ ? 2 : 1), stride(), frames_, wide_};
     }
+    // The samples frame by frame, as a document holds them.
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     std::vector<int> values(int index) {
         std::vector<int> out;
         for (std::int32_t i = 0; i < frames_; ++i) {
