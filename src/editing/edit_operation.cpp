@@ -204,15 +204,9 @@ EditOutcome runEffect(int doc, std::int8_t opcode, const ParameterBlock& first,
     return executeOperation();
 }
 
+// A quick effect has no settings.
 EditOutcome runQuickEffect(int doc, std::int8_t opcode) {
-    if (!selectWholeWhenNothingSelected(doc)) {
-        return EditOutcome::nothingToDo;
-    }
-    const AudioDocument& document = documentAt(doc);
-    const std::int32_t ba = headerAt(doc).blockAlign;
-    initOperation(opcode, doc, document.selStart / ba, document.selLength / ba, doc,
-                  document.selStart / ba, document.selLength / ba);
-    return executeOperation();
+    return runEffect(doc, opcode, ParameterBlock{}, ParameterBlock{});
 }
 
 EditOutcome insertSilenceAtSelection(int doc, const ParameterBlock& silenceParams) {
