@@ -163,8 +163,10 @@ void drawOnCanvas(Draw draw) {
 }
 
 // The whole view (the painting sets the title), then the scrollbar, the magnification and
-// the position boxes.
+// the position boxes. Every change of a document's modified flag is followed by this
+// refresh, so the Window menu follows the flag from here.
 void refreshAll() {
+    showModifiedInWindowEntries();
     drawOnCanvas([](Canvas& canvas) { paintView(canvas); });
     updateScrollbar();
     showMagnification();
