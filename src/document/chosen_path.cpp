@@ -1,5 +1,7 @@
 #include "document/chosen_path.h"
 
+#include <string>
+
 #include "document/messages.h"
 #include "platform/message_boxes.h"
 
@@ -8,17 +10,35 @@ namespace tessarune {
 PathText chosenPath{};
 std::uint16_t fileNameOffset = 0;
 
-bool storeChosenPath(std::string_view path) {
+namespace {
+
+bool storeChosenPath(std::string_view path, std::string_view errorCaption) {
     clearChosenPath();
     // A NUL inside would name another file than the one chosen.
     if (path.size() > maxPathBytes || path.find('\0') != std::string_view::npos) {
-        showWarning(messages::pathTooLong, messages::errorLoadingFile);
+        showWarning(messages::pathTooLong, errorCaption);
         return false;
     }
     copyPath(chosenPath, path);
     const char* name = fileNameOfPath(chosenPath.data());
     fileNameOffset = static_cast<std::uint16_t>(name != nullptr ? name - chosenPath.data() : 0);
     return true;
+}
+
+// Not every platform chooser adds the default extension to a name typed without one.
+std::string withExtension(std::string path, std::string_view extension) {
+    const char* name = fileNameOfPath(path.c_str());
+    if (name != nullptr && !extension.empty() &&
+        std::string_view(name).find('.') == std::string_view::npos) {
+        path.append(".").append(extension);
+    }
+    return path;
+}
+
+}  // namespace
+
+bool storeChosenPath(std::string_view path) {
+    return storeChosenPath(path, messages::errorLoadingFile);
 }
 
 bool chooseOpenFile(std::string_view title, std::span<const FileFilter> filters,
@@ -43,7 +63,8 @@ bool chooseSaveFile(std::string_view initialPath, std::string_view title,
     request.initialPath = chosenPath.data();
     request.overwritePrompt = overwritePrompt;
     const std::optional<std::string> chosen = fileChoosers().chooseSave(request);
-    return chosen && storeChosenPath(*chosen);
+    return chosen &&
+           storeChosenPath(withExtension(*chosen, defaultExtension), messages::errorSavingFile);
 }
 
 void clearChosenPath() {

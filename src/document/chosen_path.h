@@ -29,7 +29,7 @@ bool chooseOpenFile(std::string_view title, std::span<const FileFilter> filters,
                     std::string_view defaultExtension);
 
 // Shows the save chooser proposing initialPath; true when a name was chosen, then in
-// chosenPath.
+// chosenPath, with defaultExtension added when the name has none.
 bool chooseSaveFile(std::string_view initialPath, std::string_view title,
                     std::span<const FileFilter> filters, std::string_view defaultExtension,
                     bool overwritePrompt);

@@ -25,6 +25,9 @@ void handleDialogMessage(const DialogBehaviour& behaviour, const DialogMessage& 
             break;
         case DialogMessage::Kind::command: {
             const ControlId id = commandIdOf(message.command);
+            if (id == okButton && behaviour.canAccept != nullptr && !behaviour.canAccept()) {
+                break;
+            }
             if (id == okButton || id == cancelButton) {
                 if (id == okButton && behaviour.accept != nullptr) {
                     behaviour.accept();

@@ -44,6 +44,8 @@ struct DialogBehaviour {
     DialogId id;
     void (*load)() = nullptr;
     void (*accept)() = nullptr;
+    // Asked on OK before accept; false keeps the dialog open as it is, the user told why.
+    bool (*canAccept)() = nullptr;
     // Any control other than OK and Cancel, with its command word.
     void (*control)(CommandWord command) = nullptr;
     void (*slider)(ControlId slider, SliderAction action) = nullptr;

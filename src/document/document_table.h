@@ -27,6 +27,7 @@ void copyPath(PathText& path, std::string_view text);
 struct AudioDocument {
     SampleBlock samples;     // raw PCM exactly as in a WAV file
     PathText path{};         // file path, or the bare name of a new document
+    bool untitled = false;   // a new document never saved: its path names no file yet
     std::int32_t frameCount = 0;  // dataBytes / blockAlign
     std::int32_t dataBytes = 0;
     std::int32_t selStart = 0;

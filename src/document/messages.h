@@ -6,6 +6,7 @@
 namespace tessarune::messages {
 
 inline constexpr std::string_view errorLoadingFile = "Error Loading File";
+inline constexpr std::string_view errorSavingFile = "Error Saving File";
 inline constexpr std::string_view memoryError = "Memory Error";
 
 inline constexpr std::string_view pathTooLong = "The path is too long.";

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <tuple>
 
@@ -43,11 +44,13 @@ struct TypedText {
     }
 };
 
-}  // namespace
-
-std::int32_t typedWholeNumber(std::string_view text) {
+// The whole number at the start of the text; nothing when it does not begin with one.
+std::optional<std::int32_t> leadingWholeNumber(std::string_view text) {
     TypedText typed(text);
     const bool negative = typed.takeSign();
+    if (!typed.digitAt(typed.at)) {
+        return std::nullopt;
+    }
     // Fifteen digits cannot overflow 64 bits.
     std::int64_t magnitude = 0;
     while (typed.digitAt(typed.at)) {
@@ -62,21 +65,8 @@ std::int32_t typedWholeNumber(std::string_view text) {
                                                         : value);
 }
 
-std::int32_t typedCount(std::string_view text) {
-    const std::int32_t value = typedWholeNumber(text);
-    return value < 0 ? 0 : value;
-}
-
-std::int32_t wholeCount(double value) {
-    constexpr double largest = std::numeric_limits<std::int32_t>::max();
-    if (!(value > 0.0)) {
-        return 0;
-    }
-    return value >= largest ? std::numeric_limits<std::int32_t>::max()
-                            : static_cast<std::int32_t>(value);
-}
-
-double typedRealNumber(std::string_view text) {
+// The decimal number at the start of the text; nothing when it does not begin with one.
+std::optional<double> leadingRealNumber(std::string_view text) {
     TypedText typed(text);
     const bool negative = typed.takeSign();
     const std::size_t from = typed.at;
@@ -86,7 +76,7 @@ double typedRealNumber(std::string_view text) {
         digits += typed.skipDigits();
     }
     if (digits == 0) {
-        return 0.0;
+        return std::nullopt;
     }
     // An exponent counts only with a digit; "1e" reads as 1, as the C library reads it.
     bool tinyIfOutOfRange = false;
@@ -112,6 +102,38 @@ double typedRealNumber(std::string_view text) {
         magnitude = tinyIfOutOfRange ? 0.0 : std::numeric_limits<double>::max();
     }
     return negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+std::int32_t typedWholeNumber(std::string_view text) {
+    return leadingWholeNumber(text).value_or(0);
+}
+
+std::int32_t typedCount(std::string_view text) {
+    const std::int32_t value = typedWholeNumber(text);
+    return value < 0 ? 0 : value;
+}
+
+std::int32_t wholeCount(double value) {
+    constexpr double largest = std::numeric_limits<std::int32_t>::max();
+    if (!(value > 0.0)) {
+        return 0;
+    }
+    return value >= largest ? std::numeric_limits<std::int32_t>::max()
+                            : static_cast<std::int32_t>(value);
+}
+
+double typedRealNumber(std::string_view text) {
+    return leadingRealNumber(text).value_or(0.0);
+}
+
+bool beginsWithWholeNumber(std::string_view text) {
+    return leadingWholeNumber(text).has_value();
+}
+
+bool beginsWithRealNumber(std::string_view text) {
+    return leadingRealNumber(text).has_value();
 }
 
 }  // namespace tessarune

@@ -28,4 +28,9 @@ std::int32_t wholeCount(double value);
 // large for a double gives the largest double, one too small gives 0.
 double typedRealNumber(std::string_view text);
 
+// Whether the text begins with a number as typedWholeNumber, or typedRealNumber, reads it:
+// false for "", "abc", "-" or ".", which those read as 0 without a digit to go on.
+bool beginsWithWholeNumber(std::string_view text);
+bool beginsWithRealNumber(std::string_view text);
+
 }  // namespace tessarune

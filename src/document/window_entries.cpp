@@ -1,5 +1,9 @@
 #include "document/window_entries.h"
 
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 #include "document/command_ids.h"
 #include "document/document_table.h"
 #include "document/text_buffer.h"
@@ -12,17 +16,38 @@ namespace {
 // The fixed items "Close All" and a separator come first.
 constexpr int firstEntryPosition = 2;
 
+// Whether each entry was made showing its document as modified: a menu item's text cannot
+// be read back.
+std::array<bool, maxDocuments> entryShowsModified{};
+
 const char* currentFileName() {
     const char* name = fileNameOfPath(documentTable.currentDocument->path.data());
     return name != nullptr ? name : "";
 }
 
+std::string_view modifiedMark() {
+    return documentTable.currentDocument->modified ? "*" : "";
+}
+
 void appendEntry(int number) {
     const std::string_view name = currentFileName();
-    // "50 - " at most beside the name.
+    const std::string_view mark = modifiedMark();
+    entryShowsModified[static_cast<std::size_t>(number - 1)] = !mark.empty();
+    // "50 - " at most beside the name and its mark.
     mainWindow().appendWindowMenuItem(
         command::firstDocument + static_cast<CommandWord>(number) - 1,
-        formatText("%d - %.*s", number, nameRoom(name, 5), name.data()));
+        formatText("%d - %.*s%s", number, nameRoom(name, 5 + mark.size()), name.data(),
+                   mark.data()));
+}
+
+bool entriesShowModifiedFlags() {
+    for (int i = 0; i < documentTable.documentCount; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        if (entryShowsModified[slot] != documentTable.documents[slot].modified) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -48,13 +73,25 @@ void rebuildWindowEntries() {
     selectDocument(current);
 }
 
+void showModifiedInWindowEntries() {
+    if (!entriesShowModifiedFlags()) {
+        removeWindowEntries();
+        rebuildWindowEntries();
+    }
+}
+
 void updateTitle() {
     const std::string_view name = currentFileName();
+    const std::string_view mark = modifiedMark();
     constexpr std::string_view suffix = " - Tessarune";
-    mainWindow().setTitle(
-        name.empty() ? std::string_view("Tessarune")
-                     : formatText("%.*s%s", nameRoom(name, suffix.size()), name.data(),
-                                  suffix.data()));
+    mainWindow().setTitle(name.empty()
+                              ? std::string_view("Tessarune")
+                              : formatText("%.*s%s%s", nameRoom(name, mark.size() + suffix.size()),
+                                           name.data(), mark.data(), suffix.data()));
+}
+
+void resetWindowEntries() {
+    entryShowsModified.fill(false);
 }
 
 }  // namespace tessarune

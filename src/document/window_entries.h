@@ -10,8 +10,14 @@ void appendWindowEntry();
 void removeWindowEntries();
 // Appends the entries of all documents again, in slot order.
 void rebuildWindowEntries();
+// Makes the entries again when a document became modified or unmodified since its entry was
+// made; a modified document's entry shows "*" after its name.
+void showModifiedInWindowEntries();
 
-// "name - Tessarune", or "Tessarune" for a document without a name.
+// "name - Tessarune", "name* - Tessarune" while the document is modified, or "Tessarune"
+// for a document without a name.
 void updateTitle();
+
+void resetWindowEntries();
 
 }  // namespace tessarune

@@ -162,8 +162,6 @@ void drawOnCanvas(Draw draw) {
     }
 }
 
-// The whole view (the painting sets the title), then the scrollbar, the magnification and
-// the position boxes.
 // Undo and Redo are greyed when the current document has nothing to take back or repeat.
 void greyUndoItems() {
     const bool open = documentTable.documentCount > 0;
@@ -171,7 +169,11 @@ void greyUndoItems() {
     mainWindow().setMenuItemEnabled(command::redo, open && canRedo(documentTable.currentIndex));
 }
 
+// The whole view (the painting sets the title), then the scrollbar, the magnification and
+// the position boxes. Every change of a document's modified flag is followed by this
+// refresh, so the Window menu follows the flag from here.
 void refreshAll() {
+    showModifiedInWindowEntries();
     drawOnCanvas([](Canvas& canvas) { paintView(canvas); });
     updateScrollbar();
     showMagnification();

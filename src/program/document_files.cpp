@@ -143,7 +143,7 @@ bool writeWavFile() {
     WavHeader& header = *documentTable.currentHeader;
     copyPath(chosenPath, document.path.data());
     if (isPartlyLoaded(document)) {
-        showWarning(messages::partlyLoadedNotSaved, messages::errorLoadingFile);
+        showWarning(messages::partlyLoadedNotSaved, messages::errorSavingFile);
         return false;
     }
 
@@ -160,7 +160,7 @@ bool writeWavFile() {
     const AttributeBlock* attributes =
         document.attributes.attributesPresent != 0 ? &document.attributes : nullptr;
     if (!writeWav(document.path.data(), header, samples, attributes)) {
-        showWarning(messages::cannotWrite, messages::errorLoadingFile);
+        showWarning(messages::cannotWrite, messages::errorSavingFile);
         return false;
     }
 

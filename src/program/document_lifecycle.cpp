@@ -78,6 +78,23 @@ void fillFreedSlot() {
     rebuildWindowEntries();
 }
 
+// Renames the current document to chosenPath and writes it. A failed write leaves the old
+// name, so that Save goes on finding the document's own file.
+bool writeUnderChosenPath() {
+    AudioDocument& document = *documentTable.currentDocument;
+    const PathText previousPath = document.path;
+    removeWindowEntries();
+    copyPath(document.path, chosenPath.data());
+    const bool written = writeWavFile();
+    if (written) {
+        document.untitled = false;
+    } else {
+        document.path = previousPath;
+    }
+    rebuildWindowEntries();
+    return written;
+}
+
 }  // namespace
 
 void newDocument(int formatIndex) {
@@ -102,6 +119,7 @@ void newDocument(int formatIndex) {
     document.blockAlign = header.blockAlign;
     ++untitledCounter;
     copyPath(document.path, formatText("Untitled%d", untitledCounter));
+    document.untitled = true;
     baselineForBits(document.attributes, header.bitsPerSample);
 
     appendWindowEntry();
@@ -151,8 +169,9 @@ void closeDocument() {
     if (documentTable.currentDocument->modified) {
         switch (confirmSave()) {
             case Answer::yes:
-                // A document whose changes could not be written stays open.
-                if (!writeWavFile()) {
+                // A document whose changes could not be written, or that the user gave no
+                // name, stays open.
+                if (!saveDocument()) {
                     return;
                 }
                 break;
@@ -190,34 +209,35 @@ bool closeAllDocuments(CloseAllMode mode) {
     return documentTable.documentCount == 0;
 }
 
-void saveDocument() {
-    if (documentTable.currentDocument->path[0] == '\0') {
-        saveDocumentAs();
-        return;
+bool saveDocument() {
+    const AudioDocument& document = *documentTable.currentDocument;
+    // A new document has only a name, no place: it is never written to the working folder.
+    if (document.untitled || document.path[0] == '\0') {
+        return saveDocumentAs();
     }
-    writeWavFile();
+    return writeWavFile();
 }
 
-void saveDocumentAs() {
+bool saveDocumentAs() {
     if (!chooseSaveFile(documentTable.currentDocument->path.data(), "Save WAV File",
                         wavFileFilters, "wav", true)) {
-        return;
+        return false;
     }
     // The chooser is shown even with no document open, but then there is nothing to name.
     if (documentTable.documentCount == 0) {
-        return;
+        return false;
     }
-    removeWindowEntries();
-    copyPath(documentTable.currentDocument->path, chosenPath.data());
-    writeWavFile();
-    rebuildWindowEntries();
+    return writeUnderChosenPath();
 }
 
 void saveAllDocuments() {
     const int current = documentTable.currentIndex;
     for (int i = 0; i < documentTable.documentCount; ++i) {
-        selectDocument(i);
-        sendCommand(command::save);
+        // An unchanged file is left alone, bytes and time stamp.
+        if (documentTable.documents[static_cast<std::size_t>(i)].modified) {
+            selectDocument(i);
+            sendCommand(command::save);
+        }
     }
     selectDocument(current);
 }

@@ -31,11 +31,13 @@ void closeDocument();
 enum class CloseAllMode { closeWhatCan, stopAtFirstKept };
 bool closeAllDocuments(CloseAllMode mode);
 
-// Writes the current document to its path; Save As when it has none.
-void saveDocument();
-// Asks for a new name, renames the document and writes it.
-void saveDocumentAs();
-// Saves every document, each as Save does, and leaves the current one current.
+// Writes the current document to its path; Save As for a new document, which has none yet.
+// True when it was written.
+bool saveDocument();
+// Asks for a new name, renames the document and writes it; true when it was written. A
+// cancelled chooser or a failed write leaves the document's name as it was.
+bool saveDocumentAs();
+// Saves every modified document, each as Save does, and leaves the current one current.
 void saveAllDocuments();
 
 // "The file ... was not saved.  Save now?"

@@ -4,6 +4,7 @@
 #include "document/document_table.h"
 #include "document/sample_block.h"
 #include "document/transfer_buffer.h"
+#include "document/window_entries.h"
 #include "editing/clipboard.h"
 #include "editing/edit_operation.h"
 #include "editing/undo_journal.h"
@@ -42,6 +43,7 @@ void resetProgramState() {
     resetSilenceParams();
     resetFilterParams();
     initDocumentTable();
+    resetWindowEntries();
     clearChosenPath();
     resetDocumentLifecycle();
     resetPositions();

@@ -6,6 +6,7 @@
 #include "editing/edit_operation.h"
 #include "effects/volume_baseline.h"
 #include "program/edit_reports.h"
+#include "ui/number_boxes.h"
 
 namespace tessarune {
 
@@ -33,6 +34,11 @@ void choose(CommandWord command) {
     }
 }
 
+// The automatic mode does not use the typed value.
+bool canAccept() {
+    return baselineParams.useExactValue != 1 || holdsWholeNumber(self, valueBox);
+}
+
 void accept() {
     // Stored in the automatic mode too: it is shown again next time.
     baselineParams.baselineValue = typedCount(dialogs().controlsOf(self).text(valueBox));
@@ -43,7 +49,9 @@ void accept() {
 }  // namespace
 
 void baselineDialogProcedure(const DialogMessage& message) {
-    handleDialogMessage({.id = self, .load = load, .accept = accept, .control = choose}, message);
+    handleDialogMessage(
+        {.id = self, .load = load, .accept = accept, .canAccept = canAccept, .control = choose},
+        message);
 }
 
 }  // namespace tessarune

@@ -10,6 +10,7 @@
 #include "formats/resampling.h"
 #include "platform/message_boxes.h"
 #include "program/edit_reports.h"
+#include "ui/number_boxes.h"
 
 namespace tessarune {
 
@@ -116,24 +117,34 @@ bool confirm() {
     return true;
 }
 
+// The percent box also holds the ratio the notes give.
+ControlId boxOfMode() {
+    return frequencyChangeParams.changeMode == changeToRate ? rateBox : percentBox;
+}
+
+// A request that cannot be carried out keeps the dialog open with what was typed.
+bool canAccept() {
+    if (!holdsRealNumber(self, boxOfMode())) {
+        return false;
+    }
+    if (!confirm()) {
+        showWarning(unusableRate, "Change Sample Frequency");
+        return false;
+    }
+    return true;
+}
+
 void start() {
     const ParameterBlock params = toParameters(frequencyChangeParams);
     reportEdit(runEffect(documentTable.currentIndex, opChangeFrequency, params, params));
 }
 
-bool isOkPress(const DialogMessage& message) {
-    return message.kind == DialogMessage::Kind::command && commandIdOf(message.command) == okButton;
-}
-
 }  // namespace
 
 void changeFrequencyDialogProcedure(const DialogMessage& message) {
-    // A request that cannot be carried out keeps the dialog open with what was typed.
-    if (isOkPress(message) && !confirm()) {
-        showWarning(unusableRate, "Change Sample Frequency");
-        return;
-    }
-    handleDialogMessage({.id = self, .load = load, .accept = start, .control = control}, message);
+    handleDialogMessage(
+        {.id = self, .load = load, .accept = start, .canAccept = canAccept, .control = control},
+        message);
 }
 
 }  // namespace tessarune

@@ -102,6 +102,10 @@ bool isBuilt(DialogId id) {
 
 }  // namespace
 
+std::string_view dialogCaption(DialogId id) {
+    return dialogTable[static_cast<std::size_t>(id - dialog::first)].caption;
+}
+
 bool createDialogs() {
     for (const DialogEntry& entry : dialogTable) {
         if (entry.layout == nullptr) {

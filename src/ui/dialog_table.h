@@ -20,6 +20,9 @@ struct DialogEntry {
 // In id order: entry i is dialog dialog::first + i.
 extern const std::array<DialogEntry, dialog::count> dialogTable;
 
+// The caption of dialog id, 401 to 426.
+std::string_view dialogCaption(DialogId id);
+
 // Creates every built dialog, in id order. The first that cannot be made is reported and
 // ends the creation: false, and start-up stops.
 bool createDialogs();

@@ -7,6 +7,7 @@
 #include "editing/edit_operation.h"
 #include "effects/echo.h"
 #include "program/edit_reports.h"
+#include "ui/number_boxes.h"
 
 namespace tessarune {
 
@@ -53,9 +54,13 @@ void accept() {
 }  // namespace
 
 void echoDialogProcedure(const DialogMessage& message) {
-    handleDialogMessage(
-        {.id = self, .load = load, .accept = accept, .control = control, .slider = slide},
-        message);
+    handleDialogMessage({.id = self,
+                         .load = load,
+                         .accept = accept,
+                         .canAccept = [] { return holdsWholeNumber(self, delayBox); },
+                         .control = control,
+                         .slider = slide},
+                        message);
 }
 
 }  // namespace tessarune

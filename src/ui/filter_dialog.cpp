@@ -8,6 +8,7 @@
 #include "effects/change_frequency.h"
 #include "effects/silence_and_filter.h"
 #include "program/edit_reports.h"
+#include "ui/number_boxes.h"
 
 namespace tessarune {
 
@@ -45,6 +46,10 @@ void control(CommandWord word) {
     }
 }
 
+bool canAccept() {
+    return holdsRealNumber(self, maxBox) && holdsRealNumber(self, minBox);
+}
+
 void accept() {
     confirmFilter(filterParams, boxes().text(maxBox), boxes().text(minBox),
                   documentTable.currentHeader->sampleRate);
@@ -55,7 +60,9 @@ void accept() {
 }  // namespace
 
 void filterDialogProcedure(const DialogMessage& message) {
-    handleDialogMessage({.id = self, .load = load, .accept = accept, .control = control}, message);
+    handleDialogMessage(
+        {.id = self, .load = load, .accept = accept, .canAccept = canAccept, .control = control},
+        message);
 }
 
 }  // namespace tessarune

@@ -12,6 +12,7 @@
 #include "effects/silence_and_filter.h"
 #include "platform/message_boxes.h"
 #include "program/edit_reports.h"
+#include "ui/number_boxes.h"
 
 namespace tessarune {
 
@@ -95,7 +96,13 @@ void accept() {
 }  // namespace
 
 void insertSilenceDialogProcedure(const DialogMessage& message) {
-    handleDialogMessage({.id = self, .load = load, .accept = accept, .control = control}, message);
+    // Choosing the selection's length writes it into the box, so the box always counts.
+    handleDialogMessage({.id = self,
+                         .load = load,
+                         .accept = accept,
+                         .canAccept = [] { return holdsWholeNumber(self, lengthBox); },
+                         .control = control},
+                        message);
 }
 
 }  // namespace tessarune

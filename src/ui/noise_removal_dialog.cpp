@@ -6,6 +6,7 @@
 #include "editing/edit_operation.h"
 #include "effects/noise_removal.h"
 #include "program/edit_reports.h"
+#include "ui/number_boxes.h"
 
 namespace tessarune {
 
@@ -44,7 +45,11 @@ void accept() {
 }  // namespace
 
 void noiseRemovalDialogProcedure(const DialogMessage& message) {
-    handleDialogMessage({.id = self, .load = load, .accept = accept, .control = choose},
+    handleDialogMessage({.id = self,
+                         .load = load,
+                         .accept = accept,
+                         .canAccept = [] { return holdsWholeNumber(self, thresholdBox); },
+                         .control = choose},
                         message);
 }
 

@@ -6,6 +6,7 @@
 #include "editing/edit_operation.h"
 #include "effects/vibrate.h"
 #include "program/edit_reports.h"
+#include "ui/number_boxes.h"
 
 namespace tessarune {
 
@@ -61,7 +62,12 @@ void accept() {
 }  // namespace
 
 void vibrateDialogProcedure(const DialogMessage& message) {
-    handleDialogMessage({.id = self, .load = load, .accept = accept, .slider = slide}, message);
+    handleDialogMessage({.id = self,
+                         .load = load,
+                         .accept = accept,
+                         .canAccept = [] { return holdsRealNumber(self, frequencyBox); },
+                         .slider = slide},
+                        message);
 }
 
 }  // namespace tessarune

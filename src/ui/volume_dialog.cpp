@@ -6,6 +6,7 @@
 #include "editing/edit_operation.h"
 #include "effects/volume_params.h"
 #include "program/edit_reports.h"
+#include "ui/number_boxes.h"
 
 namespace tessarune {
 
@@ -83,9 +84,13 @@ void accept() {
 }  // namespace
 
 void volumeDialogProcedure(const DialogMessage& message) {
-    handleDialogMessage(
-        {.id = self, .load = load, .accept = accept, .control = control, .slider = slide},
-        message);
+    handleDialogMessage({.id = self,
+                         .load = load,
+                         .accept = accept,
+                         .canAccept = [] { return holdsRealNumber(self, factorBox); },
+                         .control = control,
+                         .slider = slide},
+                        message);
 }
 
 }  // namespace tessarune

@@ -76,5 +76,35 @@ TEST(TypedNumbers, RealNumbersAreReadFromTheLeadingDecimalText) {
     }
 }
 
+// A text that does not begin with a number is one the readers take as 0 without a digit.
+TEST(TypedNumbers, ATextBeginsWithANumberOnlyWithADigitWhereTheReadersLook) {
+    struct Case {
+        const char* name;
+        std::string_view text;
+        bool whole;
+        bool real;
+    };
+    const Case cases[] = {
+        {"empty", "", false, false},
+        {"letters", "abc", false, false},
+        {"sign alone", "-", false, false},
+        {"point alone", ".", false, false},
+        {"blanks alone", "   ", false, false},
+        {"exponent without a number", "e5", false, false},
+        {"infinity", "inf", false, false},
+        {"zero", "0", true, true},
+        {"digits then letters", "0.5x", true, true},
+        {"blanks and a sign first", " \t-2", true, true},
+        {"a point first", ".5", false, true},
+        {"a sign and a point first", "-.5", false, true},
+        {"a digit past fifteen characters", "               5", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(beginsWithWholeNumber(c.text), c.whole);
+        EXPECT_EQ(beginsWithRealNumber(c.text), c.real);
+    }
+}
+
 }  // namespace
 }  // namespace tessarune

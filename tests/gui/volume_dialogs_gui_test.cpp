@@ -59,6 +59,26 @@ TEST_F(VolumeDialogsGui, ATypedFactorAndEnterScaleTheWholeDocument) {
     EXPECT_TRUE(current().modified);
 }
 
+TEST_F(VolumeDialogsGui, AFactorThatIsNoNumberIsAskedForWithTheFocusBackInTheBox) {
+    openRamp();
+    chooseMenuItem("Effects", "Volume...");
+    qt::TemplateDialog& dialog = dialogWindow(dialog::volume);
+    auto* factor = dialogControl<QLineEdit>(dialog::volume, volume_dialog::factorBox);
+    ASSERT_NE(factor, nullptr);
+
+    retype(factor, "abc");
+    QString asked;
+    testing::answerNextMessage(QMessageBox::Ok, &asked);
+    QTest::mouseClick(dialogControl<QPushButton>(dialog::volume, okButton), Qt::LeftButton);
+    settle();
+
+    EXPECT_EQ(asked.toStdString(), "Please type a number.");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.focusWidget(), factor);
+    EXPECT_EQ(sampleAt(999), 16 * 999);
+    EXPECT_FALSE(current().modified);
+}
+
 TEST_F(VolumeDialogsGui, AnArrowKeyStepsTheEndSliderAnEighthAndEnterFades) {
     openRamp();
     chooseMenuItem("Effects", "Fade In/Out...");

@@ -12,6 +12,7 @@
 namespace tessarune {
 namespace {
 
+using testing::MenuItem;
 using testing::warning;
 
 class CommandDispatcher : public testing::AppTest {
@@ -194,6 +195,35 @@ TEST_F(CommandDispatcher, TheFullRefreshUpdatesTitleScrollbarMagnificationAndBox
     EXPECT_EQ(platform.text(control::startBox), "2");
     EXPECT_EQ(platform.text(control::lengthBox), "4");
     EXPECT_EQ(platform.text(control::endBox), "5");
+}
+
+TEST_F(CommandDispatcher, TheTitleAndTheWindowMenuMarkAModifiedDocument) {
+    const auto shows = [this](const char* title, const char* first) {
+        EXPECT_EQ(platform.title, title);
+        EXPECT_EQ(platform.windowEntries(),
+                  (std::vector<MenuItem>{{350, first}, {351, "2 - other.wav"}}));
+    };
+    openNew("tone.wav");
+    openNew("other.wav");
+    run(350);
+    run(command::invert);
+    shows("tone.wav* - Tessarune", "1 - tone.wav*");
+    run(command::save);
+    shows("tone.wav - Tessarune", "1 - tone.wav");
+    run(command::invert);
+    // However the flag is cleared, as an undo back to the saved state does, the next
+    // refresh shows it.
+    current().modified = false;
+    run(command::refreshAll);
+    shows("tone.wav - Tessarune", "1 - tone.wav");
+}
+
+TEST_F(CommandDispatcher, ALongNameLeavesRoomForTheModifiedMark) {
+    openNew(std::string(251, 'n') + ".wav");
+    current().modified = true;
+    run(command::refreshAll);
+    EXPECT_TRUE(platform.title.ends_with("n* - Tessarune")) << platform.title;
+    EXPECT_TRUE(platform.windowEntries().at(0).label.ends_with("*"));
 }
 
 TEST_F(CommandDispatcher, TheComboBoxesActOnlyOnAChoice) {

@@ -32,6 +32,7 @@ using testing::WavBytes;
 using testing::warning;
 
 constexpr std::string_view loadCaption = messages::errorLoadingFile;
+constexpr std::string_view saveCaption = messages::errorSavingFile;
 
 Bytes rampBytes(std::size_t count) {
     Bytes bytes(count);
@@ -411,7 +412,7 @@ TEST_F(DocumentFiles, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
             EXPECT_EQ(testing::readFileBytes(target), oldFile);
         }
 
-        EXPECT_EQ(platform.messages, std::vector{warning(messages::cannotWrite, loadCaption)});
+        EXPECT_EQ(platform.messages, std::vector{warning(messages::cannotWrite, saveCaption)});
         EXPECT_TRUE(current().modified);
         for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
             EXPECT_EQ(entry.path().filename().string().rfind(".tessarune", 0), std::string::npos)
@@ -464,7 +465,7 @@ TEST_F(DocumentFiles, WithoutMemoryForTheWholeDataOnlyItsStartIsHeldAndCannotBeS
     platform.messages.clear();
     current().modified = true;
     writeWavFile();
-    EXPECT_EQ(platform.messages, std::vector{warning(messages::partlyLoadedNotSaved, loadCaption)});
+    EXPECT_EQ(platform.messages, std::vector{warning(messages::partlyLoadedNotSaved, saveCaption)});
     EXPECT_EQ(testing::readFileBytes(path), file);
     EXPECT_TRUE(current().modified);
 }

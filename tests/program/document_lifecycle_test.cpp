@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "document/command_ids.h"
 #include "document/messages.h"
@@ -13,6 +15,7 @@
 namespace tessarune {
 namespace {
 
+using testing::Bytes;
 using testing::MenuItem;
 using testing::question;
 using testing::warning;
@@ -198,7 +201,7 @@ TEST_F(DocumentLifecycle, TheSaveQuestionDecidesWhatCloseDoes) {
         EXPECT_EQ(documentTable.documentCount, c.closed ? 0 : 1);
         if (!c.closed) {
             EXPECT_TRUE(current().modified);
-            EXPECT_EQ(platform.windowEntries(), entries({"tune.wav"}));
+            EXPECT_EQ(platform.windowEntries(), entries({"tune.wav*"}));
         }
     }
 }
@@ -211,8 +214,7 @@ TEST_F(DocumentLifecycle, ADocumentWhoseSaveFailsAfterYesStaysOpen) {
     platform.answers.push_back(Answer::yes);
 
     run(command::close);
-    EXPECT_EQ(platform.messages.back(),
-              warning(messages::cannotWrite, messages::errorLoadingFile));
+    EXPECT_EQ(platform.messages.back(), warning(messages::cannotWrite, messages::errorSavingFile));
     EXPECT_EQ(documentTable.documentCount, 1);
     EXPECT_TRUE(current().modified);
     EXPECT_TRUE(current().samples.hasBuffer());
@@ -243,7 +245,7 @@ TEST_F(DocumentLifecycle, CloseAllFromTheMenuAsksLastFirstAndGoesOnAfterCancel) 
                            question(saveQuestion("b.wav"), messages::confirmSave)}));
     ASSERT_EQ(documentTable.documentCount, 1);
     EXPECT_STREQ(fileNameOfPath(current().path.data()), "d.wav");
-    EXPECT_EQ(platform.windowEntries(), entries({"d.wav"}));
+    EXPECT_EQ(platform.windowEntries(), entries({"d.wav*"}));
 }
 
 TEST_F(DocumentLifecycle, CloseAllForTheExitStopsAtTheFirstDocumentKept) {
@@ -255,29 +257,174 @@ TEST_F(DocumentLifecycle, CloseAllForTheExitStopsAtTheFirstDocumentKept) {
 
     EXPECT_FALSE(closeAllDocuments(CloseAllMode::stopAtFirstKept));
     EXPECT_EQ(documentTable.documentCount, 2);
-    EXPECT_EQ(platform.windowEntries(), entries({"a.wav", "b.wav"}));
+    EXPECT_EQ(platform.windowEntries(), entries({"a.wav", "b.wav*"}));
 
     platform.answers = {Answer::no};
     EXPECT_TRUE(closeAllDocuments(CloseAllMode::stopAtFirstKept));
     EXPECT_EQ(documentTable.documentCount, 0);
 }
 
-TEST_F(DocumentLifecycle, SaveAllWritesEveryDocumentWithoutAskingANewOneToItsBareName) {
+TEST_F(DocumentLifecycle, SaveAllWritesOnlyTheModifiedDocumentsANewOneWhereChosen) {
     const WorkingDirectory inTemporary(directory.path());
-    const std::string opened = openNew("opened.wav");
+    const std::string changed = openNew("changed.wav");
+    current().samples.data()[0] = 0x22;
+    current().modified = true;
+    const std::string unchanged = openNew("unchanged.wav");
+    const Bytes unchangedBytes = testing::readFileBytes(unchanged);
+    const auto stamp = std::filesystem::file_time_type(std::chrono::hours(24 * 365 * 30));
+    std::filesystem::last_write_time(unchanged, stamp);
     newDocument(0);
-    document(0).samples.data()[0] = 0x22;
-    document(0).modified = true;
+    current().modified = true;
+    newDocument(0);  // never edited: nothing to save
     run(350);
     platform.chooserCalls.clear();
+    platform.saveResults.push_back(directory.file("named.wav"));
 
     run(command::saveAll);
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_TRUE(platform.chooserCalls.empty());
-    EXPECT_EQ(testing::readFileBytes(opened)[44], 0x22);
-    EXPECT_EQ(testing::readFileBytes(directory.file("Untitled1")).size(), std::size_t{44});
+    ASSERT_EQ(platform.chooserCalls.size(), std::size_t{1});
+    EXPECT_EQ(platform.chooserCalls[0].initialPath, "Untitled1");
+    EXPECT_EQ(testing::readFileBytes(changed)[44], 0x22);
+    EXPECT_EQ(testing::readFileBytes(unchanged), unchangedBytes);
+    EXPECT_EQ(std::filesystem::last_write_time(unchanged), stamp);
+    EXPECT_EQ(testing::readFileBytes(directory.file("named.wav")).size(), std::size_t{44});
+    EXPECT_FALSE(std::filesystem::exists(directory.file("Untitled1")));
+    EXPECT_FALSE(std::filesystem::exists(directory.file("Untitled2")));
     EXPECT_FALSE(document(0).modified);
+    EXPECT_FALSE(document(2).modified);
     EXPECT_EQ(documentTable.currentIndex, 0);
+    EXPECT_EQ(platform.windowEntries(),
+              entries({"changed.wav", "unchanged.wav", "named.wav", "Untitled2"}));
+}
+
+// Each way a new document is saved asks where; a cancel there leaves it unsaved and open.
+TEST_F(DocumentLifecycle, ANewDocumentIsWrittenOnlyWhereTheUserChooses) {
+    bool exitGoesOn = false;
+    struct Route {
+        const char* name;
+        std::function<void()> save;
+        bool closes;
+    };
+    const Route routes[] = {
+        {"Save", [this] { run(command::save); }, false},
+        {"Save All", [this] { run(command::saveAll); }, false},
+        {"Yes at Close",
+         [this] {
+             platform.answers.push_back(Answer::yes);
+             run(command::close);
+         },
+         true},
+        {"Yes at the exit",
+         [this, &exitGoesOn] {
+             platform.answers.push_back(Answer::yes);
+             exitGoesOn = closeAllDocuments(CloseAllMode::stopAtFirstKept);
+         },
+         true},
+    };
+    const WorkingDirectory inTemporary(directory.path());
+    const std::string chosen = directory.file("tone.wav");
+    for (const Route& route : routes) {
+        for (const bool choose : {true, false}) {
+            SCOPED_TRACE(std::string(route.name) + (choose ? ", a name chosen" : ", cancelled"));
+            resetProgramState();
+            std::filesystem::remove(chosen);
+            platform.chooserCalls.clear();
+            newDocument(0);
+            current().modified = true;
+            if (choose) {
+                platform.saveResults.push_back(chosen);
+            }
+
+            exitGoesOn = false;
+            route.save();
+            ASSERT_EQ(platform.chooserCalls.size(), std::size_t{1});
+            EXPECT_EQ(platform.chooserCalls[0].title, "Save WAV File");
+            EXPECT_FALSE(std::filesystem::exists(directory.file("Untitled1")));
+            EXPECT_EQ(std::filesystem::exists(chosen), choose);
+            const bool closed = choose && route.closes;
+            EXPECT_EQ(documentTable.documentCount, closed ? 0 : 1);
+            if (!closed) {
+                EXPECT_EQ(current().modified, !choose);
+                EXPECT_STREQ(current().path.data(), choose ? chosen.c_str() : "Untitled1");
+            }
+            EXPECT_EQ(exitGoesOn, choose && &route == &routes[3]);
+        }
+    }
+}
+
+TEST_F(DocumentLifecycle, ANewDocumentOnceSavedIsSavedAgainWithoutAsking) {
+    newDocument(0);
+    platform.saveResults.push_back(directory.file("kept.wav"));
+    run(command::save);
+    platform.chooserCalls.clear();
+    current().modified = true;
+    run(command::save);
+    EXPECT_TRUE(platform.chooserCalls.empty());
+    EXPECT_FALSE(current().modified);
+}
+
+TEST_F(DocumentLifecycle, ANameTypedWithoutAnExtensionGetsWav) {
+    std::filesystem::create_directory(directory.file("my.dir"));
+    const struct {
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        {"take", "take.wav"},
+        {"take.wav", "take.wav"},
+        {"take.aiff", "take.aiff"},
+        {"my.dir/take", "my.dir/take.wav"},
+    };
+    openNew("draft.wav");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        platform.saveResults.push_back(directory.file(c.typed));
+        run(command::saveAs);
+        EXPECT_EQ(std::string(current().path.data()), directory.file(c.saved));
+        EXPECT_TRUE(std::filesystem::is_regular_file(directory.file(c.saved)));
+    }
+}
+
+TEST_F(DocumentLifecycle, AFailedSaveAsKeepsTheOldNameAndPath) {
+    std::filesystem::create_directory(directory.file("folder.wav"));
+    const struct {
+        const char* name;
+        bool newDocument;
+        std::string chosen;
+        std::string_view message;
+    } cases[] = {
+        {"a folder of that name", false, directory.file("folder.wav"), messages::cannotWrite},
+        {"a path too long", false, directory.file(std::string(4100, 'p')), messages::pathTooLong},
+        {"a new document", true, directory.file("folder.wav"), messages::cannotWrite},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        platform.windowMenu.resize(2);  // the fixed items only
+        if (c.newDocument) {
+            newDocument(0);
+        } else {
+            openNew("own.wav");
+        }
+        const std::string before = current().path.data();
+        const std::string name = fileNameOfPath(before.c_str());
+        current().modified = true;
+        platform.messages.clear();
+        platform.saveResults.push_back(c.chosen);
+
+        run(command::saveAs);
+        run(command::refreshAll);
+        EXPECT_EQ(platform.messages, std::vector{warning(c.message, messages::errorSavingFile)});
+        EXPECT_EQ(current().path.data(), before);
+        EXPECT_TRUE(current().modified);
+        EXPECT_EQ(platform.windowEntries(), entries({(name + "*").c_str()}));
+        EXPECT_EQ(platform.title, name + "* - Tessarune");
+
+        // Save goes on finding the document's own place: its file, or the chooser.
+        platform.chooserCalls.clear();
+        run(command::save);
+        EXPECT_EQ(platform.chooserCalls.size(), c.newDocument ? std::size_t{1} : std::size_t{0});
+        EXPECT_EQ(current().modified, c.newDocument);
+    }
 }
 
 TEST_F(DocumentLifecycle, SaveAsRenamesAndWritesTheDocument) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ struct ShownMessage {
     std::string caption;
 
     bool operator==(const ShownMessage&) const = default;
+    // Readable in a failed expectation.
+    friend void PrintTo(const ShownMessage& message, std::ostream* out) {
+        *out << '"' << message.text << "\" / \"" << message.caption << '"';
+    }
 };
 
 struct MenuItem {
@@ -37,6 +42,9 @@ struct MenuItem {
     std::string label;
 
     bool operator==(const MenuItem&) const = default;
+    friend void PrintTo(const MenuItem& item, std::ostream* out) {
+        *out << item.command << " \"" << item.label << '"';
+    }
 };
 
 struct HeadlessControl {

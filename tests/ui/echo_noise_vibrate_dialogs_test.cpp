@@ -201,7 +201,6 @@ TEST_F(EffectDialogs, EchoOkReadsTheTypedDelayWithItsCorrections) {
     const Case cases[] = {
         {"120", 120},
         {"-20", 0},                                                // never negative
-        {"", 0},                                                   // no number at all
         {"12 ms", 12},                                             // the leading number
         {"  7", 7},
         {"000000000000000123", 0},                                 // only 15 characters count
@@ -348,7 +347,6 @@ TEST_F(EffectDialogs, NoiseRemovalOkReadsTheTypedThresholdWithItsCorrections) {
     };
     const Case cases[] = {
         {"-3", 0, false},  // only frames of exactly 0 are quiet: there are none
-        {"", 0, false},
         {"300 or so", 300, true},
         {"0000000000000001000", 0, false},  // only 15 characters count
     };

@@ -192,7 +192,6 @@ TEST_F(VolumeDialog, OkScalesTheSelectionByTheTypedFactor) {
         std::vector<std::int16_t> samples;
     } cases[] = {
         {"a negative factor silences", "-2", 0.0f, {1000, 0, 0, 300}},
-        {"an empty box silences", "", 0.0f, {1000, 0, 0, 300}},
         {"a half", "0.5", 0.5f, {1000, -1000, 1000, 300}},
         {"clamped at full scale", "40", 40.0f, {1000, -32768, 32767, 300}},
         // Only fifteen characters are read: the 3 is the sixteenth.
@@ -369,7 +368,6 @@ TEST_F(BaselineDialog, OkSubtractsTheTypedBaselineReadAsALeadingWholeNumber) {
     } cases[] = {
         {"digits followed by letters", "12abc", 12, {0x80, 0x80 - 10, 0x80 - 2, 0x80}},
         {"a negative value is 0", "-5", 0, {0x80, 0x80 + 2, 0x80 + 10, 0x80}},
-        {"text without a number", "abc", 0, {0x80, 0x80 + 2, 0x80 + 10, 0x80}},
         {"saturates to the channel", "  300", 300, {0x80, 0x00, 0x00, 0x80}},
     };
     for (const auto& c : cases) {
