@@ -82,7 +82,7 @@ bool runCommand(CommandWord command, TerminalMessageBoxes& messages) {
 int saveAs(const std::string& out, TerminalMessageBoxes& messages) {
     messages.setSubject(out);
     // A path cut to fit would name another file.
-    if (!storeChosenPath(out)) {
+    if (!storeSavePath(out)) {
         return exitFailed;
     }
     copyPath(documentTable.currentDocument->path, chosenPath.data());

@@ -37,6 +37,10 @@ std::string withExtension(std::string path, std::string_view extension) {
 
 }  // namespace
 
+bool storeSavePath(std::string_view path) {
+    return storeChosenPath(path, messages::errorSavingFile);
+}
+
 bool storeChosenPath(std::string_view path) {
     return storeChosenPath(path, messages::errorLoadingFile);
 }

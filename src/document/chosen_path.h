@@ -17,6 +17,8 @@ extern std::uint16_t fileNameOffset;
 // Stores a chosen path. A path longer than the platform's limit is refused with a message
 // and leaves chosenPath empty; false then.
 bool storeChosenPath(std::string_view path);
+// The same for a path to save to; a refusal says so under the caption of saving.
+bool storeSavePath(std::string_view path);
 
 void clearChosenPath();
 
