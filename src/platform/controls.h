@@ -19,6 +19,7 @@ inline constexpr std::uint16_t selectionChanged = 1;  // the user chose another 
 inline constexpr std::uint16_t editChanged = 0x0300;  // an edit box's text was set or typed
 inline constexpr std::uint16_t gotFocus = 0x0100;     // the user moved the focus into an edit box
 inline constexpr std::uint16_t lostFocus = 0x0200;    // an edit box lost the keyboard focus
+inline constexpr std::uint16_t enterPressed = 0x0400; // Enter was pressed in an edit box
 }  // namespace notification
 
 // What the user did to a slider. Keys and clicks first move the slider by its own step (one

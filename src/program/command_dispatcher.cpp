@@ -345,6 +345,8 @@ void dispatchControl(CommandWord id, std::uint16_t code) {
         case control::endBox:
             if (code == notification::editChanged) {
                 noteBoxEdited(static_cast<ControlId>(id));
+            } else if (code == notification::enterPressed) {
+                applyTypedSelection();
             }
             break;
         case control::unitsCombo:

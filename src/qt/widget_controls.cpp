@@ -174,6 +174,8 @@ QWidget* WidgetControls::make(const ControlTemplate& control) {
             }
             QObject::connect(edit, &QLineEdit::textEdited,
                              [this, id] { notify(id, notification::editChanged); });
+            QObject::connect(edit, &QLineEdit::returnPressed,
+                             [this, id] { notify(id, notification::enterPressed); });
             edit->installEventFilter(
                 new FocusWatcher(edit, [this, id] { notify(id, notification::gotFocus); },
                                  [this, id] { notify(id, notification::lostFocus); }));

@@ -16,9 +16,18 @@ struct Accelerator {
     CommandWord command;
 };
 
-constexpr std::array<Accelerator, 26> accelerators{{
+constexpr std::array<Accelerator, 34> accelerators{{
+    // The keys every desktop program gives its File menu.
+    {'N', ctrl, command::newFile},
+    {'O', ctrl, command::open},
+    {'S', ctrl, command::save},
+    {'S', ctrl | shift, command::saveAs},
+    {'W', ctrl, command::close},
+    {'Q', ctrl, command::exit},
     {'Z', ctrl, command::undo},
     {'R', ctrl, command::redo},
+    {'Y', ctrl, command::redo},
+    {'Z', ctrl | shift, command::redo},
     {'X', ctrl, command::cut},
     {'C', ctrl, command::copy},
     {'V', ctrl, command::paste},
@@ -34,7 +43,7 @@ constexpr std::array<Accelerator, 26> accelerators{{
     {'E', plain, command::echo},
     {'F', plain, command::fade},
     {'F', ctrl, command::filter},
-    {'S', ctrl, command::insertSilence},
+    {'I', ctrl, command::insertSilence},
     {'N', plain, command::noiseRemoval},
     {'B', ctrl, command::vibrate},
     {'V', plain, command::volume},

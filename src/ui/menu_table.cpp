@@ -14,23 +14,23 @@ constexpr MenuItem item(CommandWord command, std::string_view text) {
 constexpr MenuItem separator{MenuItem::Kind::separator, 0, "", {}};
 
 constexpr std::array fileMenu{
-    item(command::newFile, "New..."),
-    item(command::open, "Open..."),
-    item(command::close, "Close"),
+    item(command::newFile, "New...\tCtrl+N"),
+    item(command::open, "Open...\tCtrl+O"),
+    item(command::close, "Close\tCtrl+W"),
     item(command::closeAll, "Close All"),
-    item(command::save, "Save"),
-    item(command::saveAs, "Save As..."),
+    item(command::save, "Save\tCtrl+S"),
+    item(command::saveAs, "Save As...\tCtrl+Shift+S"),
     item(command::saveAll, "Save All"),
     separator,
     item(command::batchAssemble, "Batch Assemble..."),
     item(command::batchExtract, "Batch Extract..."),
     separator,
-    item(command::exit, "Exit"),
+    item(command::exit, "Exit\tCtrl+Q"),
 };
 
 constexpr std::array editMenu{
     item(command::undo, "Undo\tCtrl+Z"),
-    item(command::redo, "Redo\tCtrl+R"),
+    item(command::redo, "Redo\tCtrl+Y, Ctrl+Shift+Z, Ctrl+R"),
     separator,
     item(command::cut, "Cut\tCtrl+X"),
     item(command::copy, "Copy\tCtrl+C"),
@@ -70,7 +70,7 @@ constexpr std::array effectsMenu{
     item(command::echo, "Echo...\tE"),
     item(command::fade, "Fade In/Out...\tF"),
     item(command::filter, "Filter...\tCtrl+F"),
-    item(command::insertSilence, "Insert Silence...\tCtrl+S"),
+    item(command::insertSilence, "Insert Silence...\tCtrl+I"),
     item(command::noiseRemoval, "Noise Removal...\tN"),
     item(command::vibrate, "Vibrate...\tCtrl+B"),
     item(command::volume, "Volume...\tV"),

@@ -87,6 +87,20 @@ TEST_F(CommandDispatcher, FillingThePositionBoxesWhilePlayingStopsPlayback) {
     }
 }
 
+TEST_F(CommandDispatcher, EnterInAPositionBoxUpdatesTheSelection) {
+    for (const ControlId box : {control::startBox, control::lengthBox, control::endBox}) {
+        SCOPED_TRACE(box);
+        resetProgramState();
+        openWav("boxes.wav", 1, 8, 11025, testing::Bytes(20, 0x80));
+        platform.type(control::startBox, "3");
+        platform.type(control::lengthBox, "4");
+        platform.pressEnter(box);
+        platform.pump();
+        EXPECT_EQ(current().selStart, 3);
+        EXPECT_EQ(current().selLength, 4);
+    }
+}
+
 TEST_F(CommandDispatcher, WindowEntriesSelectOnlyOpenDocuments) {
     for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
         openNew(name);

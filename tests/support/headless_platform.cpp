@@ -227,6 +227,10 @@ void HeadlessControls::type(ControlId id, std::string_view text) {
     setText(id, text);
 }
 
+void HeadlessControls::pressEnter(ControlId id) {
+    notify(commandWord(static_cast<std::uint16_t>(id), notification::enterPressed));
+}
+
 void HeadlessControls::choose(ControlId id, int index) {
     selectItem(id, index);
     notify(commandWord(static_cast<std::uint16_t>(id), notification::selectionChanged));

@@ -101,6 +101,8 @@ public:
 
     // The user typing into a box, moving the focus there first: the text changes and notifies.
     void type(ControlId id, std::string_view text);
+    // The user pressing Enter in a box.
+    void pressEnter(ControlId id);
     // The user choosing a list entry: it is selected and notifies.
     void choose(ControlId id, int index);
     // The user clicking a button, which takes the focus; a radio button is checked first, the others of its group

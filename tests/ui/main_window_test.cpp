@@ -100,7 +100,17 @@ TEST(Accelerators, MatchTheirModifiersExactly) {
     const Case cases[] = {
         {{'P'}, command::play},
         {{'P', true}, std::nullopt},
-        {{'S', false, true}, command::insertSilence},  // not Save
+        {{'S', false, true}, command::save},  // not Insert Silence
+        {{'S', true, true}, command::saveAs},
+        {{'I', false, true}, command::insertSilence},
+        {{'N', false, true}, command::newFile},
+        {{'O', false, true}, command::open},
+        {{'W', false, true}, command::close},
+        {{'Q', false, true}, command::exit},
+        {{'Y', false, true}, command::redo},
+        {{'Z', true, true}, command::redo},
+        {{'R', false, true}, command::redo},
+        {{'Z', false, true}, command::undo},
         {{'S'}, command::stop},
         {{keyOf(Key::f1)}, command::helpContents},
         {{keyOf(Key::f1), true}, command::helpIndex},
@@ -145,10 +155,16 @@ void expectKeysMatch(std::span<const MenuItem> items, int& keyed) {
             continue;
         }
         SCOPED_TRACE(item.text);
-        const std::optional<KeyStroke> stroke = strokeOf(item.text.substr(tab + 1));
-        ASSERT_TRUE(stroke);
-        EXPECT_EQ(acceleratorCommand(*stroke), item.command);
-        ++keyed;
+        // An item with several keys lists them with ", " between.
+        std::string_view keys = item.text.substr(tab + 1);
+        while (!keys.empty()) {
+            const std::size_t comma = keys.find(", ");
+            const std::optional<KeyStroke> stroke = strokeOf(keys.substr(0, comma));
+            ASSERT_TRUE(stroke);
+            EXPECT_EQ(acceleratorCommand(*stroke), item.command);
+            ++keyed;
+            keys = comma == std::string_view::npos ? std::string_view{} : keys.substr(comma + 2);
+        }
     }
 }
 
@@ -157,7 +173,7 @@ TEST(MenuBar, EveryKeyShownInAMenuGivesThatItemsCommand) {
     for (const Menu& menu : menuBar()) {
         expectKeysMatch(menu.items, keyed);
     }
-    EXPECT_EQ(keyed, 26);  // every accelerator has its item
+    EXPECT_EQ(keyed, 34);  // every accelerator has its item
     EXPECT_EQ(menuBar()[windowMenuPosition].title, "Window");
 }
 
