@@ -56,6 +56,18 @@ bool chooseOpenFile(std::string_view title, std::span<const FileFilter> filters,
     return !chosen.empty() && storeChosenPath(chosen.front());
 }
 
+std::vector<std::string> chooseOpenFiles(std::string_view title,
+                                         std::span<const FileFilter> filters,
+                                         std::string_view defaultExtension) {
+    clearChosenPath();
+    FileChooserRequest request;
+    request.title = title;
+    request.filters = filters;
+    request.defaultExtension = defaultExtension;
+    request.multiSelect = true;
+    return fileChoosers().chooseOpen(request);
+}
+
 bool chooseSaveFile(std::string_view initialPath, std::string_view title,
                     std::span<const FileFilter> filters, std::string_view defaultExtension,
                     bool overwritePrompt) {

@@ -29,6 +29,11 @@ inline constexpr std::array<FileFilter, 2> wavFileFilters{
 // chosenPath. chosenPath is empty afterwards otherwise.
 bool chooseOpenFile(std::string_view title, std::span<const FileFilter> filters,
                     std::string_view defaultExtension);
+// The open chooser for several existing files at once; their paths in the order chosen,
+// none when cancelled.
+std::vector<std::string> chooseOpenFiles(std::string_view title,
+                                         std::span<const FileFilter> filters,
+                                         std::string_view defaultExtension);
 
 // Shows the save chooser proposing initialPath; true when a name was chosen, then in
 // chosenPath, with defaultExtension added when the name has none.

@@ -10,6 +10,9 @@ inline constexpr std::string_view errorSavingFile = "Error Saving File";
 inline constexpr std::string_view memoryError = "Memory Error";
 
 inline constexpr std::string_view pathTooLong = "The path is too long.";
+inline constexpr std::string_view tooManyDocuments = "At most 50 sounds can be open at once.";
+inline constexpr std::string_view openCaption = "Open";
+inline constexpr std::string_view newCaption = "New";
 inline constexpr std::string_view cannotOpenForReading =
     "Please check for file sharing violations and other access issues.";
 inline constexpr std::string_view notValidWav = "This file is not a valid WAV file.";

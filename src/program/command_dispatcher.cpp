@@ -50,9 +50,16 @@ bool isDocumentEntry(CommandWord id) {
 
 void refreshLater() { postCommand(command::refreshAll); }
 
-void openChosenFile() {
-    if (chooseOpenFile("Open WAV File", wavFileFilters, "wav")) {
-        openDocument();
+// Every file chosen, in the order chosen, until the table is full.
+void openChosenFiles() {
+    for (const std::string& path : chooseOpenFiles("Open WAV File", wavFileFilters, "wav")) {
+        const int countBefore = documentTable.documentCount;
+        if (storeChosenPath(path)) {
+            openDocument();
+        }
+        if (countBefore == maxDocuments && documentTable.documentCount == maxDocuments) {
+            break;
+        }
     }
 }
 
@@ -188,7 +195,7 @@ void dispatchUserCommand(CommandWord id) {
             clearChosenPath();
             break;
         case command::open:
-            openChosenFile();
+            openChosenFiles();
             break;
         case command::close:
             closeCurrentDocument();

@@ -102,6 +102,7 @@ void newDocument(int formatIndex) {
         formatIndex = defaultFormatIndex;
     }
     if (documentTable.documentCount == maxDocuments) {
+        showWarning(messages::tooManyDocuments, messages::newCaption);
         return;
     }
     claimSlot();
@@ -134,6 +135,7 @@ void openDocument() {
         return;
     }
     if (documentTable.documentCount == maxDocuments) {
+        showWarning(messages::tooManyDocuments, messages::openCaption);
         return;
     }
 

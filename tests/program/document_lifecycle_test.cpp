@@ -107,9 +107,29 @@ TEST_F(DocumentLifecycle, FiftyDocumentsIsTheLimitForNewAndOpen) {
     openNew("one-more.wav");
     EXPECT_EQ(documentTable.documentCount, maxDocuments);
     EXPECT_EQ(documentTable.currentIndex, maxDocuments - 1);
-    EXPECT_TRUE(platform.messages.empty());
+    // Each refusal says why.
+    EXPECT_EQ(platform.messages,
+              (std::vector{warning(messages::tooManyDocuments, messages::newCaption),
+                           warning(messages::tooManyDocuments, messages::openCaption)}));
     EXPECT_EQ(platform.windowEntries().size(), std::size_t{maxDocuments});
     EXPECT_EQ(platform.windowEntries().back(), (MenuItem{399, "50 - Untitled50"}));
+}
+
+TEST_F(DocumentLifecycle, OpenTakesSeveralFilesInTheOrderChosenUpToTheLimit) {
+    for (int i = 0; i < maxDocuments - 2; ++i) {
+        newDocument(11);
+    }
+    const std::string first = put("first.wav", testing::canonicalWav(1, 8, 11025, {1}));
+    const std::string second = put("second.wav", testing::canonicalWav(1, 8, 11025, {2}));
+    const std::string third = put("third.wav", testing::canonicalWav(1, 8, 11025, {3}));
+    platform.openResults.push_back({second, first, third});
+    run(command::open);
+    EXPECT_EQ(documentTable.documentCount, maxDocuments);
+    EXPECT_STREQ(document(maxDocuments - 2).path.data(), second.c_str());
+    EXPECT_STREQ(document(maxDocuments - 1).path.data(), first.c_str());
+    EXPECT_EQ(platform.messages,
+              std::vector{warning(messages::tooManyDocuments, messages::openCaption)});
+    EXPECT_TRUE(platform.chooserCalls.back().multiSelect);
 }
 
 TEST_F(DocumentLifecycle, AnOpenPathOnlyBecomesCurrentButAnotherCaseOpensAgain) {
