@@ -100,17 +100,43 @@ void changeChannels(std::uint8_t* samples, WavHeader& header, std::int32_t frame
     header = target;
 }
 
-std::int32_t roundedDown(std::int32_t position, std::int32_t blockAlign) {
-    return position - position % blockAlign;
+// The view and the selection in frames, so that they stay at the same time of the sound
+// through a conversion whatever its frame size and rate.
+struct FramePositions {
+    std::int64_t selStart;
+    std::int64_t selEnd;
+    std::int64_t viewStart;
+    bool selected;
+    std::uint32_t rate;
+};
+
+FramePositions framePositionsOf(int doc) {
+    const AudioDocument& document = documentAt(doc);
+    const std::int32_t ba = headerAt(doc).blockAlign;
+    return {document.selStart / ba, document.selEnd / ba, document.viewStart / ba,
+            document.selLength != 0, headerAt(doc).sampleRate};
 }
 
-// The positions keep their byte offsets, but a larger frame need not divide them any more, and
-// a position inside a frame would read it from the wrong byte.
-void alignPositions(AudioDocument& document) {
-    const std::int32_t ba = document.blockAlign;
-    document.selStart = roundedDown(document.selStart, ba);
-    document.selEnd = roundedDown(document.selEnd, ba);
-    document.viewStart = roundedDown(document.viewStart, ba);
+void placePositions(int doc, const FramePositions& before) {
+    AudioDocument& document = documentAt(doc);
+    const std::int32_t ba = headerAt(doc).blockAlign;
+    const std::int64_t frames = document.dataBytes / ba;
+    const auto scaled = [&](std::int64_t frame) -> std::int64_t {
+        return scaleFloor(frame, before.rate, static_cast<std::int32_t>(headerAt(doc).sampleRate));
+    };
+    const auto place = [&](std::int64_t frame) {
+        const std::int64_t lastFrame = std::max<std::int64_t>(frames - 1, 0);
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(scaled(frame), 0, lastFrame) * ba);
+    };
+    document.selStart = place(before.selStart);
+    // The end frame's own span scales too: the selection ends where its last frame ended.
+    const std::int64_t endFrame =
+        std::clamp<std::int64_t>(scaled(before.selEnd + 1), 1, std::max<std::int64_t>(frames, 1)) - 1;
+    document.selEnd = before.selected
+                          ? std::max(document.selStart, static_cast<std::int32_t>(endFrame * ba))
+                          : document.selStart;
+    document.selLength = before.selected ? document.selEnd - document.selStart + ba : 0;
+    document.viewStart = place(before.viewStart);
 }
 
 // The layout step of both conversions, once the block holds layoutPeakBytes.
@@ -125,7 +151,6 @@ void changeLayout(int doc, FormatCode fromCode, FormatCode toCode) {
     header.byteRate = header.blockAlign * header.sampleRate;
     document.dataBytes = frames * header.blockAlign;
     document.formatIndex = static_cast<std::int8_t>(formatIndexOf(header));
-    alignPositions(document);
     refreshAfterResize(doc);
 }
 
@@ -140,7 +165,9 @@ bool convertLayout(int doc, FormatCode fromCode, FormatCode toCode) {
     if (!holds(doc, layoutPeakBytes(frames, fromCode, toCode))) {
         return false;
     }
+    const FramePositions before = framePositionsOf(doc);
     changeLayout(doc, fromCode, toCode);
+    placePositions(doc, before);
     return true;
 }
 
@@ -159,6 +186,7 @@ bool convertFormat(int doc, std::uint32_t oldRate, FormatCode fromCode, std::uin
     if (!holds(doc, std::max(resampledBytes, layoutPeakBytes(newFrames, fromCode, toCode)))) {
         return false;
     }
+    const FramePositions before = framePositionsOf(doc);
     if (resample(document.samples.data(), header, newRate, 0, frames)) {
         showWarning(messages::outOfMemoryForSamples, messages::memoryError);
         return false;
@@ -167,6 +195,7 @@ bool convertFormat(int doc, std::uint32_t oldRate, FormatCode fromCode, std::uin
     document.dataBytes = static_cast<std::int32_t>(resampledBytes);
     header.sampleRate = newRate;
     changeLayout(doc, fromCode, toCode);
+    placePositions(doc, before);
     return true;
 }
 

@@ -278,33 +278,41 @@ TEST_F(FormatConversion, AnEmptyDocumentTakesTheNewFormat) {
     EXPECT_EQ(current().selLength, 0);
 }
 
-TEST_F(FormatConversion, TheSelectionKeepsItsBytesOnWholeFrames) {
+// The view and the selection stay at the same time of the sound, in the new frames.
+TEST_F(FormatConversion, TheSelectionAndTheViewKeepTheirTime) {
     struct Case {
         const char* name;
         std::uint16_t channels;
         std::uint16_t bits;
+        std::uint32_t rate;
         std::int32_t frames;
-        std::int32_t selStart, selEnd, viewStart;
+        std::int32_t selStart, selEnd, viewStart;  // bytes
+        std::uint32_t newRate;  // 0: the layout alone
         FormatCode to;
         std::int32_t newStart, newEnd, newLength, newView;
     };
     const Case cases[] = {
-        {"smaller frames: the same bytes, now other frames", 2, 16, 8, 0, 4, 4, mono8, 0, 4, 5, 4},
-        {"past the shorter data: clamped, the view is not", 2, 16, 4, 8, 12, 12, mono8, 3, 3, 0,
-         12},
-        {"larger frames: rounded down to the frame they fall in", 1, 8, 8, 3, 5, 7, stereo16, 0, 4,
-         8, 4},
+        {"smaller frames", 2, 16, 11025, 8, 0, 4, 4, 0, mono8, 0, 1, 2, 1},
+        {"near the end", 2, 16, 11025, 4, 8, 12, 12, 0, mono8, 2, 3, 2, 3},
+        {"larger frames", 1, 8, 11025, 8, 3, 5, 7, 0, stereo16, 12, 20, 12, 28},
+        {"half the rate and a quarter of the frame", 2, 16, 44100, 2000, 4000, 4796, 3200, 22050,
+         mono8, 500, 599, 100, 400},
+        {"twice the rate", 1, 8, 11025, 100, 10, 19, 5, 22050, mono8, 20, 39, 20, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         resetProgramState();
-        openWav("selection.wav", c.channels, c.bits, 11025,
+        openWav("selection.wav", c.channels, c.bits, c.rate,
                 varied(static_cast<std::size_t>(c.frames * c.channels * c.bits / 8)));
         current().selStart = c.selStart;
         current().selEnd = c.selEnd;
         current().selLength = c.selEnd - c.selStart + header().blockAlign;
         current().viewStart = c.viewStart;
-        ASSERT_TRUE(convertLayout(doc(), layout(), c.to));
+        if (c.newRate == 0) {
+            ASSERT_TRUE(convertLayout(doc(), layout(), c.to));
+        } else {
+            ASSERT_TRUE(convertFormat(doc(), c.rate, layout(), c.newRate, c.to));
+        }
         EXPECT_EQ(current().selStart, c.newStart);
         EXPECT_EQ(current().selEnd, c.newEnd);
         EXPECT_EQ(current().selLength, c.newLength);
