@@ -214,6 +214,18 @@ std::optional<std::string_view> plainFileName(const SrfEntry& entry) {
     return name;
 }
 
+std::optional<std::string> extractedFileName(const SrfEntry& entry) {
+    const std::optional<std::string_view> name = plainFileName(entry);
+    if (!name) {
+        return std::nullopt;
+    }
+    std::string file(*name);
+    if (file.find('.') == std::string::npos) {
+        file += ".wav";
+    }
+    return file;
+}
+
 HeightScanner::HeightScanner(std::span<const std::uint8_t> head, std::int64_t fileSize) {
     if (head.size() < 36) {
         return;
@@ -369,10 +381,10 @@ SrfExtractResult extractSrfEntries(int containerFd, const SrfDirectory& director
     // Names written so far: a name that comes again keeps the first entry's file.
     std::set<std::string, std::less<>> extracted;
     for (const SrfEntry& entry : directory.entries) {
-        const std::optional<std::string_view> name = plainFileName(entry);
+        const std::optional<std::string> name = extractedFileName(entry);
         const bool written = name && entryFits(directory, entry) && !extracted.contains(*name) &&
                              extractEntry(containerFd, start + entry.offset, entry.size,
-                                          targetDirectoryFd, std::string(*name), scratch);
+                                          targetDirectoryFd, *name, scratch);
         if (written) {
             extracted.emplace(*name);
         }

@@ -48,6 +48,9 @@ std::string_view storedName(const SrfEntry& entry);
 // The stored name as a file to create in one directory: the part after the last '/';
 // nothing for an empty name, "." or "..".
 std::optional<std::string_view> plainFileName(const SrfEntry& entry);
+// The file an entry is extracted to: its plain name, with ".wav" added when the 19-byte field
+// left it without an extension.
+std::optional<std::string> extractedFileName(const SrfEntry& entry);
 
 // The height table of one WAV file, read as if its data chunk directly followed its format
 // chunk. Its size comes from the file's first bytes; the samples are fed in file order.

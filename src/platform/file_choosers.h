@@ -30,6 +30,9 @@ public:
     virtual std::vector<std::string> chooseOpen(const FileChooserRequest& request) = 0;
     // A file in an existing folder; nothing when the user cancelled.
     virtual std::optional<std::string> chooseSave(const FileChooserRequest& request) = 0;
+    // An existing folder, the chooser starting in initialFolder; nothing when cancelled.
+    virtual std::optional<std::string> chooseFolder(std::string_view title,
+                                                    std::string_view initialFolder) = 0;
 };
 
 void installFileChoosers(FileChoosers* choosers);

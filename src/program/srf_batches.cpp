@@ -42,7 +42,12 @@ void batchExtract() {
         Answer::yes) {
         return;
     }
-    extractSrf(chosenPath.data(), directoryOfPath(chosenPath.data()));
+    const std::string container = chosenPath.data();
+    const std::optional<std::string> folder =
+        fileChoosers().chooseFolder("Extract WAV Files to Folder", directoryOfPath(container));
+    if (folder) {
+        extractSrf(container.c_str(), *folder);
+    }
 }
 
 bool extractSrf(const char* containerPath, const std::string& directory) {

@@ -101,6 +101,17 @@ std::vector<std::string> QtFileChoosers::chooseOpen(const FileChooserRequest& re
     return chosen;
 }
 
+std::optional<std::string> QtFileChoosers::chooseFolder(std::string_view title,
+                                                        std::string_view initialFolder) {
+    const QString folder = QFileDialog::getExistingDirectory(
+        &owner_, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
+        QString::fromUtf8(initialFolder.data(), static_cast<qsizetype>(initialFolder.size())));
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return folder.toStdString();
+}
+
 std::optional<std::string> QtFileChoosers::chooseSave(const FileChooserRequest& request) {
     QFileDialog chooser(&owner_);
     prepare(chooser, request);

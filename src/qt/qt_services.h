@@ -50,6 +50,8 @@ public:
     explicit QtFileChoosers(QWidget& owner) : owner_(owner) {}
     std::vector<std::string> chooseOpen(const FileChooserRequest& request) override;
     std::optional<std::string> chooseSave(const FileChooserRequest& request) override;
+    std::optional<std::string> chooseFolder(std::string_view title,
+                                            std::string_view initialFolder) override;
 
 private:
     QWidget& owner_;

@@ -322,6 +322,26 @@ TEST_F(SrfContainer, AnEntryThatCannotBeWrittenKeepsTheOldFileAndLeavesNoTempora
     }
 }
 
+TEST(SrfNames, AnExtractedNameWithoutExtensionGetsWav) {
+    struct Case {
+        const char* stored;
+        std::optional<std::string> extracted;
+    };
+    const Case cases[] = {
+        {"take.wav", "take.wav"},
+        {"sox-mono8-comment.w", "sox-mono8-comment.w"},
+        {"abcdefghijklmnopqrs", "abcdefghijklmnopqrs.wav"},
+        {"d/take", "take.wav"},
+        {"..", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SrfEntry entry{};
+        entry.name = srfEntryName(c.stored);
+        EXPECT_EQ(extractedFileName(entry), c.extracted);
+    }
+}
+
 TEST_F(SrfContainer, AFileNameThatComesAgainKeepsTheFirstEntrysFile) {
     struct Case {
         const char* what;
@@ -331,8 +351,9 @@ TEST_F(SrfContainer, AFileNameThatComesAgainKeepsTheFirstEntrysFile) {
     };
     const Case cases[] = {
         {"the same name in two folders", "one/x.wav", "two/x.wav", "x.wav"},
+        // The cut leaves no extension, so ".wav" is added.
         {"names equal in their first 19 bytes", "abcdefghijklmnopqrs_1.wav",
-         "abcdefghijklmnopqrs_2.wav", "abcdefghijklmnopqrs"},
+         "abcdefghijklmnopqrs_2.wav", "abcdefghijklmnopqrs.wav"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

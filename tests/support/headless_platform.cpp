@@ -316,6 +316,17 @@ std::vector<std::string> HeadlessPlatform::chooseOpen(const FileChooserRequest& 
     return result;
 }
 
+std::optional<std::string> HeadlessPlatform::chooseFolder(std::string_view,
+                                                          std::string_view initialFolder) {
+    folderChooserStarts.emplace_back(initialFolder);
+    if (folderResults.empty()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> result = std::move(folderResults.front());
+    folderResults.pop_front();
+    return result;
+}
+
 std::optional<std::string> HeadlessPlatform::chooseSave(const FileChooserRequest& request) {
     chooserCalls.push_back(recordCall(ChooserCall::Kind::save, request));
     if (saveResults.empty()) {

@@ -189,6 +189,9 @@ public:
     // FileChoosers
     std::vector<std::string> chooseOpen(const FileChooserRequest& request) override;
     std::optional<std::string> chooseSave(const FileChooserRequest& request) override;
+    // Takes the next scripted folder; an unscripted chooser is cancelled.
+    std::optional<std::string> chooseFolder(std::string_view title,
+                                            std::string_view initialFolder) override;
 
     // Dialogs
     bool create(const DialogTemplate& dialog, DialogProcedure procedure) override;
@@ -239,6 +242,8 @@ public:
     // Scripted chooser results, taken in order; an unscripted chooser is cancelled.
     std::deque<std::vector<std::string>> openResults;
     std::deque<std::optional<std::string>> saveResults;
+    std::deque<std::optional<std::string>> folderResults;
+    std::vector<std::string> folderChooserStarts;
     std::vector<ChooserCall> chooserCalls;
 };
 

@@ -208,7 +208,7 @@ TEST_F(BatchAssemble, SaveWithAnEmptyListOnlyClearsTheMark) {
 
 class BatchExtract : public testing::DialogTest {};
 
-TEST_F(BatchExtract, WritesTheFilesBesideTheContainerAfterTheQuestion) {
+TEST_F(BatchExtract, WritesTheFilesIntoTheChosenFolderAfterTheQuestion) {
     const std::filesystem::path packed = directory.path() / "packed";
     std::filesystem::create_directories(packed);
     const std::vector<std::string> files{put("a.wav", smallWav(1)), put("b.wav", smallWav(2))};
@@ -226,18 +226,32 @@ TEST_F(BatchExtract, WritesTheFilesBesideTheContainerAfterTheQuestion) {
                             "Confirm Extraction"}));
     EXPECT_FALSE(std::filesystem::exists(packed / "a.wav"));
 
+    EXPECT_TRUE(platform.folderChooserStarts.empty());
+
+    // Yes, then a folder: the chooser starts beside the container.
+    const std::filesystem::path chosen = directory.path() / "chosen";
+    std::filesystem::create_directories(chosen);
+    platform.openResults.push_back({container});
+    platform.answers.push_back(Answer::yes);
+    platform.folderResults.push_back(chosen.string());
+    run(command::batchExtract);
+    EXPECT_EQ(platform.folderChooserStarts.back(), packed.string());
+    EXPECT_EQ(testing::readFileBytes((chosen / "a.wav").string()), smallWav(1));
+    EXPECT_EQ(testing::readFileBytes((chosen / "b.wav").string()), smallWav(2));
+    EXPECT_EQ(platform.messages.size(), 2u);
+
+    // Cancel at the folder chooser writes nothing.
     platform.openResults.push_back({container});
     platform.answers.push_back(Answer::yes);
     run(command::batchExtract);
-    EXPECT_EQ(testing::readFileBytes((packed / "a.wav").string()), smallWav(1));
-    EXPECT_EQ(testing::readFileBytes((packed / "b.wav").string()), smallWav(2));
-    EXPECT_EQ(platform.messages.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(packed / "a.wav"));
 }
 
 TEST_F(BatchExtract, ReportsAnInvalidContainerAndSkippedEntries) {
     const std::string bad = put("bad.srf", Bytes(8, 0));
     platform.openResults.push_back({bad});
     platform.answers.push_back(Answer::yes);
+    platform.folderResults.push_back(directory.path().string());
     run(command::batchExtract);
     EXPECT_EQ(platform.messages.back(),
               (ShownMessage{ShownMessage::Kind::warning, "This is not a valid SRF file.",
@@ -254,6 +268,7 @@ TEST_F(BatchExtract, ReportsAnInvalidContainerAndSkippedEntries) {
     srf[82] = 7;
     platform.openResults.push_back({put("mixed.srf", srf)});
     platform.answers.push_back(Answer::yes);
+    platform.folderResults.push_back(directory.path().string());
     run(command::batchExtract);
     EXPECT_EQ(platform.messages.back(),
               (ShownMessage{ShownMessage::Kind::warning, "Some files could not be extracted.",
