@@ -175,6 +175,7 @@ QtMainWindow::QtMainWindow() : client_(new ClientArea(this)) {
     setCentralWidget(client_);
     client_->setFont(controlFont());
     controls_ = std::make_unique<WidgetControls>(*client_, dispatch);
+    controls_->fitListsToEntries();
     buildMenus();
 }
 

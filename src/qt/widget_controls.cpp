@@ -328,6 +328,10 @@ void WidgetControls::addItem(ControlId id, std::string_view text) {
         if (list->count() == 1) {
             list->setCurrentIndex(-1);
         }
+        if (fitListsToEntries_) {
+            list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            list->resize(std::max(list->width(), list->sizeHint().width()), list->height());
+        }
     } else if (auto* box = find<QListWidget>(id)) {
         const QSignalBlocker quiet(box);
         box->addItem(fromUtf8(text));

@@ -24,6 +24,9 @@ public:
     // dialog unit for dialogs.
     WidgetControls(QWidget& parent, Notify notify, double unitX = 1.0, double unitY = 1.0);
     void onSlider(SliderNotify notify) { sliderNotify_ = std::move(notify); }
+    // Drop-down lists grow to their longest entry (the toolbar's, whose entries are known);
+    // a dialog's keep their template width.
+    void fitListsToEntries() { fitListsToEntries_ = true; }
 
     bool create(const ControlTemplate& control);
     QWidget* widget(ControlId id) const;
@@ -54,6 +57,7 @@ public:
     ScrollSettings scrollSettings(ControlId id) override;
 
 private:
+    bool fitListsToEntries_ = false;
     QWidget* make(const ControlTemplate& control);
     QWidget* makeSlider(ControlId id);
     void slid(ControlId id, SliderAction action) const;

@@ -76,6 +76,32 @@ TEST_F(EditorWindow, ATypedStartIsAppliedByUpdateSelection) {
     EXPECT_EQ(current().selEnd, 500);
 }
 
+TEST_F(EditorWindow, EnterInAPositionBoxAppliesItAsUpdateSelectionDoes) {
+    openRamp();
+    drag(104, 204);
+    QLineEdit* start = control<QLineEdit>(control::startBox);
+    start->setFocus();
+    start->selectAll();
+    QTest::keyClicks(start, "150");
+    QTest::keyClick(start, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(current().selStart, 300);
+    EXPECT_EQ(current().selEnd, 500);
+}
+
+TEST_F(EditorWindow, TheToolbarsListsShowTheirLongestEntryWhole) {
+    for (const ControlId id : {control::unitsCombo, control::magnificationCombo}) {
+        auto* list = control<QComboBox>(id);
+        int longest = 0;
+        for (int i = 0; i < list->count(); ++i) {
+            longest = std::max(longest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+        }
+        SCOPED_TRACE(list->itemText(0).toStdString());
+        // Room for the text beside the arrow.
+        EXPECT_GE(list->width(), longest + 20);
+    }
+}
+
 TEST_F(EditorWindow, KeysGiveCommandsExceptWhileAnEditFieldHasTheFocus) {
     openRamp();
     QLineEdit* start = control<QLineEdit>(control::startBox);
