@@ -136,6 +136,42 @@ TEST_F(UndoJournalTest, AnEditTooLargeToUndoAsksFirst) {
     EXPECT_EQ(undoJournal.bytesHeld, 0);
 }
 
+// Both limits keep what reaches them exactly; TheHundredAndFirstEditEvictsTheOldest and
+// AnEditTooLargeToUndoAsksFirst go one past them.
+TEST_F(UndoJournalTest, EditsExactlyAtTheLimitsAreKeptAndUndoable) {
+    struct Case {
+        const char* name;
+        std::int64_t byteBudget;  // 0: the machine's
+        int edits;
+        std::int32_t bytesEach;
+    };
+    const Case cases[] = {
+        {"journalCapacity entries", 0, journalCapacity, 1},
+        {"one edit saving the whole budget", 1000, 1, 1000},
+        {"two edits filling the budget together", 1000, 2, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        const Bytes samples(1000, 7);
+        openWav("limit.wav", 1, 8, 44100, samples);
+        if (c.byteBudget != 0) {
+            undoJournal.byteBudget = c.byteBudget;
+        }
+        for (int i = 0; i < c.edits; ++i) {
+            selectFrames(0, c.bytesEach);
+            run(command::deleteSelection);
+        }
+        EXPECT_TRUE(platform.messages.empty()) << "no question before an edit that fits";
+        EXPECT_EQ(undoJournal.entryCount, c.edits);
+        EXPECT_EQ(undoJournal.bytesHeld, std::int64_t{c.edits} * c.bytesEach);
+        for (int i = 0; i < c.edits; ++i) {
+            undoCurrent();
+        }
+        EXPECT_EQ(samplesOf(current()), samples);
+    }
+}
+
 TEST_F(UndoJournalTest, UndoAndRedoAreGreyedWithNothingToTakeBackOrRepeat) {
     const auto greyed = [this](CommandWord item) {
         return platform.greyedMenuItems.count(item) == 1;

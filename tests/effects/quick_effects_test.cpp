@@ -7,6 +7,7 @@
 #include "document/command_ids.h"
 #include "editing/undo_journal.h"
 #include "effects/sample_scaling.h"
+#include "formats/sample_access.h"
 #include "support/app_test.h"
 
 namespace tessarune {
@@ -136,21 +137,79 @@ TEST_F(QuickEffectCommands, NothingSelectedMeansTheWholeDocumentWhichStaysSelect
     EXPECT_EQ(current().selEnd, 2);
 }
 
+// Known frames among random ones: the range's first (7) and last (106), and at 50 to 56 a
+// run cut off at the loudest value, for Fix Distortion to redraw.
+Bytes withKnownFrames(Bytes samples, int channels, bool wide) {
+    const auto put = [&](std::size_t frame, int left, int right) {
+        const std::size_t width = wide ? 2 : 1;
+        storeSample(&samples[frame * channels * width], wide, left);
+        if (channels == 2) {
+            storeSample(&samples[frame * channels * width + width], wide, right);
+        }
+    };
+    put(7, 100, -60);
+    put(106, -30, 90);
+    const int loudest = wide ? 32767 : 127;
+    const int clipped[] = {10, 20, loudest, loudest, loudest, 20, 10};
+    for (std::size_t i = 0; i < std::size(clipped); ++i) {
+        put(50 + i, clipped[i], clipped[i]);
+    }
+    return samples;
+}
+
 TEST_F(QuickEffectCommands, EveryQuickEffectUndoesToTheExactBytes) {
+    struct Frame {
+        std::int32_t frame;
+        int left;
+        int right;
+    };
+    struct Case {
+        const char* name;
+        CommandWord command;
+        std::vector<Frame> after;
+        bool stereoOnly = false;  // a mono document keeps its frames
+    };
+    const Case cases[] = {
+        {"mute", command::mute, {{7, 0, 0}, {106, 0, 0}}},
+        {"quick fade in", command::quickFadeIn, {{7, 0, 0}, {106, -30, 90}}},
+        {"quick fade out", command::quickFadeOut, {{7, 100, -60}, {106, 0, 0}}},
+        {"fix distortion", command::fixDistortion, {{53, 28, 28}}},
+        {"invert", command::invert, {{7, -100, 60}, {106, 30, -90}}},
+        {"pan left to right", command::panLeftToRight, {{7, 100, 0}, {106, 0, 90}}, true},
+        {"pan right to left", command::panRightToLeft, {{7, 0, -60}, {106, -30, 0}}, true},
+        {"reverse", command::reverse, {{7, -30, 90}, {106, 100, -60}}},
+        {"swap channels", command::swapChannels, {{7, -60, 100}, {106, 90, -30}}, true},
+    };
     std::mt19937 random(5);
-    Bytes samples(4 * 500);
-    for (auto& byte : samples) {
+    Bytes randomBytes(4 * 500);
+    for (auto& byte : randomBytes) {
         byte = static_cast<std::uint8_t>(random());
     }
     for (std::uint16_t channels : {1, 2}) {
         for (std::uint16_t bits : {8, 16}) {
+            const bool wide = bits == 16;
+            const Bytes samples = withKnownFrames(randomBytes, channels, wide);
             resetProgramState();
             openWav("random.wav", channels, bits, 22050, samples);
             selectFrames(7, 100);
-            for (CommandWord effect = command::mute; effect <= command::swapChannels; ++effect) {
-                SCOPED_TRACE(::testing::Message() << channels << " channels, " << bits
-                                                  << " bits, command " << effect);
-                run(effect);
+            const auto valueAt = [&](std::int32_t frame, int channel) {
+                return loadSample(
+                    current().samples.data() + (frame * channels + channel) * (bits / 8), wide);
+            };
+            for (const Case& c : cases) {
+                SCOPED_TRACE(::testing::Message()
+                             << c.name << ", " << channels << " channels, " << bits << " bits");
+                run(c.command);
+                for (const Frame& f : c.after) {
+                    SCOPED_TRACE(::testing::Message() << "frame " << f.frame);
+                    const bool unchanged = c.stereoOnly && channels == 1;
+                    const int left =
+                        unchanged ? loadSample(&samples[f.frame * (bits / 8)], wide) : f.left;
+                    EXPECT_EQ(valueAt(f.frame, 0), left);
+                    if (channels == 2) {
+                        EXPECT_EQ(valueAt(f.frame, 1), f.right);
+                    }
+                }
                 run(command::undo);
                 EXPECT_EQ(samplesOf(current()), samples);
             }

@@ -158,6 +158,25 @@ TEST(SrfNames, AreTheFileNameCutTo19BytesThenZeros) {
     EXPECT_TRUE(std::all_of(shortName.begin() + 5, shortName.end(), [](char c) { return c == 0; }));
 }
 
+// The rule on its own: in an extraction the file system refuses ".." as a file name anyway,
+// which would hide a missing check.
+TEST(SrfNames, APlainNameIsNeitherEmptyNorADirectory) {
+    struct Case {
+        std::string_view stored;
+        std::optional<std::string_view> plain;
+    };
+    const Case cases[] = {
+        {"..", std::nullopt},   {".", std::nullopt},  {"", std::nullopt},
+        {"a/..", std::nullopt}, {"d/x.wav", "x.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SrfEntry entry{};
+        std::copy(c.stored.begin(), c.stored.end(), entry.name.begin());
+        EXPECT_EQ(plainFileName(entry), c.plain);
+    }
+}
+
 TEST_F(SrfContainer, AFileThatCannotBeReadIsLeftOutAndTheHeaderSaysWhatWasWritten) {
     const std::string a = put("a.wav", eightBitFile());
     const SrfPackResult result = pack({a, directory.file("missing.wav"), a}, false);

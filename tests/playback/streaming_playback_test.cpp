@@ -195,6 +195,19 @@ TEST_F(StreamingPlayback, TheExactRingPlaysToItsEndAndStopsBackInTheFirstHalf) {
     }
 }
 
+// The cursor at exactly half the ring plays the second half: the first may be refilled.
+TEST_F(StreamingPlayback, ATickExactlyAtHalfTheRingRefillsTheFirstHalf) {
+    const Bytes samples = pattern(3'000'000);
+    openWav("long.wav", 2, 16, 44100, samples);
+    run(command::play);
+    device().advance(halfRing);
+    playbackTimerTick();
+    EXPECT_EQ(state().stage, Stage::firstHalfNewest);
+    EXPECT_EQ(state().sourcePosition, ringSize + halfRing);
+    EXPECT_TRUE(std::equal(samples.begin() + ringSize, samples.begin() + ringSize + halfRing,
+                           device().ring.begin()));
+}
+
 TEST_F(StreamingPlayback, PauseKeepsThePlaceAndPlayOrPauseAgainResumes) {
     openWav("long.wav", 2, 16, 44100, pattern(3'000'000));
     run(command::play);

@@ -84,6 +84,8 @@ TEST_F(WaveformDrawing, SelectionColumnsFollowTheMagnification) {
         {"eight pixels per frame", 400, 800, 0, 8.0f, 800, 1607},
         {"eight frames per pixel", 400, 800, 0, 0.125f, 12, 24},
         {"a cursor is one frame wide", 40, 40, 0, 2.0f, 20, 21},
+        // Rounded down, not toward zero: no column is lit.
+        {"a cursor at the view's start, eight frames per pixel", 400, 400, 400, 0.125f, 0, -1},
         {"left of the view", 400, 800, 2000, 1.0f, -400, -300},
     };
     openWav("columns.wav", 2, 16, 44100, std::vector<std::uint8_t>(4000, 0));
