@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "document/sample_block.h"
+#include "formats/cue_markers.h"
 
 namespace tessarune {
 
@@ -50,6 +53,9 @@ struct EditOperation {
     std::int32_t count2 = 0;
     ParameterBlock params2{};  // a copy of params; never read
     SampleBlock savedData;     // the bytes the edit replaced, or none
+    // For an edit that moves markers: the document's markers before it, or, once it is
+    // undone, after it. Undo and redo swap them with the document's. Null for other edits.
+    std::unique_ptr<std::vector<CueMarker>> savedMarkers;
 };
 
 }  // namespace tessarune

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "document/command_ids.h"
 #include "document/document_table.h"
@@ -93,6 +94,13 @@ void copyFromDocument(SampleBlock& saved, int doc, std::int32_t start, std::int3
     const std::int32_t ba = blockAlignOf(doc);
     std::memcpy(saved.data(), documentAt(doc).samples.data() + std::int64_t{start} * ba,
                 static_cast<std::size_t>(count) * static_cast<std::size_t>(ba));
+}
+
+// The markers come back exactly as they were before the edit, or after it.
+void exchangeMarkers(EditOperation& entry) {
+    if (entry.savedMarkers) {
+        std::swap(documentAt(entry.doc).markers, *entry.savedMarkers);
+    }
 }
 
 void refuseForMemory() { showWarning(messages::outOfMemoryForSamples, messages::memoryError); }
@@ -194,6 +202,7 @@ void undo(int doc) {
         removeSecondRange(entry);
     }
     (void)insertBytes(entry, earlier.data(), entry.count);
+    exchangeMarkers(entry);
     entry.opcode = resultBytes > 0 ? opReplace : opDelete;
     undoJournal.bytesHeld += static_cast<std::int32_t>(resultBytes - earlierBytes);
     renewSerial(entry);
@@ -229,6 +238,7 @@ void redo(int doc) {
     } else {
         entry.count2 = 0;
     }
+    exchangeMarkers(entry);
     undoJournal.bytesHeld += static_cast<std::int32_t>(earlierBytes - resultBytes);
     renewSerial(entry);
     entry.opcode = -opReplace;
