@@ -8,6 +8,7 @@
 
 #include "document/chosen_path.h"
 #include "document/document_table.h"
+#include "formats/cue_markers.h"
 #include "platform/commands.h"
 #include "platform/message_boxes.h"
 #include "program/document_files.h"
@@ -43,6 +44,28 @@ void checkLoadedDocument(std::size_t fileSize) {
     // are kept as stored.
 }
 
+void checkKeptChunks() {
+    const AudioDocument& document = *documentTable.currentDocument;
+    check(document.keptChunks.size() <= maxKeptChunks);
+    std::int64_t bytes = 0;
+    for (const KeptChunk& chunk : document.keptChunks) {
+        check(isKeptChunkId(chunk.id));
+        bytes += static_cast<std::int64_t>(chunk.body.size());
+    }
+    check(bytes <= maxKeptChunkBytes);
+    for (const CueMarker& marker : document.markers) {
+        check(marker.frame >= 0 && marker.frame <= document.frameCount);
+    }
+    // What a save would write in place of the marker chunks, with the markers as read and
+    // with the first one gone.
+    (void)markerChunkBodies(document.keptChunks, document.markers);
+    if (!document.markers.empty()) {
+        const std::vector<CueMarker> fewer(document.markers.begin() + 1, document.markers.end());
+        const MarkerChunkBodies bodies = markerChunkBodies(document.keptChunks, fewer);
+        check(bodies.cue.size() == (fewer.empty() ? 0 : 4 + 24 * fewer.size()));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -66,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     *documentTable.currentDocument = documentTemplate();
     if (readWavFile(file)) {
         checkLoadedDocument(size);
+        checkKeptChunks();
     }
     std::fclose(file);
     *documentTable.currentDocument = documentTemplate();

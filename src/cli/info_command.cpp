@@ -1,5 +1,7 @@
 #include "cli/info_command.h"
 
+#include <utility>
+
 #include "cli/json_writer.h"
 #include "document/chosen_path.h"
 #include "document/document_table.h"
@@ -8,6 +10,16 @@
 namespace tessarune {
 
 namespace {
+
+std::vector<JsonObject> describeMarkers(const AudioDocument& document) {
+    std::vector<JsonObject> markers;
+    for (const CueMarker& marker : document.markers) {
+        JsonObject object;
+        object.field("frame", std::int64_t{marker.frame}).field("label", marker.label);
+        markers.push_back(std::move(object));
+    }
+    return markers;
+}
 
 std::string describeCurrentDocument() {
     const AudioDocument& document = *documentTable.currentDocument;
@@ -22,7 +34,8 @@ std::string describeCurrentDocument() {
         .field("formatIndex", std::int64_t{document.formatIndex})
         .field("peakLevel", std::int64_t{document.attributes.peakLevel})
         .field("topFrequency", std::int64_t{document.attributes.topFrequency})
-        .field("attributesPresent", document.attributes.attributesPresent != 0);
+        .field("attributesPresent", document.attributes.attributesPresent != 0)
+        .field("markers", describeMarkers(document));
     // The attributes then describe only the part that was read.
     if (isPartlyLoaded(document)) {
         object.field("partial", true);

@@ -100,4 +100,15 @@ JsonObject& JsonObject::field(std::string_view name, bool flag) {
     return *this;
 }
 
+JsonObject& JsonObject::field(std::string_view name, const std::vector<JsonObject>& objects) {
+    this->name(name);
+    text_ += '[';
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        text_ += i == 0 ? "" : ",";
+        text_ += objects[i].text();
+    }
+    text_ += ']';
+    return *this;
+}
+
 }  // namespace tessarune

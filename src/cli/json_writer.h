@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessarune {
 
@@ -12,6 +13,8 @@ public:
     JsonObject& field(std::string_view name, std::string_view text);
     JsonObject& field(std::string_view name, std::int64_t number);
     JsonObject& field(std::string_view name, bool flag);
+    // An array of the objects, in their order.
+    JsonObject& field(std::string_view name, const std::vector<JsonObject>& objects);
     // The finished object, without a line break.
     std::string text() const { return text_ + "}"; }
 

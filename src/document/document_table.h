@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "document/sample_block.h"
 #include "formats/attribute_block.h"
+#include "formats/cue_markers.h"
+#include "formats/kept_chunks.h"
 #include "formats/wav_header.h"
 
 namespace tessarune {
@@ -46,6 +49,10 @@ struct AudioDocument {
     std::uint64_t savedRevision = 0;
     std::int8_t formatIndex = 11;  // -1: none of the standard formats
     AttributeBlock attributes = attributeTemplate;
+    // The opened file's other chunks, written back when the document is saved; the markers
+    // are its cue points, which follow the edits.
+    std::vector<KeptChunk> keptChunks;
+    std::vector<CueMarker> markers;
 };
 
 // A fresh slot's contents.

@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "document/sample_block.h"
+#include "formats/cue_markers.h"
 
 namespace tessarune {
 
@@ -53,6 +56,9 @@ struct EditOperation {
     // The document's revisions before and after the edit, which undo and redo bring back.
     std::uint64_t revisionBefore = 0;
     std::uint64_t revisionAfter = 0;
+    // For an edit that moves markers: the document's markers before it, or, once it is
+    // undone, after it. Undo and redo swap them with the document's. Null for other edits.
+    std::unique_ptr<std::vector<CueMarker>> savedMarkers;
 };
 
 }  // namespace tessarune

@@ -20,6 +20,9 @@ inline constexpr std::string_view unsupportedWav =
     "Only PCM WAV files with 8 or 16 bits and one or two channels can be opened.";
 inline constexpr std::string_view truncatedWav =
     "The file is shorter than its header says; only the part that exists was loaded.";
+inline constexpr std::string_view chunksNotKept =
+    "Some of this file's chunks (tags or markers) are too many or too large to keep; they will "
+    "not be saved.";
 inline constexpr std::string_view outOfMemoryForSamples = "Out of memory for samples!";
 inline constexpr std::string_view fileTooLarge =
     "This file holds more than 2 GB of samples, more than the editor can open.";

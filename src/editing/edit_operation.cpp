@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include "document/document_table.h"
 #include "editing/clipboard.h"
+#include "editing/marker_moves.h"
 #include "editing/structural_edits.h"
 #include "editing/undo_journal.h"
 #include "effects/effect_table.h"
@@ -137,6 +140,22 @@ bool perform(EditOperation& operation) {
     return true;
 }
 
+// The document's markers as they were, for undo; only edits that move frames keep them.
+// False when they cannot be held.
+bool saveMarkers(EditOperation& operation, const FrameChanges& changes) {
+    operation.savedMarkers.reset();
+    if (changes.size == 0) {
+        return true;
+    }
+    try {
+        operation.savedMarkers =
+            std::make_unique<std::vector<CueMarker>>(documentAt(operation.doc).markers);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 bool isExecutable(std::int8_t opcode) {
     if (isEffect(opcode)) {
         return true;
@@ -168,6 +187,7 @@ void initOperation(std::int8_t opcode, std::int32_t doc, std::int32_t start, std
     operation.count2 = count2;
     operation.ownsSavedData = 0;
     operation.savedData.release();
+    operation.savedMarkers.reset();
 }
 
 EditOutcome deleteSelection(int doc) {
@@ -358,11 +378,18 @@ EditOutcome executeOperation(BeyondUndo beyondUndo) {
         operation.savedData.release();
         return EditOutcome::outOfMemory;
     }
-
-    if (!perform(operation)) {
+    const FrameChanges changes = frameChangesOf(operation);
+    if (!saveMarkers(operation, changes)) {
         operation.savedData.release();
         return EditOutcome::outOfMemory;
     }
+
+    if (!perform(operation)) {
+        operation.savedData.release();
+        operation.savedMarkers.reset();
+        return EditOutcome::outOfMemory;
+    }
+    applyFrameChanges(documentAt(operation.doc).markers, changes);
     if (beyondBudget) {
         clearJournal();
         markChanged(documentAt(operation.doc));

@@ -6,6 +6,7 @@
 #include "document/document_table.h"
 #include "document/messages.h"
 #include "editing/edit_messages.h"
+#include "editing/marker_moves.h"
 #include "editing/structural_edits.h"
 #include "editing/undo_journal.h"
 #include "formats/format_list.h"
@@ -194,6 +195,7 @@ bool convertFormat(int doc, std::uint32_t oldRate, FormatCode fromCode, std::uin
     header.byteRate = header.blockAlign * newRate;
     document.dataBytes = static_cast<std::int32_t>(resampledBytes);
     header.sampleRate = newRate;
+    rescaleMarkers(document.markers, oldRate, newRate, static_cast<std::int32_t>(newFrames));
     changeLayout(doc, fromCode, toCode);
     placePositions(doc, before);
     return true;

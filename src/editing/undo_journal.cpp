@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "document/command_ids.h"
 #include "document/document_table.h"
@@ -110,6 +111,13 @@ void copyFromDocument(SampleBlock& saved, int doc, std::int32_t start, std::int3
                 static_cast<std::size_t>(count) * static_cast<std::size_t>(ba));
 }
 
+// The markers come back exactly as they were before the edit, or after it.
+void exchangeMarkers(EditOperation& entry) {
+    if (entry.savedMarkers) {
+        std::swap(documentAt(entry.doc).markers, *entry.savedMarkers);
+    }
+}
+
 void refuseForMemory() { showWarning(messages::outOfMemoryForSamples, messages::memoryError); }
 
 }  // namespace
@@ -209,6 +217,7 @@ void undo(int doc) {
         removeSecondRange(entry);
     }
     (void)insertBytes(entry, earlier.data(), entry.count);
+    exchangeMarkers(entry);
     entry.opcode = resultBytes > 0 ? opReplace : opDelete;
     undoJournal.bytesHeld += resultBytes - earlierBytes;
     renewSerial(entry);
@@ -245,6 +254,7 @@ void redo(int doc) {
     } else {
         entry.count2 = 0;
     }
+    exchangeMarkers(entry);
     undoJournal.bytesHeld += earlierBytes - resultBytes;
     renewSerial(entry);
     entry.opcode = -opReplace;

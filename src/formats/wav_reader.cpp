@@ -1,7 +1,10 @@
 #include "formats/wav_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <new>
+#include <utility>
 
 #include "formats/little_endian.h"
 
@@ -135,25 +138,92 @@ WavLayoutStatus readFormatChunk(FileReader& reader, std::int64_t body, std::uint
     return WavLayoutStatus::ok;
 }
 
-// The chunk starts right after the data; files that other programs wrote put a pad byte
-// after odd-sized data first, while earlier versions of this program did not.
+std::optional<AttributeBlock> readAttributeAt(FileReader& reader, std::int64_t fileSize,
+                                              std::int64_t start) {
+    std::array<std::uint8_t, 8 + attributeBlockBytes> chunk{};
+    if (fileSize - start < static_cast<std::int64_t>(chunk.size()) ||
+        !reader.readAt(start, chunk.data(), chunk.size())) {
+        return std::nullopt;
+    }
+    // The size field is not trusted: the payload is always the 206-byte block.
+    if (fourCCValue(loadFourCC(chunk.data())) != fourCCValue("ATTR")) {
+        return std::nullopt;
+    }
+    return decodeAttributeBlock(
+        std::span<const std::uint8_t, attributeBlockBytes>(chunk.data() + 8, attributeBlockBytes));
+}
+
+// Right after the data; files that other programs wrote put a pad byte after odd-sized data
+// first, while earlier versions of this program did not.
 std::optional<AttributeBlock> readAttributeChunk(FileReader& reader, std::int64_t fileSize,
                                                  std::int64_t dataEnd, bool oddData) {
     const std::int64_t candidates[] = {dataEnd + (oddData ? 1 : 0), dataEnd};
     for (const std::int64_t start : candidates) {
-        std::array<std::uint8_t, 8 + attributeBlockBytes> chunk{};
-        if (fileSize - start < static_cast<std::int64_t>(chunk.size()) ||
-            !reader.readAt(start, chunk.data(), chunk.size())) {
-            continue;
-        }
-        // The size field is not trusted: the payload is always the 206-byte block.
-        if (fourCCValue(loadFourCC(chunk.data())) == fourCCValue("ATTR")) {
-            return decodeAttributeBlock(
-                std::span<const std::uint8_t, attributeBlockBytes>(chunk.data() + 8,
-                                                                   attributeBlockBytes));
+        if (auto attributes = readAttributeAt(reader, fileSize, start)) {
+            return attributes;
         }
     }
     return std::nullopt;
+}
+
+// Four printable characters, as every chunk id is.
+bool isChunkId(const FourCC& id) {
+    return std::all_of(id.begin(), id.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+// Keeps the chunk's body when the bounds and the memory allow; a chunk that is not kept is
+// only counted as dropped.
+WavLayoutStatus keepChunk(FileReader& reader, std::int64_t fileSize, const FourCC& id,
+                          std::int64_t body, std::uint32_t size, bool afterData, KeptChunks& kept) {
+    if (body + size > fileSize) {
+        return WavLayoutStatus::chunkPastFile;
+    }
+    if (!fitsKeptChunks(kept, size)) {
+        kept.dropped = true;
+        return WavLayoutStatus::ok;
+    }
+    KeptChunk chunk{id, afterData, {}};
+    try {
+        chunk.body.resize(size);
+        kept.chunks.reserve(maxKeptChunks);
+    } catch (const std::bad_alloc&) {
+        kept.dropped = true;
+        return WavLayoutStatus::ok;
+    }
+    if (size != 0 && !reader.readAt(body, chunk.body.data(), size)) {
+        return shortRead(reader, WavLayoutStatus::chunkPastFile);
+    }
+    kept.bodyBytes += size;
+    kept.chunks.push_back(std::move(chunk));
+    return WavLayoutStatus::ok;
+}
+
+// The chunks after the data, up to the "ATTR" chunk that this program writes last. Bytes that
+// do not form a chunk end the walk: some programs pad their files with zeros.
+void readChunksAfterData(FileReader& reader, std::int64_t fileSize, std::int64_t position,
+                         WavLayout& layout) {
+    for (;;) {
+        std::array<std::uint8_t, 8> chunkHeader{};
+        if (fileSize - position < 8 ||
+            !reader.readAt(position, chunkHeader.data(), chunkHeader.size())) {
+            return;
+        }
+        const FourCC id = loadFourCC(&chunkHeader[0]);
+        const std::uint32_t size = loadU32(&chunkHeader[4]);
+        const std::int64_t body = position + 8;
+        if (fourCCValue(id) == fourCCValue("ATTR")) {
+            layout.attributes = readAttributeAt(reader, fileSize, position);
+            return;
+        }
+        if (!isChunkId(id) || body + size > fileSize) {
+            return;
+        }
+        if (isKeptChunkId(id) &&
+            keepChunk(reader, fileSize, id, body, size, true, layout.kept) != WavLayoutStatus::ok) {
+            return;
+        }
+        position = body + size + (size & 1);
+    }
 }
 
 WavHeader headerOf(const std::array<std::uint8_t, 12>& riff, const FormatChunk& format,
@@ -236,10 +306,23 @@ WavLayoutStatus readWavLayout(std::FILE* file, WavLayout& layout) {
                     return WavLayoutStatus::truncated;
                 }
                 layout.attributes = readAttributeChunk(reader, fileSize, body + size, (size & 1) != 0);
+                if (!layout.attributes) {
+                    readChunksAfterData(reader, fileSize, body + size + (size & 1), layout);
+                }
                 return reader.failed() ? WavLayoutStatus::readError : WavLayoutStatus::ok;
             }
-            default:
-                break;  // LIST, fact, cue and the like carry nothing the editor keeps
+            case fourCCValue("fact"):
+            case fourCCValue("ATTR"):
+                break;  // a sample count that edits make wrong, and what this program writes
+            default: {
+                // LIST, cue and the like: written back as they are.
+                const WavLayoutStatus kept = keepChunk(
+                    reader, fileSize, loadFourCC(&chunkHeader[0]), body, size, false, layout.kept);
+                if (kept != WavLayoutStatus::ok) {
+                    return kept;
+                }
+                break;
+            }
         }
         // Named here rather than taken for a missing chunk; only the data chunk may be cut short.
         if (body + size > fileSize) {

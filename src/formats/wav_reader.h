@@ -1,5 +1,5 @@
 // Finds the parts of a WAV file: its format, where its sample data lies and how much of it
-// the file holds, and the program's "ATTR" chunk right after the data.
+// the file holds, the program's "ATTR" chunk after the data, and the other chunks to keep.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "formats/attribute_block.h"
+#include "formats/kept_chunks.h"
 #include "formats/wav_header.h"
 
 namespace tessarune {
@@ -41,6 +42,7 @@ struct WavLayout {
     std::int64_t dataOffset = 0;  // file position of the first sample byte
     std::int32_t dataBytes = 0;   // whole frames present
     std::optional<AttributeBlock> attributes;
+    KeptChunks kept;  // of a file whose data is cut short, those before it
 };
 
 // Reads the layout from an open file; the file position afterwards is unspecified.

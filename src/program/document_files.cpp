@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "document/chosen_path.h"
 #include "document/command_ids.h"
 #include "document/messages.h"
+#include "editing/marker_moves.h"
 #include "editing/undo_journal.h"
 #include "formats/attribute_scan.h"
 #include "formats/format_list.h"
@@ -90,6 +92,12 @@ bool readWavFile(std::FILE* file) {
         showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
         return false;
     }
+    document.keptChunks = std::move(layout.kept.chunks);
+    if (!readCueMarkers(document.keptChunks, document.markers)) {
+        showWarning(messages::outOfMemoryForSamples, messages::memoryError);
+        return false;
+    }
+    dropMarkersPastEnd(document.markers, document.frameCount);
 
     if (layout.attributes) {
         document.attributes = *layout.attributes;
@@ -101,6 +109,9 @@ bool readWavFile(std::FILE* file) {
     }
     if (status == WavLayoutStatus::truncated) {
         showWarning(messages::truncatedWav, messages::errorLoadingFile);
+    }
+    if (layout.kept.dropped) {
+        showWarning(messages::chunksNotKept, messages::errorLoadingFile);
     }
     // Otherwise the rest would simply look like silence.
     if (isPartlyLoaded(document)) {
@@ -159,7 +170,8 @@ bool writeWavFile() {
             : std::span<const std::uint8_t>();
     const AttributeBlock* attributes =
         document.attributes.attributesPresent != 0 ? &document.attributes : nullptr;
-    if (!writeWav(document.path.data(), header, samples, attributes)) {
+    if (!writeWav(document.path.data(), header, samples, attributes, document.keptChunks,
+                  document.markers)) {
         showWarning(messages::cannotWrite, messages::errorSavingFile);
         return false;
     }

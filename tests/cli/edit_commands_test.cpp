@@ -143,6 +143,64 @@ TEST_F(CliEdits, QuickEffectsOnTheSelectionOrTheWholeFile) {
     }
 }
 
+// Six frames of 8-bit mono with tags before the data, points 1, 2 and 3 at frames 1, 3 and 5
+// with their labels after it, and a chunk of another program last. Without points or labels
+// their chunks are left out, as a save leaves them out.
+Bytes taggedFile(const Bytes& samples, const std::vector<testing::CuePoint>& points,
+                 const std::vector<testing::LabelEntry>& labels) {
+    testing::WavBytes wav;
+    wav.chunk("fmt ", testing::formatBody({1, 1, 11025, 8, {}, 0}))
+        .chunk("LIST", testing::infoListBody({{"INAM", "Field take"}, {"IART", "Someone"}}));
+    if (!points.empty()) {
+        wav.chunk("cue ", testing::cueChunkBody(points));
+    }
+    wav.chunk("data", samples);
+    if (!labels.empty()) {
+        wav.chunk("LIST", testing::labelListBody(labels));
+    }
+    return wav.chunk("zzzz", {9, 9, 9}).finish();
+}
+
+const std::vector<testing::LabelEntry> threeLabels{
+    {"labl", 1, "a"}, {"labl", 2, "b"}, {"note", 2, "about b"}, {"labl", 3, "c"}};
+
+TEST_F(CliEdits, AnEffectKeepsTheFilesOtherChunksByteForByte) {
+    const std::string in = directory.file("tagged.wav");
+    testing::writeFileBytes(in,
+                            taggedFile({1, 2, 3, 4, 5, 6}, {{1, 1}, {2, 3}, {3, 5}}, threeLabels));
+    const testing::CliRun run =
+        testing::runCli("effect mute '" + in + "' " + out() + " --start 1 --count 2");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(written(), taggedFile({1, 128, 128, 4, 5, 6}, {{1, 1}, {2, 3}, {3, 5}}, threeLabels));
+}
+
+TEST_F(CliEdits, DeleteAndCropMoveTheMarkers) {
+    struct Case {
+        const char* name;
+        std::string arguments;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"delete before the second point", "edit delete --start 0 --count 2",
+         taggedFile({3, 4, 5, 6}, {{2, 1}, {3, 3}},
+                    {{"labl", 2, "b"}, {"note", 2, "about b"}, {"labl", 3, "c"}})},
+        {"crop around the second point", "edit crop --start 2 --count 3",
+         taggedFile({3, 4, 5}, {{2, 1}}, {{"labl", 2, "b"}, {"note", 2, "about b"}})},
+        {"crop between the points", "edit crop --start 4 --count 1", taggedFile({5}, {}, {})},
+    };
+    const std::string in = directory.file("tagged.wav");
+    testing::writeFileBytes(in,
+                            taggedFile({1, 2, 3, 4, 5, 6}, {{1, 1}, {2, 3}, {3, 5}}, threeLabels));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string command = c.arguments.substr(0, c.arguments.find(" --"));
+        const testing::CliRun run = testing::runCli(command + " '" + in + "' " + out() +
+                                                    c.arguments.substr(c.arguments.find(" --")));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(written(), c.expected);
+    }
+}
+
 TEST_F(CliEdits, DialogEffectsReadTheirOptionsAsTheDialogsDo) {
     const std::string in = put("in.wav", 1, 16, 44100, samples16({1000, -1000, 400, 0}));
     struct Case {

@@ -29,19 +29,19 @@ TEST(CliInfo, DescribesFilesFromOtherProgramsOneLineEach) {
     EXPECT_EQ(run.out,
               R"({"path":"sox-stereo16.wav","sampleRate":44100,"bitsPerSample":16,"channels":2,)"
               R"("frames":441,"dataBytes":1764,"formatIndex":11,"peakLevel":16382,)"
-              R"("topFrequency":1002,"attributesPresent":false})"
+              R"("topFrequency":1002,"attributesPresent":false,"markers":[]})"
               "\n"
               R"({"path":"sox-mono8-comment.wav","sampleRate":11025,"bitsPerSample":8,)"
               R"("channels":1,"frames":220,"dataBytes":220,"formatIndex":0,"peakLevel":93,)"
-              R"("topFrequency":459,"attributesPresent":false})"
+              R"("topFrequency":459,"attributesPresent":false,"markers":[]})"
               "\n"
               R"({"path":"python-mono16.wav","sampleRate":44100,"bitsPerSample":16,"channels":1,)"
               R"("frames":300,"dataBytes":600,"formatIndex":10,"peakLevel":100,)"
-              R"("topFrequency":22050,"attributesPresent":false})"
+              R"("topFrequency":22050,"attributesPresent":false,"markers":[]})"
               "\n"
               R"({"path":"python-stereo8.wav","sampleRate":22050,"bitsPerSample":8,"channels":2,)"
               R"("frames":201,"dataBytes":402,"formatIndex":5,"peakLevel":20,)"
-              R"("topFrequency":2205,"attributesPresent":false})"
+              R"("topFrequency":2205,"attributesPresent":false,"markers":[]})"
               "\n");
 }
 
@@ -92,6 +92,25 @@ TEST(CliInfo, PathsPrintAsValidJson) {
     EXPECT_NE(run.out.find("quote\\\"back\\\\slash\\ufffd.wav\""), std::string::npos) << run.out;
 }
 
+TEST(CliInfo, MarkersAreListedWithTheirLabels) {
+    testing::TemporaryDirectory directory;
+    const std::string path = directory.file("marked.wav");
+    testing::writeFileBytes(
+        path, testing::WavBytes()
+                  .chunk("fmt ", testing::formatBody({1, 1, 11025, 8, {}, 0}))
+                  .chunk("cue ", testing::cueChunkBody({{1, 0}, {2, 3}, {3, 4}}))
+                  .chunk("data", testing::Bytes(4, 0x80))
+                  .chunk("LIST", testing::labelListBody(
+                                     {{"labl", 1, "Intro"}, {"labl", 3, "say \"end\"\xff"}}))
+                  .finish());
+    const testing::CliRun run = testing::runCli("info '" + path + "'");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find(R"("markers":[{"frame":0,"label":"Intro"},{"frame":3,"label":""},)"
+                           R"({"frame":4,"label":"say \"end\"\ufffd"}]})"),
+              std::string::npos)
+        << run.out;
+}
+
 // In process, since only a lowered allocation limit makes a small file too large to hold.
 TEST(CliInfo, AFileHeldOnlyInPartSaysSo) {
     testing::TemporaryDirectory directory;
@@ -109,7 +128,8 @@ TEST(CliInfo, AFileHeldOnlyInPartSaysSo) {
 
     EXPECT_EQ(exitCode, 0);
     EXPECT_NE(out.str().find(R"("dataBytes":4194306,)"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find(R"("attributesPresent":false,"partial":true})"), std::string::npos)
+    EXPECT_NE(out.str().find(R"("attributesPresent":false,"markers":[],"partial":true})"),
+              std::string::npos)
         << out.str();
     EXPECT_EQ(err, path +
                        ": Memory Error: Only the beginning of this file fitted in memory; the rest "

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "support/temporary_directory.h"
 #include "support/wav_bytes.h"
@@ -156,6 +158,138 @@ TEST(WavReader, DataBeyondWhatADocumentHoldsIsRefused) {
         ASSERT_EQ(::ftruncate(::fileno(file.get()), 44 + off_t{c.dataSize}), 0);
         WavLayout layout;
         EXPECT_EQ(readWavLayout(file.get(), layout), c.outcome);
+    }
+}
+
+struct Kept {
+    std::string id;
+    bool afterData;
+    Bytes body;
+    bool operator==(const Kept&) const = default;
+};
+
+std::vector<Kept> keptOf(const WavLayout& layout) {
+    std::vector<Kept> kept;
+    for (const KeptChunk& chunk : layout.kept.chunks) {
+        kept.push_back(
+            {std::string(chunk.id.begin(), chunk.id.end()), chunk.afterData, chunk.body});
+    }
+    return kept;
+}
+
+TEST(WavReader, ChunksThatAreNotTheProgramsOwnAreKeptInFileOrder) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::vector<Kept> kept;
+        bool attributes;
+    };
+    const Bytes data = rampBytes(8);
+    const Bytes odd = rampBytes(3);
+    const Bytes info = testing::infoListBody({{"INAM", "Take 1"}});
+    const Bytes cue = testing::cueChunkBody({{1, 2}});
+    std::array<std::uint8_t, attributeBlockBytes> block{};
+    encodeAttributeBlock(attributeTemplate, block);
+    const Bytes attributes(block.begin(), block.end());
+    const auto format = [] {
+        return WavBytes().chunk("fmt ", formatBody({1, 1, 11025, 8, {}, 0}));
+    };
+    const Case cases[] = {
+        {"tags and markers around the data",
+         format()
+             .chunk("LIST", info)
+             .chunk("cue ", cue)
+             .chunk("data", data)
+             .chunk("LIST", odd)
+             .finish(),
+         {{"LIST", false, info}, {"cue ", false, cue}, {"LIST", true, odd}},
+         false},
+        {"ids of any kind before the data",
+         WavBytes()
+             .chunk("\x01\xFFzz", odd)
+             .chunk("fmt ", formatBody({1, 1, 11025, 8, {}, 0}))
+             .chunk("junk", {})
+             .chunk("data", data)
+             .finish(),
+         {{"\x01\xFFzz", false, odd}, {"junk", false, {}}},
+         false},
+        {"fact, a second format and ATTR are not kept",
+         format()
+             .chunk("fact", rampBytes(4))
+             .chunk("fmt ", formatBody({}))
+             .chunk("ATTR", odd)
+             .chunk("data", data)
+             .chunk("fact", rampBytes(4))
+             .finish(),
+         {},
+         false},
+        {"odd data, its pad byte, then a chunk",
+         format().chunk("data", odd).chunk("note", data).finish(),
+         {{"note", true, data}},
+         false},
+        {"the ATTR chunk after the kept ones ends them",
+         format()
+             .chunk("data", data)
+             .chunk("LIST", info)
+             .chunk("ATTR", attributes)
+             .chunk("cue ", cue)
+             .finish(),
+         {{"LIST", true, info}},
+         true},
+        {"zeros after the data are no chunk",
+         format().chunk("data", data).raw(Bytes(16, 0)).finish(),
+         {},
+         false},
+        {"a chunk after the data that runs past the end is not kept",
+         format().chunk("data", data).chunkWithSize("LIST", 100, info).finish(),
+         {},
+         false},
+        {"data cut short keeps the chunks before it",
+         format().chunk("LIST", info).chunkWithSize("data", 100, data).finish(),
+         {{"LIST", false, info}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WavLayout layout;
+        const WavLayoutStatus outcome = outcomeOf(c.file, layout);
+        EXPECT_TRUE(outcome == WavLayoutStatus::ok || outcome == WavLayoutStatus::truncated);
+        EXPECT_EQ(keptOf(layout), c.kept);
+        EXPECT_FALSE(layout.kept.dropped);
+        EXPECT_EQ(layout.attributes.has_value(), c.attributes);
+    }
+}
+
+TEST(WavReader, KeptChunksAreBoundedInNumberAndBytes) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> sizes;  // of the chunks before the data
+        std::size_t keptCount;
+        std::int64_t keptBytes;
+        bool dropped;
+    };
+    constexpr std::size_t mib16 = 16 * 1024 * 1024;
+    const Case cases[] = {
+        {"64 chunks", std::vector<std::size_t>(64, 2), 64, 128, false},
+        {"65 chunks", std::vector<std::size_t>(65, 2), 64, 128, true},
+        {"16 MiB", {mib16 - 10, 10}, 2, mib16, false},
+        // A chunk past the bound goes; a smaller one after it still fits.
+        {"past 16 MiB", {mib16 - 10, 11, 10}, 2, mib16, true},
+        {"one chunk past 16 MiB", {mib16 + 1}, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WavBytes wav;
+        wav.chunk("fmt ", formatBody({}));
+        for (const std::size_t size : c.sizes) {
+            wav.chunk("JUNK", Bytes(size, 0x5A));
+        }
+        WavLayout layout;
+        EXPECT_EQ(outcomeOf(wav.chunk("data", rampBytes(8)).finish(), layout), WavLayoutStatus::ok);
+        EXPECT_EQ(layout.kept.chunks.size(), c.keptCount);
+        EXPECT_EQ(layout.kept.bodyBytes, c.keptBytes);
+        EXPECT_EQ(layout.kept.dropped, c.dropped);
+        EXPECT_EQ(layout.dataBytes, 8);
     }
 }
 

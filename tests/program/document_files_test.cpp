@@ -342,10 +342,110 @@ TEST_F(DocumentFiles, SavingWritesTheCanonicalLayout) {
     const std::string path = put("elsewhere.wav", fromElsewhere);
     open(path);
     writeWavFile();
-    EXPECT_EQ(testing::readFileBytes(path), canonicalWav(2, 16, 22050, samples));
+    // The format chunk is rewritten; the other chunks stay where they stood.
+    EXPECT_EQ(testing::readFileBytes(path), WavBytes()
+                                                .chunk("fmt ", formatBody({1, 2, 22050, 16, {}, 0}))
+                                                .chunk("LIST", rampBytes(11))
+                                                .chunk("data", samples)
+                                                .chunk("LIST", rampBytes(20))
+                                                .finish());
     EXPECT_EQ(header().fmtSize, 16u);
     EXPECT_EQ(header().riffSize, 44u);
     EXPECT_EQ(platform.posted.back(), command::refreshAll);
+}
+
+TEST_F(DocumentFiles, OtherChunksAreSavedByteForByteWhereTheyStood) {
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const AttributeBlock stored = storedAttributes();
+    std::array<std::uint8_t, attributeBlockBytes> block{};
+    encodeAttributeBlock(stored, block);
+    Bytes attributeChunk{'A', 'T', 'T', 'R', attributeBlockBytes, 0, 0, 0};
+    attributeChunk.insert(attributeChunk.end(), block.begin(), block.end());
+    const Bytes info = testing::infoListBody({{"INAM", "Take 1"}, {"ICMT", "wind"}});
+    const Bytes cue = testing::cueChunkBody({{1, 2}, {2, 7}});
+    const Bytes labels = testing::labelListBody({{"labl", 1, "one"}, {"note", 2, "two"}});
+    const auto format = [] {
+        return WavBytes().chunk("fmt ", formatBody({1, 1, 11025, 8, {}, 0}));
+    };
+    const Bytes withKeptAfter = format().chunk("data", rampBytes(9)).chunk("LIST", info).finish();
+    const Case cases[] = {
+        {"LIST/INFO before the data",
+         format().chunk("LIST", info).chunk("data", rampBytes(8)).finish()},
+        {"a LIST after the data",
+         format().chunk("data", rampBytes(8)).chunk("LIST", info).finish()},
+        {"odd sizes with their pad bytes", format()
+                                               .chunk("junk", rampBytes(3))
+                                               .chunk("data", rampBytes(5))
+                                               .chunk("odd ", rampBytes(7))
+                                               .finish()},
+        {"ids of no known kind", format()
+                                     .chunk("abcd", rampBytes(4))
+                                     .chunk("\x01\x02\x03\x04", {})
+                                     .chunk("data", rampBytes(8))
+                                     .chunk("zzzz", rampBytes(2))
+                                     .finish()},
+        {"markers and their labels", format()
+                                         .chunk("LIST", info)
+                                         .chunk("cue ", cue)
+                                         .chunk("data", rampBytes(10))
+                                         .chunk("LIST", labels)
+                                         .finish()},
+        {"the ATTR chunk after the kept ones",
+         [&] {
+             Bytes file = withKeptAfter;
+             file.insert(file.end(), attributeChunk.begin(), attributeChunk.end());
+             return file;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        open(put("kept.wav", c.file));
+        ASSERT_EQ(documentTable.documentCount, 1);
+        EXPECT_TRUE(platform.messages.empty());
+        copyPath(current().path, directory.file("copy.wav"));
+        ASSERT_TRUE(writeWavFile());
+        EXPECT_EQ(testing::readFileBytes(directory.file("copy.wav")), c.file);
+    }
+}
+
+TEST_F(DocumentFiles, ChunksPastTheBoundsAreDroppedWithOneWarning) {
+    WavBytes wav;
+    wav.chunk("fmt ", formatBody({1, 1, 11025, 8, {}, 0}));
+    for (int i = 0; i < 70; ++i) {
+        wav.chunk("JUNK", rampBytes(3));
+    }
+    open(put("many.wav", wav.chunk("data", rampBytes(4)).finish()));
+    ASSERT_EQ(documentTable.documentCount, 1);
+    EXPECT_EQ(platform.messages, std::vector{warning(messages::chunksNotKept, loadCaption)});
+    EXPECT_EQ(current().keptChunks.size(), maxKeptChunks);
+
+    writeWavFile();
+    resetProgramState();
+    platform.messages.clear();
+    open(directory.file("many.wav"));
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(current().keptChunks.size(), maxKeptChunks);
+}
+
+TEST_F(DocumentFiles, MarkersAreReadWithTheirLabelsAndNoneLiesPastTheEnd) {
+    const Bytes file =
+        WavBytes()
+            .chunk("fmt ", formatBody({1, 1, 11025, 8, {}, 0}))
+            .chunk("cue ", testing::cueChunkBody({{7, 3}, {8, 10}, {9, 11}}))
+            .chunk("data", rampBytes(10))
+            .chunk("LIST", testing::labelListBody({{"labl", 7, "start"}, {"labl", 9, "past"}}))
+            .finish();
+    open(put("markers.wav", file));
+    ASSERT_EQ(documentTable.documentCount, 1);
+    ASSERT_EQ(current().markers.size(), 2u);
+    EXPECT_EQ(current().markers[0].frame, 3);
+    EXPECT_EQ(current().markers[0].label, "start");
+    EXPECT_EQ(current().markers[1].frame, 10);  // the end
+    EXPECT_EQ(current().markers[1].label, "");
 }
 
 TEST_F(DocumentFiles, AnEmptyNewDocumentIsA44ByteFile) {

@@ -105,6 +105,57 @@ Bytes canonicalWav(std::uint16_t channels, std::uint16_t bitsPerSample, std::uin
     return bytes;
 }
 
+Bytes cueChunkBody(const std::vector<CuePoint>& points) {
+    Bytes body;
+    append32(body, static_cast<std::uint32_t>(points.size()));
+    for (const CuePoint& point : points) {
+        append32(body, point.id);
+        append32(body, point.frame);
+        appendId(body, "data");
+        append32(body, 0);
+        append32(body, 0);
+        append32(body, point.frame);
+    }
+    return body;
+}
+
+namespace {
+
+void appendSubChunk(Bytes& list, const std::string& id, const Bytes& content) {
+    appendId(list, id);
+    append32(list, static_cast<std::uint32_t>(content.size()));
+    list.insert(list.end(), content.begin(), content.end());
+    if (content.size() % 2 == 1) {
+        list.push_back(0);
+    }
+}
+
+}  // namespace
+
+Bytes labelListBody(const std::vector<LabelEntry>& entries) {
+    Bytes body;
+    appendId(body, "adtl");
+    for (const LabelEntry& entry : entries) {
+        Bytes content;
+        append32(content, entry.cueId);
+        content.insert(content.end(), entry.text.begin(), entry.text.end());
+        content.push_back(0);
+        appendSubChunk(body, entry.id, content);
+    }
+    return body;
+}
+
+Bytes infoListBody(const std::vector<std::pair<std::string, std::string>>& tags) {
+    Bytes body;
+    appendId(body, "INFO");
+    for (const auto& [id, text] : tags) {
+        Bytes content(text.begin(), text.end());
+        content.push_back(0);
+        appendSubChunk(body, id, content);
+    }
+    return body;
+}
+
 Bytes samples16(const std::vector<std::int16_t>& values) {
     Bytes bytes;
     for (const std::int16_t v : values) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/attribute_block.h"
@@ -44,6 +45,27 @@ private:
 // The canonical file the editor writes: 44-byte header, samples, optional "ATTR" chunk.
 Bytes canonicalWav(std::uint16_t channels, std::uint16_t bitsPerSample, std::uint32_t sampleRate,
                    const Bytes& samples, const AttributeBlock* attributes = nullptr);
+
+struct CuePoint {
+    std::uint32_t id;
+    std::uint32_t frame;
+};
+
+// A "cue " chunk's body as a program that writes one data chunk writes it: each point's
+// position and sample offset are its frame.
+Bytes cueChunkBody(const std::vector<CuePoint>& points);
+
+struct LabelEntry {
+    std::string id;  // "labl", "note", "ltxt"
+    std::uint32_t cueId;
+    std::string text;  // after the cue id; a NUL follows
+};
+
+// A LIST chunk's body: "adtl" and a sub-chunk per entry, each with its pad byte.
+Bytes labelListBody(const std::vector<LabelEntry>& entries);
+
+// A LIST chunk's body: "INFO" and a sub-chunk per (id, text), each with its pad byte.
+Bytes infoListBody(const std::vector<std::pair<std::string, std::string>>& tags);
 
 // Little-endian 16-bit samples.
 Bytes samples16(const std::vector<std::int16_t>& values);

@@ -1,0 +1,214 @@
+#include "formats/cue_markers.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+#include <utility>
+
+namespace tessarune {
+
+namespace {
+
+// dwName, dwPosition, fccChunk, dwChunkStart, dwBlockStart, dwSampleOffset.
+constexpr std::size_t cuePointBytes = 24;
+constexpr std::size_t sampleOffsetField = 20;
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::ptrdiff_t indexOf(std::span<const KeptChunk> chunks, bool (*matches)(const KeptChunk&)) {
+    const auto found = std::find_if(chunks.begin(), chunks.end(), matches);
+    return found == chunks.end() ? -1 : found - chunks.begin();
+}
+
+// The points the chunk holds whole; a count beyond its size is not trusted.
+std::size_t cuePointCount(std::span<const std::uint8_t> body) {
+    if (body.size() < 4) {
+        return 0;
+    }
+    return std::min<std::size_t>(loadU32(body.data()), (body.size() - 4) / cuePointBytes);
+}
+
+std::vector<CueMarker> cuePoints(std::span<const std::uint8_t> body) {
+    const std::size_t count = cuePointCount(body);
+    std::vector<CueMarker> markers;
+    markers.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* point = body.data() + 4 + i * cuePointBytes;
+        const std::uint32_t offset = loadU32(point + sampleOffsetField);
+        // No document has such a frame.
+        if (offset > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
+            continue;
+        }
+        markers.push_back({loadU32(point), static_cast<std::int32_t>(offset), {}, {}});
+    }
+    return markers;
+}
+
+// Point ids in order, each with the index of its first point, for finding a sub-chunk's point.
+using IdIndex = std::vector<std::pair<std::uint32_t, std::size_t>>;
+
+IdIndex indexById(std::span<const CueMarker> markers) {
+    IdIndex index;
+    index.reserve(markers.size());
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        index.emplace_back(markers[i].id, i);
+    }
+    std::sort(index.begin(), index.end());
+    return index;
+}
+
+struct LabelSubChunk {
+    FourCC id;
+    std::span<const std::uint8_t> content;  // after the header, without the pad byte
+    std::span<const std::uint8_t> whole;    // header, content and the pad byte when present
+};
+
+// The point a sub-chunk names in its first four bytes; -1 for none.
+std::ptrdiff_t ownerOf(const LabelSubChunk& sub, const IdIndex& index) {
+    if (sub.content.size() < 4) {
+        return -1;
+    }
+    const std::uint32_t id = loadU32(sub.content.data());
+    const auto found =
+        std::lower_bound(index.begin(), index.end(), std::pair<std::uint32_t, std::size_t>{id, 0});
+    if (found == index.end() || found->first != id) {
+        return -1;
+    }
+    return static_cast<std::ptrdiff_t>(found->second);
+}
+
+// Visits each whole sub-chunk after "adtl" and returns the bytes after the last, which are
+// empty unless the list is damaged.
+template <typename Visit>
+std::span<const std::uint8_t> forEachSubChunk(std::span<const std::uint8_t> body, Visit visit) {
+    std::size_t offset = 4;
+    while (body.size() - offset >= 8) {
+        const std::uint32_t size = loadU32(&body[offset + 4]);
+        if (size > body.size() - offset - 8) {
+            break;
+        }
+        // The last pad byte of a list is sometimes missing.
+        const std::size_t end = std::min(body.size(), offset + 8 + size + (size & 1));
+        visit(LabelSubChunk{loadFourCC(&body[offset]), body.subspan(offset + 8, size),
+                            body.subspan(offset, end - offset)});
+        offset = end;
+    }
+    return body.subspan(offset);
+}
+
+// With its pad byte, even where the file left it out.
+void appendSubChunk(Bytes& out, const LabelSubChunk& sub) {
+    out.insert(out.end(), sub.whole.begin(), sub.whole.end());
+    if (sub.whole.size() % 2 == 1) {
+        out.push_back(0);
+    }
+}
+
+std::string labelText(std::span<const std::uint8_t> content) {
+    const auto text = content.subspan(4);
+    const auto end = std::find(text.begin(), text.end(), std::uint8_t{0});
+    return std::string(text.begin(), end);
+}
+
+void attachLabels(std::span<const std::uint8_t> body, std::vector<CueMarker>& markers) {
+    const IdIndex index = indexById(markers);
+    std::vector<bool> labelled(markers.size());
+    forEachSubChunk(body, [&](const LabelSubChunk& sub) {
+        const std::ptrdiff_t owner = ownerOf(sub, index);
+        if (owner < 0) {
+            return;
+        }
+        CueMarker& marker = markers[static_cast<std::size_t>(owner)];
+        appendSubChunk(marker.labelChunks, sub);
+        if (fourCCValue(sub.id) == fourCCValue("labl") &&
+            !labelled[static_cast<std::size_t>(owner)]) {
+            marker.label = labelText(sub.content);
+            labelled[static_cast<std::size_t>(owner)] = true;
+        }
+    });
+}
+
+std::vector<CueMarker> parseMarkers(std::span<const KeptChunk> chunks) {
+    const std::ptrdiff_t cue = indexOf(chunks, isCueChunk);
+    if (cue < 0) {
+        return {};
+    }
+    std::vector<CueMarker> markers = cuePoints(chunks[static_cast<std::size_t>(cue)].body);
+    const std::ptrdiff_t labels = indexOf(chunks, isLabelList);
+    if (labels >= 0) {
+        attachLabels(chunks[static_cast<std::size_t>(labels)].body, markers);
+    }
+    return markers;
+}
+
+// Every point as a position in the one data chunk this program writes.
+Bytes cueBody(std::span<const CueMarker> markers) {
+    if (markers.empty()) {
+        return {};
+    }
+    Bytes body(4 + markers.size() * cuePointBytes, 0);
+    storeU32(body.data(), static_cast<std::uint32_t>(markers.size()));
+    std::uint8_t* point = body.data() + 4;
+    for (const CueMarker& marker : markers) {
+        const auto frame = static_cast<std::uint32_t>(marker.frame);
+        storeU32(point, marker.id);
+        storeU32(point + 4, frame);
+        storeFourCC(point + 8, fourCC("data"));
+        storeU32(point + sampleOffsetField, frame);
+        point += cuePointBytes;
+    }
+    return body;
+}
+
+// The points' sub-chunks, then those of the old list that named no point of the old cue
+// chunk, then whatever of the old list did not parse.
+Bytes labelBody(std::span<const CueMarker> markers, std::span<const std::uint8_t> oldCue,
+                std::span<const std::uint8_t> oldLabels) {
+    Bytes body{'a', 'd', 't', 'l'};
+    for (const CueMarker& marker : markers) {
+        body.insert(body.end(), marker.labelChunks.begin(), marker.labelChunks.end());
+    }
+    const IdIndex oldPoints = indexById(cuePoints(oldCue));
+    const auto rest = forEachSubChunk(oldLabels, [&](const LabelSubChunk& sub) {
+        if (ownerOf(sub, oldPoints) < 0) {
+            appendSubChunk(body, sub);
+        }
+    });
+    body.insert(body.end(), rest.begin(), rest.end());
+    if (body.size() == 4) {
+        body.clear();
+    }
+    return body;
+}
+
+}  // namespace
+
+bool readCueMarkers(std::span<const KeptChunk> chunks, std::vector<CueMarker>& markers) {
+    try {
+        markers = parseMarkers(chunks);
+        return true;
+    } catch (const std::bad_alloc&) {
+        markers = {};
+        return false;
+    }
+}
+
+MarkerChunkBodies markerChunkBodies(std::span<const KeptChunk> chunks,
+                                    std::span<const CueMarker> markers) {
+    MarkerChunkBodies bodies;
+    const std::ptrdiff_t cue = indexOf(chunks, isCueChunk);
+    if (cue < 0 || std::ranges::equal(parseMarkers(chunks), markers)) {
+        return bodies;
+    }
+    const std::span<const std::uint8_t> oldCue = chunks[static_cast<std::size_t>(cue)].body;
+    bodies.cueIndex = cue;
+    bodies.cue = cueBody(markers);
+    const std::ptrdiff_t labels = indexOf(chunks, isLabelList);
+    if (labels >= 0) {
+        bodies.labelIndex = labels;
+        bodies.labels = labelBody(markers, oldCue, chunks[static_cast<std::size_t>(labels)].body);
+    }
+    return bodies;
+}
+
+}  // namespace tessarune
