@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSlider>
 
@@ -59,12 +60,18 @@ std::optional<SliderAction> sliderActionOf(int action) {
 // Focus the box regains with its window, or that the program gives it, is no choice of the
 // user's.
 class FocusWatcher final : public QObject {
-public:
-    FocusWatcher(QObject* parent, std::function<void()> got, std::function<void()> lost)
-        : QObject(parent), got_(std::move(got)), lost_(std::move(lost)) {}
+  public:
+    // The callbacks run only while owner lives: a box can lose the focus as the window
+    // closes, after its controls are gone.
+    FocusWatcher(QObject* parent, QObject* owner, std::function<void()> got,
+                 std::function<void()> lost)
+        : QObject(parent), owner_(owner), got_(std::move(got)), lost_(std::move(lost)) {}
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
+        if (owner_.isNull()) {
+            return false;
+        }
         if (event->type() == QEvent::FocusIn && isUsersChoice(*static_cast<QFocusEvent*>(event))) {
             got_();
         } else if (event->type() == QEvent::FocusOut) {
@@ -73,7 +80,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     static bool isUsersChoice(const QFocusEvent& event) {
         switch (event.reason()) {
             case Qt::MouseFocusReason:
@@ -86,6 +93,7 @@ private:
         }
     }
 
+    QPointer<QObject> owner_;
     std::function<void()> got_;
     std::function<void()> lost_;
 };
@@ -148,7 +156,7 @@ QWidget* WidgetControls::makeButton(const ControlTemplate& control) {
         }
     }
     const ControlId id = control.id;
-    QObject::connect(button, &QAbstractButton::clicked,
+    QObject::connect(button, &QAbstractButton::clicked, &lifetime_,
                      [this, id] { notify(id, notification::clicked); });
     return button;
 }
@@ -172,25 +180,25 @@ QWidget* WidgetControls::make(const ControlTemplate& control) {
                 edit->setValidator(
                     new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
             }
-            QObject::connect(edit, &QLineEdit::textEdited,
+            QObject::connect(edit, &QLineEdit::textEdited, &lifetime_,
                              [this, id] { notify(id, notification::editChanged); });
-            QObject::connect(edit, &QLineEdit::returnPressed,
+            QObject::connect(edit, &QLineEdit::returnPressed, &lifetime_,
                              [this, id] { notify(id, notification::enterPressed); });
-            edit->installEventFilter(
-                new FocusWatcher(edit, [this, id] { notify(id, notification::gotFocus); },
-                                 [this, id] { notify(id, notification::lostFocus); }));
+            edit->installEventFilter(new FocusWatcher(
+                edit, &lifetime_, [this, id] { notify(id, notification::gotFocus); },
+                [this, id] { notify(id, notification::lostFocus); }));
             return edit;
         }
         case ControlKind::dropDownList: {
             auto* list = new QComboBox(&parent_);
             list->setMaxVisibleItems(12);
-            QObject::connect(list, &QComboBox::activated,
+            QObject::connect(list, &QComboBox::activated, &lifetime_,
                              [this, id] { notify(id, notification::selectionChanged); });
             return list;
         }
         case ControlKind::listBox: {
             auto* list = new QListWidget(&parent_);
-            QObject::connect(list, &QListWidget::currentRowChanged,
+            QObject::connect(list, &QListWidget::currentRowChanged, &lifetime_,
                              [this, id] { notify(id, notification::selectionChanged); });
             return list;
         }
@@ -215,17 +223,18 @@ void WidgetControls::slid(ControlId id, SliderAction action) const {
 QWidget* WidgetControls::makeSlider(ControlId id) {
     auto* slider = new QSlider(Qt::Horizontal, &parent_);
     slider->setSingleStep(1);
-    QObject::connect(slider, &QAbstractSlider::actionTriggered, [this, id, slider](int action) {
-        const std::optional<SliderAction> done = sliderActionOf(action);
-        if (!done) {
-            return;
-        }
-        slid(id, *done);
-        if (*done != SliderAction::thumbTrack || !slider->isSliderDown()) {
-            slid(id, SliderAction::endTrack);
-        }
-    });
-    QObject::connect(slider, &QAbstractSlider::sliderReleased, [this, id] {
+    QObject::connect(slider, &QAbstractSlider::actionTriggered, &lifetime_,
+                     [this, id, slider](int action) {
+                         const std::optional<SliderAction> done = sliderActionOf(action);
+                         if (!done) {
+                             return;
+                         }
+                         slid(id, *done);
+                         if (*done != SliderAction::thumbTrack || !slider->isSliderDown()) {
+                             slid(id, SliderAction::endTrack);
+                         }
+                     });
+    QObject::connect(slider, &QAbstractSlider::sliderReleased, &lifetime_, [this, id] {
         slid(id, SliderAction::thumbPosition);
         slid(id, SliderAction::endTrack);
     });

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include <QObject>
 #include <QWidget>
 
 #include "platform/control_template.h"
@@ -57,6 +58,9 @@ public:
     ScrollSettings scrollSettings(ControlId id) override;
 
 private:
+    // Connections and watchers made for the controls end with this object, so that no
+    // notification reaches controls already destroyed.
+    QObject lifetime_;
     bool fitListsToEntries_ = false;
     QWidget* make(const ControlTemplate& control);
     QWidget* makeSlider(ControlId id);
