@@ -56,7 +56,7 @@ void checkExtraction(int container, const SrfDirectory& directory, std::vector<s
 
     std::set<std::string> names;
     for (const SrfEntry& entry : directory.entries) {
-        if (const auto name = plainFileName(entry); name && entryFits(directory, entry)) {
+        if (const auto name = extractedFileName(entry); name && entryFits(directory, entry)) {
             names.emplace(*name);
         }
     }
