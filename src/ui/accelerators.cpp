@@ -16,7 +16,7 @@ struct Accelerator {
     CommandWord command;
 };
 
-constexpr std::array<Accelerator, 26> accelerators{{
+constexpr std::array<Accelerator, 31> accelerators{{
     {'Z', ctrl, command::undo},
     {'R', ctrl, command::redo},
     {'X', ctrl, command::cut},
@@ -43,6 +43,11 @@ constexpr std::array<Accelerator, 26> accelerators{{
     {'U', ctrl, command::units},
     {keyOf(Key::f1), plain, command::helpContents},
     {keyOf(Key::f1), shift, command::helpIndex},
+    {'=', ctrl, command::zoomIn},
+    {'-', ctrl, command::zoomOut},
+    {'E', ctrl, command::zoomToSelection},
+    {'0', ctrl, command::zoomToFit},
+    {keyOf(Key::space), plain, command::playOrStop},
 }};
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "view/mouse_selection.h"
 #include "view/positions.h"
 #include "view/waveform_drawing.h"
+#include "view/zoom.h"
 
 namespace tessarune {
 
@@ -41,9 +42,6 @@ constexpr std::array<ControlTemplate, 13> windowControls{{
 }};
 
 constexpr std::array<std::string_view, 3> unitNames{"Samples", "Bytes", "Milliseconds"};
-constexpr std::array<std::string_view, 7> magnificationNames{"8",   "4",   "2",  "1",
-                                                             "1/2", "1/4", "1/8"};
-constexpr int magnificationOne = 3;
 
 constexpr int toolbarAndStripHeight = 192;
 constexpr int stripHeight = 128;
@@ -81,7 +79,7 @@ void createMainWindowControls() {
     }
     fillList(control::unitsCombo, unitNames, 0);
     displayUnit = DisplayUnit::samples;
-    fillList(control::magnificationCombo, magnificationNames, magnificationOne);
+    // The Magnify list depends on the document and the width: the layout fills it.
     scrollbarHeight = controls().geometry(control::scrollbar).height;
     layoutControls();
 }
@@ -91,6 +89,7 @@ void layoutControls() {
     waveHeight = client.height - scrollbarHeight - toolbarAndStripHeight;
     controls().setGeometry(control::scrollbar, {0, client.height - scrollbarHeight - stripHeight,
                                                 client.width, scrollbarHeight});
+    keepFitted();
     updateScrollbar();
     showPositions();
     showMagnification();
@@ -120,6 +119,14 @@ bool mainWindowCloseRequested() {
     releaseDocuments();
     releaseDevice();
     return true;
+}
+
+void mainWindowButtonDown(int x, int y, bool shift) {
+    // A press that selects changes the selection, which stops playback as commands do.
+    if (pressSelects(y)) {
+        stopPlayback();
+    }
+    mouseButtonDown(x, y, shift);
 }
 
 void mainWindowTimer(int id) {
