@@ -277,26 +277,36 @@ TEST_F(PeakScan, AnEditRescansOnlyTheBlocksItChanged) {
     openWandering(layouts[0], 100'000, 9);
     run(command::refreshAll);
     ASSERT_TRUE(current().peaks.built);
-    // A mark no scan would write, in a block far from the edit.
-    current().peaks.highs[2 * 300] = 12'345;
+    // A mark no scan would write, in a block far from the edit: it stays while only the
+    // edited blocks are scanned again.
+    const std::size_t marked = 2 * 300;
+    current().peaks.highs[marked] = 12'345;
 
-    selectFrames(1000, 600);
-    run(command::invert);
-    run(command::redrawWaveform);
-    PeakCache expected = freshCache(current());
-    EXPECT_EQ(current().peaks.highs[2 * 300], 12'345) << "block 300 was scanned again";
-    expected.highs[2 * 300] = 12'345;
-    EXPECT_EQ(current().peaks.lows, expected.lows);
-    EXPECT_EQ(current().peaks.highs, expected.highs);
-    current().peaks.highs[2 * 300] = freshCache(current()).highs[2 * 300];
-
-    // After a change of length every later block moves: the cache is that of the new
-    // samples, and undo and redo bring back the earlier ones.
     struct Step {
         const char* name;
         CommandWord command;
     };
-    const Step steps[] = {
+    const Step sameLength[] = {
+        {"an effect", command::invert},
+        {"its undo", command::undo},
+        {"its redo", command::redo},
+    };
+    selectFrames(1000, 600);
+    for (const Step& step : sameLength) {
+        SCOPED_TRACE(step.name);
+        run(step.command);
+        run(command::redrawWaveform);
+        PeakCache expected = freshCache(current());
+        EXPECT_EQ(current().peaks.highs[marked], 12'345) << "block 300 was scanned again";
+        expected.highs[marked] = 12'345;
+        EXPECT_EQ(current().peaks.lows, expected.lows);
+        EXPECT_EQ(current().peaks.highs, expected.highs);
+    }
+    current().peaks.highs[marked] = freshCache(current()).highs[marked];
+
+    // After a change of length every later block moves: the cache is that of the new
+    // samples, and undo and redo bring back the earlier ones.
+    const Step changesOfLength[] = {
         {"delete", command::deleteSelection},
         {"undo", command::undo},
         {"redo", command::redo},
@@ -304,7 +314,7 @@ TEST_F(PeakScan, AnEditRescansOnlyTheBlocksItChanged) {
         {"undo the inversion", command::undo},
     };
     selectFrames(2000, 333);
-    for (const Step& step : steps) {
+    for (const Step& step : changesOfLength) {
         SCOPED_TRACE(step.name);
         run(step.command);
         run(command::redrawWaveform);
