@@ -1,6 +1,6 @@
 // The state of playback: whether the current document is playing, and how far its stream
-// through the device's ring has got. Every command but the transport and redraw requests
-// stops playback first.
+// through the device's ring has got. Every command that changes a document or the
+// selection stops playback first.
 #pragma once
 
 #include <cstdint>

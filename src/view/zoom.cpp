@@ -17,7 +17,7 @@ constexpr int alwaysListedLevels = 7;
 
 AudioDocument& current() { return *documentTable.currentDocument; }
 
-// Magnifications a step may land on: the listed levels and Fit.
+// The magnification at which the current document fills the view.
 float fitOfCurrent() { return filledMagnification(current().frameCount, waveformColumns()); }
 
 bool above(float candidate, float magnification) {
@@ -27,16 +27,17 @@ bool below(float candidate, float magnification) {
     return static_cast<double>(candidate) < static_cast<double>(magnification) * (1.0 - 1e-6);
 }
 
-// The nearest step in or out from the magnification; none at either end.
+// The nearest step in or out from the magnification, among the listed levels and Fit; none
+// at either end.
 std::optional<float> nextStep(float magnification, bool in) {
     const float fit = fitOfCurrent();
     const int levels = magnificationLevels(current().frameCount, waveformColumns());
     // Out, no step goes past the view of the whole document (or 1/8 for a short one).
-    const float floor = std::min(fit, levelMagnification(alwaysListedLevels - 1));
+    const float furthestOut = std::min(fit, levelMagnification(alwaysListedLevels - 1));
     std::optional<float> best;
     auto consider = [&](float candidate) {
         if (in ? above(candidate, magnification)
-               : below(candidate, magnification) && !below(candidate, floor)) {
+               : below(candidate, magnification) && !below(candidate, furthestOut)) {
             if (!best || (in ? candidate < *best : candidate > *best)) {
                 best = candidate;
             }
