@@ -1,8 +1,10 @@
-// Drawing the window: a full refresh of a one-second and of a ten-minute document (the
-// drawing must not grow with the file), and one step of a mouse drag, which redraws only
-// the columns whose highlight changed.
+// Drawing the window: a full refresh of a one-second and of a ten-minute document, at 1
+// and at Fit (the drawing must not grow with the file: at Fit the peak cache answers for the
+// whole blocks of each column), the cache's first build and its update after an edit, and
+// one step of a mouse drag, which redraws only the columns whose highlight changed.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 #include "cli/terminal_platform.h"
@@ -13,7 +15,10 @@
 #include "program/command_dispatcher.h"
 #include "program/document_lifecycle.h"
 #include "program/program_state.h"
+#include "editing/edit_operation.h"
 #include "view/mouse_selection.h"
+#include "view/peak_scan.h"
+#include "view/zoom.h"
 
 namespace {
 
@@ -87,6 +92,61 @@ void BM_FullRefresh(benchmark::State& state) {
     resetProgramState();
 }
 BENCHMARK(BM_FullRefresh)->Arg(1)->Arg(600)->Unit(benchmark::kMicrosecond);
+
+void BM_FullRefreshAtFit(benchmark::State& state) {
+    makeDocument(static_cast<std::int32_t>(state.range(0)));
+    zoomToFit();
+    dispatchCommand(command::refreshAll);  // the cache, built as a document is first drawn
+    for (auto _ : state) {
+        dispatchCommand(command::refreshAll);
+    }
+    resetProgramState();
+}
+BENCHMARK(BM_FullRefreshAtFit)->Arg(1)->Arg(600)->Unit(benchmark::kMicrosecond);
+
+// The cache of a ten-minute document built whole, against a copy of its samples.
+void BM_PeakCacheBuild(benchmark::State& state) {
+    makeDocument(600);
+    const AudioDocument& document = *documentTable.currentDocument;
+    for (auto _ : state) {
+        document.peaks = PeakCache{};
+        refreshPeaks(document, *documentTable.currentHeader);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * document.dataBytes);
+    resetProgramState();
+}
+BENCHMARK(BM_PeakCacheBuild)->Unit(benchmark::kMillisecond);
+
+void BM_CopyOfTheSamples(benchmark::State& state) {
+    makeDocument(600);
+    const AudioDocument& document = *documentTable.currentDocument;
+    std::vector<std::uint8_t> copy(static_cast<std::size_t>(document.dataBytes));
+    for (auto _ : state) {
+        std::memcpy(copy.data(), document.samples.data(), copy.size());
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * document.dataBytes);
+    resetProgramState();
+}
+BENCHMARK(BM_CopyOfTheSamples)->Unit(benchmark::kMillisecond);
+
+// An effect on one second in the middle of ten minutes, then the refresh at Fit that
+// rescans its blocks.
+void BM_EffectThenRefreshAtFit(benchmark::State& state) {
+    makeDocument(600);
+    zoomToFit();
+    dispatchCommand(command::refreshAll);
+    AudioDocument& document = *documentTable.currentDocument;
+    document.selStart = 300 * 44100 * 4;
+    document.selEnd = document.selStart + (44100 - 1) * 4;
+    document.selLength = 44100 * 4;
+    for (auto _ : state) {
+        runQuickEffect(documentTable.currentIndex, opInvert);
+        dispatchCommand(command::refreshAll);
+    }
+    resetProgramState();
+}
+BENCHMARK(BM_EffectThenRefreshAtFit)->Unit(benchmark::kMicrosecond);
 
 // The pointer moves one column further right while dragging.
 void BM_DragStep(benchmark::State& state) {

@@ -89,6 +89,15 @@ inline constexpr CommandWord convertTo44100Hz16Bit = 168;
 inline constexpr CommandWord windowCloseAll = 169;
 inline constexpr CommandWord redo = 170;
 
+// View
+inline constexpr CommandWord zoomIn = 172;
+inline constexpr CommandWord zoomOut = 173;
+inline constexpr CommandWord zoomToSelection = 174;
+inline constexpr CommandWord zoomToFit = 175;
+
+// Play/Record: the Space key plays, or stops what plays
+inline constexpr CommandWord playOrStop = 176;
+
 // Copy Special, and Help
 inline constexpr CommandWord copySpecial = 201;
 inline constexpr CommandWord helpContents = 203;

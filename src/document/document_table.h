@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/peak_cache.h"
 #include "document/sample_block.h"
 #include "formats/attribute_block.h"
 #include "formats/cue_markers.h"
@@ -39,6 +40,8 @@ struct AudioDocument {
     std::uint16_t blockAlign = 4;
     std::int32_t viewStart = 0;
     float magnification = 1.0f;
+    // The magnification follows the window's width and the length: the whole document in view.
+    bool magnifiedToFit = false;
     std::int32_t windowStart = 0;   // always 0
     std::int32_t windowLength = 0;  // data bytes held in memory from windowStart
     std::int64_t dataOffset = 44;   // position of the first sample byte in the source file
@@ -53,6 +56,8 @@ struct AudioDocument {
     // are its cue points, which follow the edits.
     std::vector<KeptChunk> keptChunks;
     std::vector<CueMarker> markers;
+    // Filled when the view first needs it; a cache, so reading a document may bring it up to date.
+    mutable PeakCache peaks;
 };
 
 // A fresh slot's contents.

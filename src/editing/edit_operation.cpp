@@ -392,7 +392,10 @@ EditOutcome executeOperation(BeyondUndo beyondUndo) {
     applyFrameChanges(documentAt(operation.doc).markers, changes);
     if (beyondBudget) {
         clearJournal();
+        const std::uint64_t revisionBefore = documentAt(operation.doc).revision;
         markChanged(documentAt(operation.doc));
+        noteSamplesReplaced(documentAt(operation.doc), revisionBefore, operation.start,
+                            operation.count, operation.count2);
         return EditOutcome::done;
     }
     // A new edit ends every redo, of every document.
@@ -403,6 +406,9 @@ EditOutcome executeOperation(BeyondUndo beyondUndo) {
     operation.revisionBefore = edited.revision;
     markChanged(edited);
     operation.revisionAfter = edited.revision;
+    // Performed, every edit is a replace: range 1's frames became count2 frames.
+    noteSamplesReplaced(edited, operation.revisionBefore, operation.start, operation.count,
+                        operation.count2);
     // The limits may empty the entry at once; an empty one keeps its code 0.
     EditOperation& entry = journalOperation(std::move(operation));
     entry.opcode = static_cast<std::int8_t>(-entry.opcode);

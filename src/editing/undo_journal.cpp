@@ -221,7 +221,9 @@ void undo(int doc) {
     entry.opcode = resultBytes > 0 ? opReplace : opDelete;
     undoJournal.bytesHeld += resultBytes - earlierBytes;
     renewSerial(entry);
+    const std::uint64_t revisionUndone = documentAt(doc).revision;
     returnToRevision(documentAt(doc), entry.revisionBefore);
+    noteSamplesReplaced(documentAt(doc), revisionUndone, entry.start, entry.count2, entry.count);
     postCommand(command::refreshAll);
 }
 
@@ -258,7 +260,9 @@ void redo(int doc) {
     undoJournal.bytesHeld += earlierBytes - resultBytes;
     renewSerial(entry);
     entry.opcode = -opReplace;
+    const std::uint64_t revisionRedone = documentAt(doc).revision;
     returnToRevision(documentAt(doc), entry.revisionAfter);
+    noteSamplesReplaced(documentAt(doc), revisionRedone, entry.start, entry.count, entry.count2);
     postCommand(command::refreshAll);
 }
 

@@ -1,6 +1,6 @@
 // The state of playback: whether the current document is playing, and how far its stream
-// through the device's ring has got. Every command but the transport and redraw requests
-// stops playback first.
+// through the device's ring has got. Every command that changes a document or the
+// selection stops playback first.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,11 @@ struct PlaybackState {
     Stage stage = Stage::stopped;
     std::int32_t playDocument = 0;
     double byteRatio = 1.0;  // document bytes per device byte
-    // Device bytes of the document already converted into the ring, and still to convert.
+    // The part played: the selection, or from the cursor to the end. In document bytes from
+    // its start, and in device bytes.
+    std::int64_t startByte = 0;
+    std::int64_t totalBytes = 0;
+    // Device bytes of the part already converted into the ring, and still to convert.
     // 64 bits: a long 8-bit mono document at a low rate has more device bytes than int32 holds.
     std::int64_t sourcePosition = 0;
     std::int64_t remainingBytes = 0;

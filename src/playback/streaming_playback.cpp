@@ -16,6 +16,7 @@
 #include "platform/sound_device.h"
 #include "platform/timers.h"
 #include "playback/playback_state.h"
+#include "view/play_cursor.h"
 
 namespace tessarune {
 
@@ -43,6 +44,41 @@ std::int64_t roundDown(std::int64_t value, std::int64_t multiple) {
 // The bytes of the document in memory from its first frame on.
 std::int64_t playableBytes(const AudioDocument& document) {
     return document.windowStart == 0 ? std::min(document.dataBytes, document.windowLength) : 0;
+}
+
+struct ByteRange {
+    std::int64_t start;
+    std::int64_t end;
+};
+
+// The selection when there is one, else from the cursor to the end; of what is in memory.
+ByteRange partToPlay(const AudioDocument& document) {
+    const std::int64_t playable = playableBytes(document);
+    const std::int64_t start = std::min<std::int64_t>(document.selStart, playable);
+    const std::int64_t end =
+        document.selLength > 0 ? std::min<std::int64_t>(start + document.selLength, playable)
+                               : playable;
+    return {start, end};
+}
+
+bool isInFirstHalf(std::int32_t ringPosition) { return ringPosition < halfRing; }
+
+// Past the part's end the device plays the silence written after it until the next tick
+// finishes.
+bool isPastTheEnd(const PlaybackState& s, std::int32_t cursor) {
+    if (s.remainingBytes > 0) {
+        return false;
+    }
+    const bool endInFirstHalf = s.endPosition <= halfRing;
+    const bool inEndHalf = isInFirstHalf(cursor) == endInFirstHalf;
+    const bool ending = s.stage == Stage::endsInFirstHalf || s.stage == Stage::endsInSecondHalf;
+    return (inEndHalf && cursor >= s.endPosition) || (ending && !inEndHalf);
+}
+
+void moveCursorTo(std::int64_t frame) {
+    if (frame >= 0) {
+        showPlayCursor(frame);
+    }
 }
 
 std::uint8_t deviceSilence() { return deviceHeader.bitsPerSample == 8 ? 128 : 0; }
@@ -122,6 +158,7 @@ void resetPlayback() {
     state().playMode = PlayMode::stopped;
     state().stage = Stage::stopped;
     timers().stopTimer(playTimer);
+    hidePlayCursor();
 }
 
 bool resumePlayback() {
@@ -152,6 +189,7 @@ void fillHalf(int document, std::int32_t ringOffset, std::int32_t bytes,
     const std::int64_t sourceBytes =
         roundDown(static_cast<std::int64_t>(bytes * ratio), blockAlign);
     const std::int64_t sourceStart =
+        state().startByte +
         roundDown(static_cast<std::int64_t>(static_cast<double>(sourcePosition) * ratio), blockAlign);
     // The whole region to complete is locked, not only the slice: its tail becomes silence.
     const std::int32_t regionEnd = bytes > halfRing ? ringSize : halfRing;
@@ -200,14 +238,17 @@ void playCommand() {
     const auto deviceRate =
         static_cast<std::uint32_t>(deviceHeader.blockAlign * deviceHeader.sampleRate);
     const double ratio = static_cast<double>(documentRate) / static_cast<double>(deviceRate);
+    const ByteRange part = partToPlay(document);
     const std::int64_t total = roundDown(
-        static_cast<std::int64_t>(static_cast<double>(playableBytes(document)) / ratio),
+        static_cast<std::int64_t>(static_cast<double>(part.end - part.start) / ratio),
         deviceHeader.blockAlign);
     // Less than one device frame: nothing that could be heard.
     if (total <= 0) {
         return;
     }
     s.playDocument = documentTable.currentIndex;
+    s.startByte = part.start;
+    s.totalBytes = total;
     s.sourcePosition = 0;
     s.savedPosition = 0;
     s.byteRatio = ratio;
@@ -228,6 +269,7 @@ void playCommand() {
         resetPlayback();
     } else {
         timers().startTimer(playTimer, playTimerPeriodMs);
+        moveCursorTo(framePlaying());
     }
 }
 
@@ -249,6 +291,40 @@ void pauseCommand() {
 void stopCommand() {
     pausePlayback();
     resetPlayback();
+}
+
+void playOrStopCommand() {
+    if (state().playMode == PlayMode::playing) {
+        stopCommand();
+    } else {
+        playCommand();
+    }
+}
+
+std::int64_t framePlaying() {
+    const PlaybackState& s = state();
+    if (s.playMode == PlayMode::stopped || s.totalBytes <= 0) {
+        return -1;
+    }
+    const std::int32_t cursor =
+        s.playMode == PlayMode::playing ? soundDevice().position() : s.savedPosition;
+    // Device byte d of the part sits at ring position d mod ringSize, and the cursor plays
+    // within the last ring's worth written.
+    std::int64_t played = s.totalBytes - 1;
+    if (!isPastTheEnd(s, cursor)) {
+        std::int64_t behind = (s.sourcePosition - cursor) % ringSize;
+        if (behind <= 0) {
+            behind += ringSize;
+        }
+        played = std::clamp<std::int64_t>(s.sourcePosition - behind, 0, s.totalBytes - 1);
+    }
+    const WavHeader& header = documentTable.headers[static_cast<std::size_t>(s.playDocument)];
+    const auto bytesIn = static_cast<std::int64_t>(static_cast<double>(played) * s.byteRatio);
+    const auto partBytes =
+        static_cast<std::int64_t>(static_cast<double>(s.totalBytes) * s.byteRatio);
+    const std::int64_t lastFrame =
+        (s.startByte + std::max<std::int64_t>(partBytes, 1) - 1) / header.blockAlign;
+    return std::min<std::int64_t>((s.startByte + bytesIn) / header.blockAlign, lastFrame);
 }
 
 void playbackTimerTick() {
@@ -302,6 +378,9 @@ void playbackTimerTick() {
             break;
         case Stage::stopped:
             break;
+    }
+    if (s.playMode == PlayMode::playing) {
+        moveCursorTo(framePlaying());
     }
 }
 

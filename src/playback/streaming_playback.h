@@ -1,7 +1,7 @@
-// Playing the current document on the sound device: the document is converted into the
-// device's format on the fly and streamed through the device's looping ring half by half,
-// refilled from a 100 ms timer. Play always starts from the first frame; Pause keeps the
-// place; Stop rewinds.
+// Playing the current document on the sound device: the selection, or from the cursor to
+// the end when nothing is selected, is converted into the device's format on the fly and
+// streamed through the device's looping ring half by half, refilled from a timer that also
+// moves the play cursor. Pause keeps the place; Stop ends it.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,8 @@
 namespace tessarune {
 
 inline constexpr int playTimer = 391;
-inline constexpr int playTimerPeriodMs = 100;
+// 25 ticks a second: the play cursor moves smoothly, and a half of the ring lasts 3 s.
+inline constexpr int playTimerPeriodMs = 40;
 inline constexpr std::int32_t halfRing = 524'288;
 
 // Opens the sound device once, at start-up; false (after a message) when none can be had.
@@ -21,18 +22,24 @@ void resetPlayback();
 bool resumePlayback();
 bool pausePlayback();
 
-// Converts the next `bytes` device bytes of the document into the ring at ringOffset and
+// Converts the next `bytes` device bytes of the part played into the ring at ringOffset and
 // silences the rest of the region (to the half's end, or the ring's for a fill of more than
 // a half). sourcePosition and remainingBytes move on by the bytes written.
 void fillHalf(int document, std::int32_t ringOffset, std::int32_t bytes,
               std::int64_t& sourcePosition, std::int64_t& remainingBytes);
 
-// Commands 122, 123 and 124.
+// Commands 122, 123 and 124; and the Space key's, which plays as Play does or stops what
+// plays.
 void playCommand();
 void pauseCommand();
 void stopCommand();
+void playOrStopCommand();
 
-// Timer 391.
+// Timer 391: refills the ring when due and moves the play cursor.
 void playbackTimerTick();
+
+// The frame of the played document being heard, from the device's own play cursor (where
+// it paused, while paused); negative when stopped.
+std::int64_t framePlaying();
 
 }  // namespace tessarune

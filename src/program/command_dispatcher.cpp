@@ -24,19 +24,34 @@
 #include "view/positions.h"
 #include "view/typed_selection.h"
 #include "view/waveform_drawing.h"
+#include "view/zoom.h"
 
 namespace tessarune {
 
 namespace {
 
+// What changes neither a document nor the selection lets playback go on: the transport,
+// the redraws, looking elsewhere (zooming, the unit), and the position boxes' notifications,
+// which only note what the user typed.
 bool leavesPlaybackRunning(CommandWord id) {
     switch (id) {
         case command::play:
         case command::pause:
         case command::stop:
+        case command::playOrStop:
         case command::refreshAll:
         case command::redrawOverview:
         case command::redrawWaveform:
+        case command::zoomIn:
+        case command::zoomOut:
+        case command::zoomToSelection:
+        case command::zoomToFit:
+        case command::units:
+        case control::startBox:
+        case control::lengthBox:
+        case control::endBox:
+        case control::unitsCombo:
+        case control::magnificationCombo:
             return true;
         default:
             return false;
@@ -181,6 +196,7 @@ void greyUndoItems() {
 // refresh, so the Window menu follows the flag from here.
 void refreshAll() {
     showModifiedInWindowEntries();
+    keepFitted();
     drawOnCanvas([](Canvas& canvas) { paintView(canvas); });
     updateScrollbar();
     showMagnification();
@@ -282,6 +298,21 @@ void dispatchUserCommand(CommandWord id) {
         case command::stop:
             stopCommand();
             break;
+        case command::playOrStop:
+            playOrStopCommand();
+            break;
+        case command::zoomIn:
+            zoomIn();
+            break;
+        case command::zoomOut:
+            zoomOut();
+            break;
+        case command::zoomToSelection:
+            zoomToSelection();
+            break;
+        case command::zoomToFit:
+            zoomToFit();
+            break;
         case command::batchAssemble:
             showDialog(dialog::batchAssemble);
             break;
@@ -344,8 +375,11 @@ void dispatchControl(CommandWord id, std::uint16_t code) {
                 [](Canvas& canvas) { drawOverview(*documentTable.currentDocument, canvas); });
             break;
         case command::redrawWaveform:
-            drawOnCanvas(
-                [](Canvas& canvas) { drawWaveform(*documentTable.currentDocument, canvas); });
+            // The overview frames the view and shows the selection: it follows both.
+            drawOnCanvas([](Canvas& canvas) {
+                drawWaveform(*documentTable.currentDocument, canvas);
+                drawOverview(*documentTable.currentDocument, canvas);
+            });
             break;
         case control::startBox:
         case control::lengthBox:

@@ -15,7 +15,16 @@ std::optional<int> keyOfEvent(int qtKey) {
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) {
         return 'A' + (qtKey - Qt::Key_A);
     }
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) {
+        return '0' + (qtKey - Qt::Key_0);
+    }
     switch (qtKey) {
+        case Qt::Key_Equal:
+            return '=';
+        case Qt::Key_Minus:
+            return '-';
+        case Qt::Key_Space:
+            return keyOf(Key::space);
         case Qt::Key_Delete:
             return keyOf(Key::del);
         case Qt::Key_Pause:

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QWindowStateChangeEvent>
 
 #include "document/command_ids.h"
@@ -136,7 +137,7 @@ void ClientArea::resizeEvent(QResizeEvent*) {
 void ClientArea::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const QPoint at = event->position().toPoint();
-        mouseButtonDown(at.x(), at.y(), event->modifiers().testFlag(Qt::ShiftModifier));
+        mainWindowButtonDown(at.x(), at.y(), event->modifiers().testFlag(Qt::ShiftModifier));
     }
 }
 
@@ -150,6 +151,19 @@ void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
         const QPoint at = event->position().toPoint();
         mouseButtonUp(at.x(), at.y());
     }
+}
+
+// A wheel turns in notches of 120; finer wheels and touchpads add up to whole notches.
+void ClientArea::wheelEvent(QWheelEvent* event) {
+    const QPoint turned = event->angleDelta();
+    wheelTurn_ += turned.y() != 0 ? turned.y() : turned.x();
+    const int steps = wheelTurn_ / notch;
+    wheelTurn_ -= steps * notch;
+    if (steps != 0) {
+        const QPoint at = event->position().toPoint();
+        mouseWheel(at.x(), at.y(), steps, event->modifiers().testFlag(Qt::ControlModifier));
+    }
+    event->accept();
 }
 
 void ClientArea::dragEnterEvent(QDragEnterEvent* event) {

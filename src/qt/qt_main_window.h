@@ -39,11 +39,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    static constexpr int notch = 120;
     QImage image_;
+    int wheelTurn_ = 0;
 };
 
 class QtMainWindow final : public QMainWindow, public MainWindow {

@@ -83,8 +83,10 @@ SoundDevice::OpenResult SdlSoundDevice::open() {
         return OpenResult::opened;
     }
     std::fprintf(stderr, "tessarune: no sound output: %s\n", SDL_GetError());
-    // Silent, but paced in real time, so that playback behaves as it would with sound.
+    // Silent, but paced in real time, so that playback (and its cursor) behaves as it would
+    // with sound.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    silent_ = true;
     return openDefaultOutput() ? OpenResult::silent : OpenResult::failed;
 }
 
@@ -139,6 +141,11 @@ void SdlSoundDevice::close() {
         SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         device_ = 0;
+    }
+    // The next opening looks for a real output again.
+    if (silent_) {
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        silent_ = false;
     }
 }
 

@@ -40,6 +40,7 @@ private:
     // Shared with SDL's audio thread, always under the device's lock.
     std::int32_t cursor_ = 0;
     bool playing_ = false;
+    bool silent_ = false;  // the dummy driver stands in for a missing output
 };
 
 }  // namespace tessarune::sound

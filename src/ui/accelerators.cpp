@@ -16,7 +16,7 @@ struct Accelerator {
     CommandWord command;
 };
 
-constexpr std::array<Accelerator, 34> accelerators{{
+constexpr std::array<Accelerator, 39> accelerators{{
     // The keys every desktop program gives its File menu.
     {'N', ctrl, command::newFile},
     {'O', ctrl, command::open},
@@ -52,6 +52,11 @@ constexpr std::array<Accelerator, 34> accelerators{{
     {'U', ctrl, command::units},
     {keyOf(Key::f1), plain, command::helpContents},
     {keyOf(Key::f1), shift, command::helpIndex},
+    {'=', ctrl, command::zoomIn},
+    {'-', ctrl, command::zoomOut},
+    {'E', ctrl, command::zoomToSelection},
+    {'0', ctrl, command::zoomToFit},
+    {keyOf(Key::space), plain, command::playOrStop},
 }};
 
 }  // namespace

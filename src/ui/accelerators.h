@@ -8,11 +8,12 @@
 
 namespace tessarune {
 
-// A letter key is its capital; the other keys that give commands have names of their own.
-enum class Key : int { del = 0x100, pause, f1 };
+// A letter key is its capital and a digit, '=' or '-' its character; the other keys that
+// give commands have names of their own.
+enum class Key : int { del = 0x100, pause, f1, space };
 
 struct KeyStroke {
-    int key;  // 'A' .. 'Z' or a Key
+    int key;  // 'A' .. 'Z', '0' .. '9', '=', '-' or a Key
     bool shift = false;
     bool control = false;
     bool alt = false;

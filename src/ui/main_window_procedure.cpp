@@ -15,6 +15,7 @@
 #include "view/mouse_selection.h"
 #include "view/positions.h"
 #include "view/waveform_drawing.h"
+#include "view/zoom.h"
 
 namespace tessarune {
 
@@ -29,11 +30,12 @@ constexpr std::array<ControlTemplate, 13> windowControls{{
     {ControlKind::iconButton, command::pause, "", 26, 2, 24, 24, 302},
     {ControlKind::iconButton, command::stop, "", 50, 2, 24, 24, 303},
     {ControlKind::iconButton, command::record, "", 74, 2, 24, 24, 304},
-    {ControlKind::iconButton, command::waveformProperties, "", 358, 2, 24, 24, 308},
-    {ControlKind::iconButton, command::mixOptions, "", 382, 2, 24, 24, 309},
+    {ControlKind::iconButton, command::waveformProperties, "", 374, 2, 24, 24, 308},
+    {ControlKind::iconButton, command::mixOptions, "", 398, 2, 24, 24, 309},
     {ControlKind::button, control::updateSelectionButton, "Update Selection", 390, 32, 100, 24},
     {ControlKind::dropDownList, control::unitsCombo, "", 136, 2, 84, 0},
-    {ControlKind::dropDownList, control::magnificationCombo, "", 298, 2, 44, 0},
+    // Wide enough for the smallest levels of long documents, "1/65536" and beyond.
+    {ControlKind::dropDownList, control::magnificationCombo, "", 298, 2, 72, 0},
     {ControlKind::numberEdit, control::startBox, "", 44, 32, 72, 24},
     {ControlKind::numberEdit, control::lengthBox, "", 184, 32, 72, 24},
     {ControlKind::numberEdit, control::endBox, "", 304, 32, 72, 24},
@@ -41,9 +43,6 @@ constexpr std::array<ControlTemplate, 13> windowControls{{
 }};
 
 constexpr std::array<std::string_view, 3> unitNames{"Samples", "Bytes", "Milliseconds"};
-constexpr std::array<std::string_view, 7> magnificationNames{"8",   "4",   "2",  "1",
-                                                             "1/2", "1/4", "1/8"};
-constexpr int magnificationOne = 3;
 
 constexpr int toolbarAndStripHeight = 192;
 constexpr int stripHeight = 128;
@@ -81,7 +80,7 @@ void createMainWindowControls() {
     }
     fillList(control::unitsCombo, unitNames, 0);
     displayUnit = DisplayUnit::samples;
-    fillList(control::magnificationCombo, magnificationNames, magnificationOne);
+    // The Magnify list depends on the document and the width: the layout fills it.
     scrollbarHeight = controls().geometry(control::scrollbar).height;
     layoutControls();
 }
@@ -91,6 +90,7 @@ void layoutControls() {
     waveHeight = client.height - scrollbarHeight - toolbarAndStripHeight;
     controls().setGeometry(control::scrollbar, {0, client.height - scrollbarHeight - stripHeight,
                                                 client.width, scrollbarHeight});
+    keepFitted();
     updateScrollbar();
     showPositions();
     showMagnification();
@@ -120,6 +120,14 @@ bool mainWindowCloseRequested() {
     releaseDocuments();
     releaseDevice();
     return true;
+}
+
+void mainWindowButtonDown(int x, int y, bool shift) {
+    // A press that selects changes the selection, which stops playback as commands do.
+    if (pressSelects(y)) {
+        stopPlayback();
+    }
+    mouseButtonDown(x, y, shift);
 }
 
 void mainWindowTimer(int id) {

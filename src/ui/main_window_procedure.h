@@ -27,6 +27,10 @@ bool mainWindowCloseRequested();
 
 void mainWindowTimer(int id);
 
+// The left button pressed in the client area; a press that selects in the waveform area
+// stops playback first.
+void mainWindowButtonDown(int x, int y, bool shift);
+
 // Files named on the command line or dropped on the window, each opened as Open does.
 void openNamedFiles(std::span<const std::string> paths);
 

@@ -44,9 +44,17 @@ constexpr std::array editMenu{
     item(command::selectAll, "Select All\tCtrl+A"),
 };
 
+constexpr std::array viewMenu{
+    item(command::zoomIn, "Zoom In\tCtrl+="),
+    item(command::zoomOut, "Zoom Out\tCtrl+-"),
+    item(command::zoomToSelection, "Zoom to Selection\tCtrl+E"),
+    item(command::zoomToFit, "Zoom to Fit\tCtrl+0"),
+};
+
 constexpr std::array playMenu{
     item(command::play, "Play\tP"),     item(command::pause, "Pause\tPause"),
-    item(command::stop, "Stop\tS"),     separator,
+    item(command::stop, "Stop\tS"),     item(command::playOrStop, "Play/Stop\tSpace"),
+    separator,
     item(command::record, "Record\tR"), item(command::recordOptions, "Record Options..."),
 };
 
@@ -113,9 +121,10 @@ constexpr std::array helpMenu{
     item(command::about, "About Tessarune"),
 };
 
-constexpr std::array<Menu, 8> menus{{
+constexpr std::array<Menu, 9> menus{{
     {"File", fileMenu},
     {"Edit", editMenu},
+    {"View", viewMenu},
     {"Play/Record", playMenu},
     {"Effects", effectsMenu},
     {"Orvanta", orvantaMenu},

@@ -22,11 +22,11 @@ struct Menu {
     std::span<const MenuItem> items;
 };
 
-// File, Edit, Play/Record, Effects, Orvanta, Format, Window, Help.
+// File, Edit, View, Play/Record, Effects, Orvanta, Format, Window, Help.
 std::span<const Menu> menuBar();
 
 // The Window menu's place in the bar; its document entries follow its fixed items.
-inline constexpr int windowMenuPosition = 6;
+inline constexpr int windowMenuPosition = 7;
 inline constexpr int windowMenuFixedItems = 2;
 
 }  // namespace tessarune

@@ -11,6 +11,7 @@
 #include "platform/timers.h"
 #include "view/positions.h"
 #include "view/waveform_drawing.h"
+#include "view/zoom.h"
 
 namespace tessarune {
 
@@ -29,6 +30,7 @@ int drawingColumns() { return clientWidth() - 8; }
 
 bool inOverview(int y) { return y >= clientHeight() - stripHeight; }
 bool inSelectionZone(int y) { return y >= 64 && y < waveHeight + 60; }
+bool inWaveformArea(int y) { return y >= 64 && y < 64 + waveHeight; }
 
 // The pointer held inside the drawing columns.
 int limitedColumn(int x) { return std::clamp(x, 4, drawingColumns() + 3); }
@@ -92,6 +94,7 @@ void redrawHighlightInPlace() {
     }
     lastLeftColumn = left;
     lastRightColumn = right;
+    updateOverviewSelection(document, *canvas);
     mainWindow().releaseCanvas(*canvas);
 }
 
@@ -238,6 +241,28 @@ void horizontalScroll(ScrollCode code, std::int32_t trackPosition) {
     limitViewStart(document);
     postCommand(command::redrawWaveform);
 }
+
+void mouseWheel(int x, int y, int steps, bool control) {
+    if (steps == 0) {
+        return;
+    }
+    if (control) {
+        const double column =
+            inWaveformArea(y) ? limitedColumn(x) - 4 : drawingColumns() / 2.0;
+        zoomAtColumn(steps, column);
+        return;
+    }
+    AudioDocument& document = current();
+    const std::int64_t eighth = std::max<std::int64_t>(1, framesInView(document) / 8);
+    const std::int64_t moved = document.viewStart - steps * eighth * blockAlign();
+    document.viewStart = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(moved, 0, std::int64_t{INT32_MAX}));
+    limitViewStart(document);
+    controls().setScrollPosition(control::scrollbar, document.viewStart);
+    postCommand(command::redrawWaveform);
+}
+
+bool pressSelects(int y) { return !inOverview(y) && inSelectionZone(y); }
 
 void resetMouseSelection() { mouseSelection = MouseSelectionState{}; }
 

@@ -1,6 +1,6 @@
 // Selecting with the mouse in the waveform area, jumping by a click in the overview strip,
-// scrolling with the scrollbar, and the automatic scrolling while a drag holds the pointer
-// beyond the area's edge. All on the current document; x and y are client pixels.
+// scrolling with the scrollbar and the wheel, and the automatic scrolling while a drag holds
+// the pointer beyond the area's edge. All on the current document; x and y are client pixels.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,13 @@ enum class ScrollCode {
 void mouseButtonDown(int x, int y, bool shift);
 void mouseButtonUp(int x, int y);
 void mouseMoved(int x, int y);
+// The wheel turned `steps` notches, positive away from the user. Alone it scrolls the view
+// an eighth of a page a notch, back in time for positive steps; with Ctrl it zooms in for
+// positive steps, the frame under the pointer staying there when the pointer is over the
+// waveform area (elsewhere the frame at the view's centre).
+void mouseWheel(int x, int y, int steps, bool control);
+// Whether a press there would select in the waveform area.
+bool pressSelects(int y);
 // Timer 390: one automatic scroll step may be taken again.
 void selectionTimerTick();
 // trackPosition is where the thumb is being dragged, for thumbTrack.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "platform/controls.h"
 #include "platform/main_window.h"
 #include "platform/mul_div.h"
+#include "view/zoom.h"
 
 namespace tessarune {
 
@@ -21,8 +21,6 @@ namespace {
 
 // The waveform area leaves four pixels free at either side of the client area.
 constexpr int waveformMargins = 8;
-// The entry "1", chosen when a magnification is not in the table.
-constexpr int unitMagnificationEntry = 3;
 // "Samples", "Bytes", "Milliseconds".
 constexpr std::size_t displayUnitCount = 3;
 
@@ -55,14 +53,20 @@ std::uint32_t scrollPage(const AudioDocument& document, int usableWidth) {
     return static_cast<std::uint32_t>(bytes);
 }
 
-std::string magnificationText(float magnification) {
-    char text[64];
-    if (magnification >= 1.0f) {
-        std::snprintf(text, sizeof text, "%.0f", static_cast<double>(magnification));
-    } else {
-        std::snprintf(text, sizeof text, "1/%.0f", 1.0 / static_cast<double>(magnification));
+// The levels the magnification combo box lists now; 0 before it is first filled.
+int listedLevels = 0;
+
+// The entry of the document's magnification: its level, Fit after them, or -1.
+int magnificationEntry(const AudioDocument& document, int levels) {
+    if (document.magnifiedToFit) {
+        return levels;
     }
-    return text;
+    for (int level = 0; level < levels; ++level) {
+        if (levelMagnification(level) == document.magnification) {
+            return level;
+        }
+    }
+    return -1;
 }
 
 bool isEntryOf(int entry, std::size_t count) {
@@ -152,9 +156,18 @@ void normalizeSelection(AudioDocument& document, bool force) {
     }
 }
 
+int waveformColumns() { return mainWindow().clientSize().width - waveformMargins; }
+
+std::int64_t framesInView(const AudioDocument& document) {
+    // Frame f is in view while f * m < W', in part at least.
+    const double frames =
+        std::ceil(std::max(waveformColumns(), 1) / static_cast<double>(document.magnification));
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::min(frames, 4e18)));
+}
+
 void updateScrollbar() {
     const AudioDocument& document = *documentTable.currentDocument;
-    const int usableWidth = mainWindow().clientSize().width - waveformMargins;
+    const int usableWidth = waveformColumns();
     // Bytes, not frames, are weighed against the width, so a document that fits may still
     // get a scrollbar, whose page then covers the whole track.
     if (static_cast<double>(document.dataBytes) * document.magnification <= usableWidth) {
@@ -168,12 +181,17 @@ void updateScrollbar() {
 }
 
 void showMagnification() {
-    const std::string text = magnificationText(documentTable.currentDocument->magnification);
-    int entry = controls().findItemPrefix(control::magnificationCombo, 0, text);
-    if (entry < 0) {
-        entry = unitMagnificationEntry;
+    const AudioDocument& document = *documentTable.currentDocument;
+    const int levels = magnificationLevels(document.frameCount, waveformColumns());
+    if (levels != listedLevels) {
+        controls().clearItems(control::magnificationCombo);
+        for (int level = 0; level < levels; ++level) {
+            controls().addItem(control::magnificationCombo, levelName(level));
+        }
+        controls().addItem(control::magnificationCombo, "Fit");
+        listedLevels = levels;
     }
-    controls().selectItem(control::magnificationCombo, entry);
+    controls().selectItem(control::magnificationCombo, magnificationEntry(document, levels));
 }
 
 void applyChosenUnit() {
@@ -187,17 +205,24 @@ void applyChosenUnit() {
 
 void applyChosenMagnification() {
     const int entry = controls().currentItem(control::magnificationCombo);
-    if (!isEntryOf(entry, magnificationFactors.size())) {
+    const int levels =
+        magnificationLevels(documentTable.currentDocument->frameCount, waveformColumns());
+    if (entry == levels) {
+        zoomToFit();
         return;
     }
-    documentTable.currentDocument->magnification =
-        magnificationFactors[static_cast<std::size_t>(entry)];
+    if (entry < 0 || entry > levels) {
+        return;
+    }
+    magnifyAround(levelMagnification(entry), waveformColumns() / 2.0);
     updateScrollbar();
+    showMagnification();
     postCommand(command::redrawWaveform);
 }
 
 void resetPositions() {
     displayUnit = DisplayUnit::samples;
+    listedLevels = 0;
 }
 
 }  // namespace tessarune

@@ -3,7 +3,6 @@
 // the current document of the table.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "document/document_table.h"
@@ -14,10 +13,6 @@ enum class DisplayUnit : std::int32_t { samples = 0, bytes = 1, milliseconds = 2
 
 // The unit of the position boxes; outlives document switches.
 extern DisplayUnit displayUnit;
-
-// Pixels per frame, by entry of the magnification combo box ("8" ... "1/8").
-inline constexpr std::array<float, 7> magnificationFactors{8.0f, 4.0f,  2.0f,  1.0f,
-                                                           0.5f, 0.25f, 0.125f};
 
 // Conversions through the current document's header.
 std::int32_t bytesToUnit(std::int32_t bytes);
@@ -34,15 +29,24 @@ void updateSelLength(AudioDocument& document);
 // when forced.
 void normalizeSelection(AudioDocument& document, bool force);
 
+// The columns of the waveform area (the client width less its margins).
+int waveformColumns();
+// The frames the waveform area shows, in part at least, at the document's magnification.
+std::int64_t framesInView(const AudioDocument& document);
+
 void updateScrollbar();
+// Fills the magnification combo box with the Magnify list of the current document (when its
+// length changed) and selects the document's entry: its level, "Fit", or none for a
+// magnification not in the list.
 void showMagnification();
 
 // The units combo box reported a choice: it becomes displayUnit.
 void applyChosenUnit();
-// The magnification combo box reported a choice: it becomes the current document's.
+// The magnification combo box reported a choice: it becomes the current document's, the
+// frame at the view's centre kept there.
 void applyChosenMagnification();
 
-// displayUnit back to samples, as at start-up.
+// displayUnit back to samples, as at start-up; the Magnify list to be filled again.
 void resetPositions();
 
 }  // namespace tessarune

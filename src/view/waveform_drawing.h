@@ -1,5 +1,7 @@
 // Drawing of the client area for the current document: the labels, the magnified waveform
-// with the selection highlighted, and the overview strip of the whole document.
+// with the selection highlighted, and the overview strip of the whole document with the
+// view framed and the selection highlighted; the play cursor over both. Below one pixel per
+// frame, each column shows the smallest to the largest sample of the frames it covers.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +18,18 @@ extern std::int32_t waveHeight;
 // The selection's first and last column as last drawn.
 extern std::int32_t lastLeftColumn;
 extern std::int32_t lastRightColumn;
+// The same for the overview strip; last < first when nothing was highlighted there.
+extern std::int32_t lastOverviewLeft;
+extern std::int32_t lastOverviewRight;
+
+inline constexpr Colour viewFrameColour = black;
 
 // Title, labels, separator, overview and waveform.
 void paintView(Canvas& canvas);
 void drawOverview(const AudioDocument& document, Canvas& canvas);
 void drawWaveform(const AudioDocument& document, Canvas& canvas);
+// Both areas, at once, on a canvas of the window's.
+void redrawViewNow();
 // Inverts the columns left .. right of the waveform area; when not given they are computed
 // from the selection and remembered.
 void drawSelection(const AudioDocument& document, Canvas& canvas, std::int32_t left,
@@ -28,6 +37,18 @@ void drawSelection(const AudioDocument& document, Canvas& canvas, std::int32_t l
 
 std::int32_t selectionLeftColumn(const AudioDocument& document);
 std::int32_t selectionRightColumn(const AudioDocument& document);
+// The overview's highlight follows the selection by inverting only the columns that joined
+// or left it.
+void updateOverviewSelection(const AudioDocument& document, Canvas& canvas);
+
+struct ColumnRange {
+    std::int32_t first = 0;
+    std::int32_t last = -1;  // last < first: none
+};
+// The overview columns that show frames first .. last of the document.
+ColumnRange overviewColumns(const AudioDocument& document, std::int64_t first, std::int64_t last);
+// The waveform column at which the frame starts (negative or past the area when not in view).
+std::int64_t waveformColumnOf(const AudioDocument& document, std::int64_t frame);
 
 void resetWaveformDrawing();
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "document/command_ids.h"
 #include "document/sample_block.h"
@@ -13,6 +14,10 @@
 #include "program/document_files.h"
 #include "program/document_lifecycle.h"
 #include "support/app_test.h"
+#include "view/mouse_selection.h"
+#include "view/play_cursor.h"
+#include "view/positions.h"
+#include "view/waveform_drawing.h"
 
 namespace tessarune {
 namespace {
@@ -53,6 +58,7 @@ protected:
     }
 
     static const PlaybackState& state() { return playbackState; }
+    testing::ImageCanvas& canvas() { return platform.canvas; }
 };
 
 // What the device should play of the document: each slice of the stream converted on its
@@ -287,6 +293,231 @@ TEST_F(StreamingPlayback, ASliceThatCannotBeLockedTwiceIsSkippedAndALostRingRest
     device().lost = true;
     run(command::stop);
     EXPECT_FALSE(device().lost);
+}
+
+TEST_F(StreamingPlayback, PlaysTheSelectionOrFromTheCursorToTheEnd) {
+    struct Case {
+        const char* name;
+        std::uint16_t channels;
+        std::uint16_t bits;
+        std::uint32_t rate;
+        std::int32_t frames;
+        std::int32_t first;
+        std::int32_t count;  // 0: a cursor, which plays to the end
+    };
+    const Case cases[] = {
+        {"a selection", 2, 16, 44100, 100'000, 20'000, 30'000},
+        {"from the cursor", 2, 16, 44100, 100'000, 90'000, 0},
+        {"a selection longer than the ring", 2, 16, 44100, 1'000'000, 100'001, 400'000},
+        {"22050 Hz 8-bit mono", 1, 8, 22050, 300'000, 12'345, 150'000},
+        {"11025 Hz 16-bit stereo from the cursor", 2, 16, 11025, 60'000, 7, 0},
+        {"the last two frames", 1, 8, 44100, 1000, 998, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t frameBytes = c.channels * c.bits / 8;
+        const Bytes samples = pattern(static_cast<std::size_t>(c.frames) * frameBytes);
+        openWav(std::string(c.name) + ".wav", c.channels, c.bits, c.rate, samples);
+        selectFrames(c.first, c.count);
+        device().played.clear();
+        run(command::play);
+        playToTheEnd();
+
+        const std::size_t from = static_cast<std::size_t>(c.first) * frameBytes;
+        const std::size_t to =
+            c.count == 0 ? samples.size() : from + static_cast<std::size_t>(c.count) * frameBytes;
+        const Bytes part(samples.begin() + static_cast<std::ptrdiff_t>(from),
+                         samples.begin() + static_cast<std::ptrdiff_t>(to));
+        const Bytes expected = expectedStream(*documentTable.currentHeader, part);
+        ASSERT_GE(device().played.size(), expected.size());
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), device().played.begin()));
+        EXPECT_TRUE(std::all_of(device().played.begin() + static_cast<std::ptrdiff_t>(expected.size()),
+                                device().played.end(), [](std::uint8_t b) { return b == 0; }))
+            << "only silence follows the part played";
+        EXPECT_EQ(current().selStart, c.first * static_cast<std::int32_t>(frameBytes));
+    }
+}
+
+// The play cursor's column in the waveform area, or -1 when no column shows it.
+int cursorColumn(const testing::ImageCanvas& canvas) {
+    int found = -1;
+    for (int x = 0; x < 640; ++x) {
+        const std::vector<int> rows = canvas.rowsOf(x, playCursorColour);
+        const std::size_t waveRows = static_cast<std::size_t>(
+            std::count_if(rows.begin(), rows.end(), [](int y) { return y >= 64 && y < 336; }));
+        if (waveRows == 272) {
+            EXPECT_EQ(found, -1) << "a second cursor at " << x;
+            found = x - 4;
+        } else {
+            EXPECT_EQ(waveRows, 0u) << "part of a cursor at " << x;
+        }
+    }
+    return found;
+}
+
+// The same in the overview strip.
+int stripCursorColumn(const testing::ImageCanvas& canvas) {
+    for (int x = 0; x < 640; ++x) {
+        const std::vector<int> rows = canvas.rowsOf(x, playCursorColour);
+        if (std::count_if(rows.begin(), rows.end(), [](int y) { return y >= 352; }) == 128) {
+            return x - 4;
+        }
+    }
+    return -1;
+}
+
+TEST_F(StreamingPlayback, TheCursorShowsTheFrameTheDeviceIsPlaying) {
+    struct Case {
+        const char* name;
+        std::uint16_t channels;
+        std::uint16_t bits;
+        std::uint32_t rate;
+        std::int32_t frames;
+        std::int32_t first;
+        std::int32_t count;
+        float magnification;
+        double framesPerDeviceByte;
+    };
+    const Case cases[] = {
+        {"44100 Hz 16-bit stereo, past the ring's end", 2, 16, 44100, 1'500'000, 200'000,
+         700'000, 1.0f, 0.25},
+        {"22050 Hz 8-bit mono at an eighth", 1, 8, 22050, 400'000, 1'000, 0, 0.125f, 0.125},
+        {"at Fit", 2, 16, 44100, 300'000, 0, 0, 632.0f / 300'000, 0.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openWav(std::string(c.name) + ".wav", c.channels, c.bits, c.rate,
+                Bytes(static_cast<std::size_t>(c.frames) * c.channels * c.bits / 8, 0x80));
+        selectFrames(c.first, c.count);
+        current().magnification = c.magnification;
+        current().viewStart = c.first * c.channels * c.bits / 8;
+        run(command::play);
+        EXPECT_EQ(framePlaying(), c.first);
+        EXPECT_EQ(cursorColumn(canvas()), 0);
+
+        std::int64_t played = 0;
+        for (int i = 0; i < 200 && state().playMode == PlayMode::playing; ++i) {
+            tick();
+            played += tickBytes;
+            if (state().playMode != PlayMode::playing) {
+                break;
+            }
+            const auto frame =
+                c.first + static_cast<std::int64_t>(static_cast<double>(played) * c.framesPerDeviceByte);
+            ASSERT_EQ(framePlaying(), frame) << "after " << played << " bytes";
+            ASSERT_EQ(playCursorFrame, frame);
+            ASSERT_EQ(cursorColumn(canvas()), waveformColumnOf(current(), frame));
+            ASSERT_EQ(stripCursorColumn(canvas()),
+                      overviewColumns(current(), frame, frame).first);
+        }
+        EXPECT_EQ(state().playMode, PlayMode::stopped);
+        EXPECT_EQ(cursorColumn(canvas()), -1) << "the cursor goes when playback ends";
+        EXPECT_EQ(stripCursorColumn(canvas()), -1);
+    }
+}
+
+TEST_F(StreamingPlayback, PastTheEndTheCursorStaysOnTheLastFrame) {
+    openWav("short.wav", 2, 16, 44100, Bytes(4 * 1000, 0x80));
+    run(command::play);
+    device().advance(4 * 1200);  // into the silence, before the tick that ends it
+    EXPECT_EQ(framePlaying(), 999);
+}
+
+TEST_F(StreamingPlayback, PauseKeepsTheCursorAndStopTakesItAway) {
+    openWav("long.wav", 2, 16, 44100, Bytes(4 * 400'000, 0x80));
+    current().magnification = 1.0f / 64;
+    run(command::play);
+    tick();
+    tick();
+    const int column = cursorColumn(canvas());
+    EXPECT_EQ(column, 2 * tickBytes / 4 / 64);
+    run(command::pause);
+    device().advance(tickBytes);
+    tick();
+    run(command::refreshAll);
+    EXPECT_EQ(cursorColumn(canvas()), column);
+    run(command::play);
+    tick();
+    EXPECT_EQ(cursorColumn(canvas()), 3 * tickBytes / 4 / 64);
+    run(command::stop);
+    EXPECT_EQ(cursorColumn(canvas()), -1);
+    EXPECT_EQ(stripCursorColumn(canvas()), -1);
+    EXPECT_EQ(playCursorFrame, -1);
+}
+
+TEST_F(StreamingPlayback, ACursorLeavingTheViewTakesItOnByAPage) {
+    openWav("long.wav", 2, 16, 44100, Bytes(4 * 400'000, 0x80));
+    current().magnification = 0.125f;  // 5,056 frames a page
+    run(command::play);
+    tick();  // frame 4,410
+    EXPECT_EQ(current().viewStart, 0);
+    tick();  // frame 8,820: the next page
+    EXPECT_EQ(current().viewStart, 4 * 5'056);
+    EXPECT_EQ(platform.controlRegistry[control::scrollbar].scroll.position, 4 * 5'056);
+    EXPECT_EQ(cursorColumn(canvas()), (8'820 - 5'056) / 8);
+
+    // Scrolled away, the view stays where the user put it.
+    current().viewStart = 4 * 300'000;
+    tick();
+    tick();
+    EXPECT_EQ(current().viewStart, 4 * 300'000);
+    EXPECT_EQ(cursorColumn(canvas()), -1);
+}
+
+TEST_F(StreamingPlayback, SpacePlaysAsPlayDoesAndStopsWhatPlays) {
+    openWav("long.wav", 2, 16, 44100, pattern(3'000'000));
+    selectFrames(1000, 0);
+    run(command::playOrStop);
+    EXPECT_EQ(state().playMode, PlayMode::playing);
+    EXPECT_EQ(state().startByte, 4000);
+    tick();
+    run(command::playOrStop);
+    EXPECT_EQ(state().playMode, PlayMode::stopped);
+
+    run(command::play);
+    run(command::pause);
+    run(command::playOrStop);  // resumes, as Play does
+    EXPECT_EQ(state().playMode, PlayMode::playing);
+    EXPECT_TRUE(device().playing);
+}
+
+TEST_F(StreamingPlayback, LookingElsewhereLeavesPlaybackRunning) {
+    // As the main window fills it when it is created.
+    for (const char* unit : {"Samples", "Bytes", "Milliseconds"}) {
+        platform.addItem(control::unitsCombo, unit);
+    }
+    openWav("long.wav", 2, 16, 44100, pattern(3'000'000));
+    selectFrames(1000, 50'000);
+    run(command::play);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"the scrollbar", [] { horizontalScroll(ScrollCode::pageRight, 0); }},
+        {"the scrollbar's thumb", [] { horizontalScroll(ScrollCode::thumbTrack, 40'000); }},
+        {"the wheel", [] { mouseWheel(300, 100, -2, false); }},
+        {"Ctrl and the wheel", [] { mouseWheel(300, 100, -1, true); }},
+        {"Zoom In", [this] { run(command::zoomIn); }},
+        {"Zoom to Selection", [this] { run(command::zoomToSelection); }},
+        {"Zoom to Fit", [this] { run(command::zoomToFit); }},
+        {"a magnification chosen", [this] { platform.choose(control::magnificationCombo, 1); }},
+        {"a click in the overview", [] { mouseButtonDown(200, 400, false); }},
+        {"a unit chosen", [this] { platform.choose(control::unitsCombo, 2); }},
+        {"a refresh", [this] { run(command::refreshAll); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        platform.pump();
+        tick();
+        EXPECT_EQ(state().playMode, PlayMode::playing);
+        EXPECT_TRUE(device().playing);
+    }
+    EXPECT_EQ(current().selStart, 4000);
+    EXPECT_EQ(current().selLength, 4 * 50'000);
+    run(command::selectAll);  // a change of the selection stops it, as ever
+    EXPECT_EQ(state().playMode, PlayMode::stopped);
 }
 
 TEST_F(StreamingPlayback, AMissingDeviceIsReplacedBySilenceAfterOneWarning) {

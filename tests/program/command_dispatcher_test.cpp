@@ -35,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(CommandDispatcher, EveryCommandButTransportAndRedrawsStopsPlaybackFirst) {
+TEST_F(CommandDispatcher, EveryCommandThatChangesADocumentOrTheSelectionStopsPlaybackFirst) {
     openNew("playing.wav");
     struct Case {
         const char* name;
@@ -46,9 +46,17 @@ TEST_F(CommandDispatcher, EveryCommandButTransportAndRedrawsStopsPlaybackFirst) 
         {"Select All", command::selectAll, true},
         {"a Window menu entry", 350, true},
         {"an ignored number", 112, true},
+        {"Update Selection", control::updateSelectionButton, true},
         {"a position box's notification",
-         commandWord(control::startBox, notification::editChanged), true},
+         commandWord(control::startBox, notification::editChanged), false},
         {"Play", command::play, false},
+        {"Play/Stop", command::playOrStop, false},
+        {"Zoom In", command::zoomIn, false},
+        {"Zoom to Fit", command::zoomToFit, false},
+        {"a chosen magnification",
+         commandWord(control::magnificationCombo, notification::selectionChanged), false},
+        {"a chosen unit", commandWord(control::unitsCombo, notification::selectionChanged),
+         false},
         {"Pause", command::pause, false},
         {"Stop", command::stop, false},
         {"overview redraw", command::redrawOverview, false},
@@ -69,16 +77,15 @@ TEST_F(CommandDispatcher, EveryCommandButTransportAndRedrawsStopsPlaybackFirst) 
     }
 }
 
-TEST_F(CommandDispatcher, FillingThePositionBoxesWhilePlayingStopsPlayback) {
+TEST_F(CommandDispatcher, FillingThePositionBoxesWhilePlayingLeavesItPlaying) {
     openNew("playing.wav");
     platform.posted.clear();
     playbackState.playMode = PlayMode::paused;
     platform.delivered.clear();
     platform.send(command::refreshAll);
-    // The refresh itself leaves playback alone; each box it fills notifies, and the first
-    // notification sends Stop, which ends playback.
-    EXPECT_EQ(stopsSent(), 1);
-    EXPECT_EQ(playbackState.playMode, PlayMode::stopped);
+    // Each box the refresh fills notifies; a notification only notes what the user typed.
+    EXPECT_EQ(stopsSent(), 0);
+    EXPECT_EQ(playbackState.playMode, PlayMode::paused);
     for (ControlId box : {control::startBox, control::lengthBox, control::endBox}) {
         EXPECT_NE(std::find(platform.delivered.begin(), platform.delivered.end(),
                             commandWord(static_cast<std::uint16_t>(box),

@@ -79,5 +79,73 @@ TEST_F(SdlPlayback, TheDeviceStreamHoldsTheDocumentBetweenSilences) {
     EXPECT_TRUE(std::all_of(start + soundBytes, played.end(), [](std::uint8_t b) { return b == 0; }));
 }
 
+TEST_F(SdlPlayback, ASelectionIsPlayedAlone) {
+    ASSERT_TRUE(startDevice());
+    // Half a second of 44100 Hz 16-bit mono, every frame its own value, none of them zero.
+    std::vector<std::int16_t> values(22'050);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = static_cast<std::int16_t>(1 + i);
+    }
+    openWav("numbered.wav", 1, 16, 44100, testing::samples16(values));
+    selectFrames(5'000, 4'410);  // a tenth of a second from frame 5,000
+    run(command::play);
+    ASSERT_EQ(playbackState.playMode, PlayMode::playing);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (playbackState.playMode == PlayMode::playing &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(playTimerPeriodMs));
+        playbackTimerTick();
+    }
+    EXPECT_EQ(playbackState.playMode, PlayMode::stopped) << "playback ends by itself";
+    releaseDevice();
+
+    // Mono becomes both channels of each device frame; the left ones, less the silences
+    // around them, are the selected frames and nothing else.
+    const Bytes played = testing::readFileBytes(output);
+    std::vector<std::int16_t> heard;
+    for (std::size_t i = 0; i + 4 <= played.size(); i += 4) {
+        const auto left = static_cast<std::int16_t>(played[i] | (played[i + 1] << 8));
+        if (left != 0) {
+            heard.push_back(left);
+        }
+    }
+    EXPECT_EQ(heard, std::vector<std::int16_t>(values.begin() + 5'000, values.begin() + 9'410));
+}
+
+// Without a device, the silent one plays in real time: the cursor moves all the same.
+class SilentPlayback : public testing::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        installSoundDevice(&device);
+    }
+    void TearDown() override {
+        releaseDevice();
+        unsetenv("SDL_AUDIODRIVER");
+        AppTest::TearDown();
+    }
+
+    sound::SdlSoundDevice device;
+};
+
+TEST_F(SilentPlayback, TheSilentDeviceKeepsTimeSoTheCursorMoves) {
+    ASSERT_TRUE(startDevice());
+    EXPECT_EQ(platform.messages.size(), 1u) << "the one warning";
+    openWav("second.wav", 2, 16, 44100, Bytes(4 * 44'100, 0x11));
+    run(command::play);
+    ASSERT_EQ(playbackState.playMode, PlayMode::playing);
+    // Half a second's worth of its play cursor at most, and not a byte of it at once.
+    const std::int64_t start = framePlaying();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (framePlaying() < 22'050 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(playTimerPeriodMs));
+        playbackTimerTick();
+        ASSERT_EQ(playbackState.playMode, PlayMode::playing);
+    }
+    EXPECT_EQ(start, 0);
+    EXPECT_GE(framePlaying(), 22'050) << "the cursor moved";
+}
+
 }  // namespace
 }  // namespace tessarune

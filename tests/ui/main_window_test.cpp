@@ -117,6 +117,13 @@ TEST(Accelerators, MatchTheirModifiersExactly) {
         {{keyOf(Key::del)}, command::deleteSelection},
         {{'Z', false, true, true}, std::nullopt},
         {{'Q'}, std::nullopt},
+        {{'=', false, true}, command::zoomIn},
+        {{'-', false, true}, command::zoomOut},
+        {{'E', false, true}, command::zoomToSelection},  // not Echo
+        {{'E'}, command::echo},
+        {{'0', false, true}, command::zoomToFit},
+        {{'0'}, std::nullopt},
+        {{keyOf(Key::space)}, command::playOrStop},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stroke.key);
@@ -139,6 +146,8 @@ std::optional<KeyStroke> strokeOf(std::string_view name) {
         stroke.key = keyOf(Key::pause);
     } else if (name == "F1") {
         stroke.key = keyOf(Key::f1);
+    } else if (name == "Space") {
+        stroke.key = keyOf(Key::space);
     } else if (name.size() == 1) {
         stroke.key = name[0];
     } else {
@@ -173,8 +182,10 @@ TEST(MenuBar, EveryKeyShownInAMenuGivesThatItemsCommand) {
     for (const Menu& menu : menuBar()) {
         expectKeysMatch(menu.items, keyed);
     }
-    EXPECT_EQ(keyed, 34);  // every accelerator has its item
+    EXPECT_EQ(keyed, 39);  // every accelerator has its item
     EXPECT_EQ(menuBar()[windowMenuPosition].title, "Window");
+    EXPECT_EQ(menuBar()[2].title, "View");  // between Edit and Play/Record
+    EXPECT_EQ(menuBar()[3].title, "Play/Record");
 }
 
 }  // namespace

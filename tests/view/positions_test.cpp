@@ -320,25 +320,31 @@ TEST_F(Positions, ScrollbarIsDisabledAndKeepsItsSettingsWhenTheDataFits) {
 TEST_F(Positions, MagnificationComboShowsTheDocumentsMagnification) {
     struct Case {
         const char* name;
+        std::int32_t frames;
         float magnification;
+        bool fitted;
         int entry;
     };
     const Case cases[] = {
-        {"8", 8.0f, 0},
-        {"4", 4.0f, 1},
-        {"2", 2.0f, 2},
-        {"1", 1.0f, 3},
-        {"1/2", 0.5f, 4},
-        {"1/4", 0.25f, 5},
-        {"1/8", 0.125f, 6},
-        {"3 is not listed", 3.0f, 3},
-        {"16 is not listed", 16.0f, 3},
-        {"1/16 is not listed", 0.0625f, 3},
+        {"8", 100, 8.0f, false, 0},
+        {"4", 100, 4.0f, false, 1},
+        {"2", 100, 2.0f, false, 2},
+        {"1", 100, 1.0f, false, 3},
+        {"1/2", 100, 0.5f, false, 4},
+        {"1/4", 100, 0.25f, false, 5},
+        {"1/8", 100, 0.125f, false, 6},
+        {"3 is not listed", 100, 3.0f, false, -1},
+        {"16 is not listed", 100, 16.0f, false, -1},
+        {"1/16 is not listed for a short document", 100, 0.0625f, false, -1},
+        {"1/16 is for a long one", 10000, 0.0625f, false, 7},
+        {"Fit comes last", 10000, 0.0632f, true, 8},
+        {"Fit of a short document", 100, 6.32f, true, 7},
     };
-    fillMagnificationCombo();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        open(100).magnification = c.magnification;
+        AudioDocument& document = open(c.frames);
+        document.magnification = c.magnification;
+        document.magnifiedToFit = c.fitted;
         platform.selectItem(control::magnificationCombo, -1);
 
         showMagnification();
