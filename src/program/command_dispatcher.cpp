@@ -21,6 +21,7 @@
 #include "program/document_lifecycle.h"
 #include "program/edit_reports.h"
 #include "program/srf_batches.h"
+#include "view/mouse_selection.h"
 #include "view/positions.h"
 #include "view/typed_selection.h"
 #include "view/waveform_drawing.h"
@@ -244,10 +245,15 @@ void dispatchUserCommand(CommandWord id) {
         case command::copy:
             copySelection(documentTable.currentIndex);
             break;
-        case command::paste:
-            reportEdit(pasteClipboard(documentTable.currentIndex));
+        case command::paste: {
+            // The view shows where the pasted part begins.
+            const std::int32_t pasteStart = documentTable.currentDocument->selStart;
+            if (reportEdit(pasteClipboard(documentTable.currentIndex))) {
+                bringIntoView(*documentTable.currentDocument, pasteStart);
+            }
             refreshLater();
             break;
+        }
         case command::pasteMix:
             reportEdit(pasteMixClipboard(documentTable.currentIndex));
             refreshLater();

@@ -239,7 +239,21 @@ void horizontalScroll(ScrollCode code, std::int32_t trackPosition) {
     document.viewStart = static_cast<std::int32_t>(
         std::clamp<std::int64_t>(view, std::int64_t{INT32_MIN}, std::int64_t{INT32_MAX}));
     limitViewStart(document);
+    // The thumb follows each step; dragged, it is where the pointer holds it.
+    if (code != ScrollCode::thumbTrack) {
+        controls().setScrollPosition(control::scrollbar, document.viewStart);
+    }
     postCommand(command::redrawWaveform);
+}
+
+void bringIntoView(AudioDocument& document, std::int32_t position) {
+    const std::int64_t ba = document.blockAlign;
+    const std::int64_t viewEnd = document.viewStart + framesInView(document) * ba;
+    if (position >= document.viewStart && position < viewEnd) {
+        return;
+    }
+    document.viewStart = static_cast<std::int32_t>(position - position % ba);
+    limitViewStart(document);
 }
 
 void mouseWheel(int x, int y, int steps, bool control) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "document/document_table.h"
+
 namespace tessarune {
 
 inline constexpr int selectionScrollTimer = 390;
@@ -38,6 +40,8 @@ bool pressSelects(int y);
 void selectionTimerTick();
 // trackPosition is where the thumb is being dragged, for thumbTrack.
 void horizontalScroll(ScrollCode code, std::int32_t trackPosition);
+// Moves the view to start at the byte position when the position is not in view.
+void bringIntoView(AudioDocument& document, std::int32_t position);
 
 struct MouseSelectionState {
     bool dragging = false;

@@ -172,6 +172,10 @@ void updateScrollbar() {
     // get a scrollbar, whose page then covers the whole track.
     if (static_cast<double>(document.dataBytes) * document.magnification <= usableWidth) {
         controls().setEnabled(control::scrollbar, false);
+        // A full thumb at the start, not the last document's.
+        controls().setScrollSettings(control::scrollbar,
+                                     ScrollSettings{0, document.dataBytes,
+                                                    static_cast<std::uint32_t>(document.dataBytes), 0});
         return;
     }
     controls().setEnabled(control::scrollbar, true);

@@ -108,6 +108,20 @@ TEST_F(CommandDispatcher, EnterInAPositionBoxUpdatesTheSelection) {
     }
 }
 
+TEST_F(CommandDispatcher, AfterAPasteTheViewShowsWhereThePastedPartBegins) {
+    openWav("long.wav", 1, 8, 11025, testing::Bytes(20'000, 0x80));
+    selectFrames(0, 10);
+    run(command::copy);
+    current().viewStart = 0;
+    selectFrames(15'000, 0);  // far outside the view at 1:1
+    run(command::paste);
+    EXPECT_EQ(current().viewStart, 15'000);
+    // A paste inside the view leaves it where it is.
+    selectFrames(15'100, 0);
+    run(command::paste);
+    EXPECT_EQ(current().viewStart, 15'000);
+}
+
 TEST_F(CommandDispatcher, WindowEntriesSelectOnlyOpenDocuments) {
     for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
         openNew(name);

@@ -90,17 +90,23 @@ TEST_F(MouseSelection, ScrollbarStepsMoveTheViewOnWholeFrames) {
     openLong();
     controls().setScrollSettings(control::scrollbar, {0, 40000, 2800, 0});
     current().viewStart = 4000;
+    const auto thumb = [this] { return platform.controlRegistry[control::scrollbar].scroll.position; };
     horizontalScroll(ScrollCode::lineRight, 0);
     EXPECT_EQ(current().viewStart, 4348);  // 350 rounded down to whole frames
+    EXPECT_EQ(thumb(), 4348);              // the thumb follows each step
+    horizontalScroll(ScrollCode::pageRight, 0);
+    EXPECT_EQ(thumb(), 7148);
+    horizontalScroll(ScrollCode::pageLeft, 0);
     horizontalScroll(ScrollCode::pageLeft, 0);
     EXPECT_EQ(current().viewStart, 1548);
+    EXPECT_EQ(thumb(), 1548);
     horizontalScroll(ScrollCode::pageLeft, 0);
     EXPECT_EQ(current().viewStart, 0);
     horizontalScroll(ScrollCode::thumbTrack, 39999);
     EXPECT_EQ(current().viewStart, 39996);
-    EXPECT_EQ(platform.controlRegistry[control::scrollbar].scroll.position, 0);
+    EXPECT_EQ(thumb(), 0);  // dragged, the thumb stays under the pointer
     horizontalScroll(ScrollCode::endScroll, 0);
-    EXPECT_EQ(platform.controlRegistry[control::scrollbar].scroll.position, 39996);
+    EXPECT_EQ(thumb(), 39996);
 }
 
 TEST_F(MouseSelection, DraggingInvertsOnlyTheColumnsThatChanged) {

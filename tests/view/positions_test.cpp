@@ -290,7 +290,8 @@ TEST_F(Positions, ScrollbarPagesTheBytesThatFitWhenTheDataIsWiderThanTheArea) {
     }
 }
 
-TEST_F(Positions, ScrollbarIsDisabledAndKeepsItsSettingsWhenTheDataFits) {
+// Disabled, it shows a full thumb at the start rather than an earlier document's.
+TEST_F(Positions, ScrollbarIsDisabledWithAFullThumbWhenTheDataFits) {
     struct Case {
         const char* name;
         std::int32_t frames;
@@ -313,7 +314,9 @@ TEST_F(Positions, ScrollbarIsDisabledAndKeepsItsSettingsWhenTheDataFits) {
         updateScrollbar();
 
         EXPECT_FALSE(platform.controlRegistry[control::scrollbar].enabled);
-        EXPECT_EQ(platform.controlRegistry[control::scrollbar].scroll, earlier);
+        const auto bytes = documentTable.currentDocument->dataBytes;
+        EXPECT_EQ(platform.controlRegistry[control::scrollbar].scroll,
+                  (ScrollSettings{0, bytes, static_cast<std::uint32_t>(bytes), 0}));
     }
 }
 
