@@ -23,6 +23,10 @@ std::string describeCurrentDocument() {
         .field("peakLevel", std::int64_t{document.attributes.peakLevel})
         .field("topFrequency", std::int64_t{document.attributes.topFrequency})
         .field("attributesPresent", document.attributes.attributesPresent != 0);
+    // Only for a file the own WAV reader did not read.
+    if (document.sourceFormat[0] != '\0') {
+        object.field("source", std::string_view(document.sourceFormat.data()));
+    }
     // The attributes then describe only the part that was read.
     if (isPartlyLoaded(document)) {
         object.field("partial", true);
