@@ -237,6 +237,24 @@ TEST(SoundFile, FilesTheDecoderCannotTakeSayWhy) {
     }
 }
 
+// The fuzz target reads from memory; libsndfile reads through the FILE, not its descriptor.
+TEST(SoundFile, AFileInMemoryDecodesAsOneOnDisk) {
+    const testing::TemporaryDirectory directory;
+    const std::string path = directory.file("take.flac");
+    testing::writeIntegerSound(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 1, 8000, 24,
+                               {0x10000, -0x10000});
+    Bytes bytes = testing::readFileBytes(path);
+    const File file(::fmemopen(bytes.data(), bytes.size(), "rb"));
+    ASSERT_NE(file, nullptr);
+    SoundFileDecoder decoder;
+    ASSERT_EQ(decoder.open(file.get()), SoundFileStatus::ok);
+    Bytes decoded(4);
+    std::int32_t written = 0;
+    EXPECT_EQ(decoder.read(decoded, written), SoundFileStatus::ok);
+    EXPECT_EQ(written, 4);
+    EXPECT_EQ(decoded, encodeSamples(true, {0x100, -0x100}));
+}
+
 TEST(SoundFile, TheExtensionNamesWhatIsWritten) {
     const struct {
         const char* path;
