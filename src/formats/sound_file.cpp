@@ -216,7 +216,8 @@ SoundFileKind soundFileKindOfPath(std::string_view path) {
 }
 
 std::string describeSoundFile(SoundFileKind kind, int bitsPerSample) {
-    return kind == SoundFileKind::wav ? std::string() : describe(libraryFormatOf(kind, bitsPerSample));
+    return kind == SoundFileKind::wav ? std::string()
+                                      : describe(libraryFormatOf(kind, bitsPerSample));
 }
 
 struct SoundFileDecoder::Stream {

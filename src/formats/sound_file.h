@@ -26,7 +26,7 @@ SoundFileKind soundFileKindOfPath(std::string_view path);
 std::string describeSoundFile(SoundFileKind kind, int bitsPerSample);
 
 // A middle quality: small files without audible loss for most sounds.
-inline constexpr double oggVorbisQuality = 0.4;
+inline constexpr double oggVorbisQuality = 0.6;
 
 // What the decoder made of a file.
 enum class SoundFileStatus {

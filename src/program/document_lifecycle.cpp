@@ -108,7 +108,8 @@ std::string proposedSavePath() {
         return path;
     }
     const char* name = fileNameOfPath(path.c_str());
-    const std::size_t nameStart = name != nullptr ? static_cast<std::size_t>(name - path.c_str()) : 0;
+    const std::size_t nameStart =
+        name != nullptr ? static_cast<std::size_t>(name - path.c_str()) : 0;
     const std::size_t dot = path.find_last_of('.');
     if (dot != std::string::npos && dot > nameStart) {
         path.resize(dot);

@@ -160,6 +160,7 @@ TEST(SoundFile, LossyStreamsDecodeWithTheirFrameCount) {
     } cases[] = {
         {"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, "Ogg Vorbis"},
         {"Opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, "Opus"},
+        {"MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, "MP3"},
     };
     const testing::TemporaryDirectory directory;
     constexpr int frames = 9600;
@@ -384,11 +385,8 @@ TEST(SoundFile, AFailedWriteLeavesTheOldFile) {
     EXPECT_EQ(testing::readFileBytes(protectedPath), old);
     EXPECT_EQ(testing::readFileBytes(plainPath), old);
     EXPECT_TRUE(std::filesystem::is_directory(directory.file("folder.flac")));
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory.path())) {
-        ++files;
-    }
-    EXPECT_EQ(files, 3);  // no temporary file left beside them
+    const std::filesystem::directory_iterator files(directory.path());
+    EXPECT_EQ(std::distance(begin(files), end(files)), 3);  // no temporary file left beside them
 }
 
 }  // namespace

@@ -65,7 +65,9 @@ TEST_F(DecodedDocuments, WavFormatsBeyondTheOwnReaderOpenAsSixteenBits) {
     for (std::size_t i = 0; i < 4; ++i) {
         storeF32(&floats[i * 4], values[i]);
     }
-    const Bytes threeBytes = {0x00, 0x01, 0x02, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0x7F};
+    // 24-bit little-endian: 0x020100, -1, -0x800000, 0x7FFFFF.
+    const Bytes threeBytes = {0x00, 0x01, 0x02, 0xFF, 0xFF, 0xFF,
+                              0x00, 0x00, 0x80, 0xFF, 0xFF, 0x7F};
     const auto wav = [](const Bytes& format, const Bytes& data) {
         return testing::WavBytes().chunk("fmt ", format).chunk("data", data).finish();
     };
@@ -256,11 +258,11 @@ TEST_F(DecodedDocuments, MemoryAndTheSizeLimitAreAsForWav) {
     EXPECT_EQ(loadI16(current().samples.data() + 2 * 1999), 999);
 
     platform.messages.clear();
-    platform.saveResults.push_back(directory.file("part.flac"));
+    platform.saveResults.push_back(directory.file("start.flac"));
     run(command::saveAs);
     EXPECT_EQ(platform.messages, std::vector{warning(messages::partlyLoadedNotSaved,
                                                      messages::errorSavingFile)});
-    EXPECT_FALSE(std::filesystem::exists(directory.file("part.flac")));
+    EXPECT_FALSE(std::filesystem::exists(directory.file("start.flac")));
     setSampleAllocationLimit(-1);
 }
 
