@@ -1,5 +1,6 @@
 // Any bytes opened as a WAV file: the reader either refuses them with a message or loads a
-// document whose sizes agree with each other and with what the file held.
+// document whose sizes agree with each other and with what the file held. Bytes the own
+// reader refuses for their format go on to libsndfile, as in the editor.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -37,7 +38,10 @@ void checkLoadedDocument(std::size_t fileSize) {
     check(document.dataBytes % document.blockAlign == 0);
     check(document.frameCount == document.dataBytes / document.blockAlign);
     check(document.windowLength == document.dataBytes);
-    check(document.dataOffset + document.dataBytes <= static_cast<std::int64_t>(fileSize));
+    // A decoded file may hold its samples in fewer bytes; it names what it came from.
+    check(document.decodedSource ? document.sourceFormat[0] != '\0'
+                                 : document.dataOffset + document.dataBytes <=
+                                       static_cast<std::int64_t>(fileSize));
     check(header.channels == 1 || header.channels == 2);
     check(header.bitsPerSample == 8 || header.bitsPerSample == 16);
     // The attributes are not checked: a stored "ATTR" chunk may hold any values, and they

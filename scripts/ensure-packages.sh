@@ -10,6 +10,7 @@ packages=(
   libcli11-dev                   # tessarune-cli's arguments
   qt6-base-dev                   # the editor window (Widgets, and QtTest for its tests)
   libsdl2-dev                    # sound output
+  libsndfile1-dev                # FLAC, Ogg, AIFF, 24-bit and float WAV, MP3
 )
 
 missing=()

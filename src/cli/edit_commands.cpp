@@ -86,6 +86,7 @@ int saveAs(const std::string& out, TerminalMessageBoxes& messages) {
         return exitFailed;
     }
     copyPath(documentTable.currentDocument->path, chosenPath.data());
+    chooseFileKindFromPath();
     return writeWavFile() ? exitDone : exitFailed;
 }
 

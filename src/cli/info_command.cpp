@@ -36,6 +36,10 @@ std::string describeCurrentDocument() {
         .field("topFrequency", std::int64_t{document.attributes.topFrequency})
         .field("attributesPresent", document.attributes.attributesPresent != 0)
         .field("markers", describeMarkers(document));
+    // Only for a file the own WAV reader did not read.
+    if (document.sourceFormat[0] != '\0') {
+        object.field("source", std::string_view(document.sourceFormat.data()));
+    }
     // The attributes then describe only the part that was read.
     if (isPartlyLoaded(document)) {
         object.field("partial", true);

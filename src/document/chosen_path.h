@@ -25,6 +25,24 @@ void clearChosenPath();
 inline constexpr std::array<FileFilter, 2> wavFileFilters{
     {{"WAV file (*.wav)", "*.wav"}, {"All Files (*.*)", "*.*"}}};
 
+// What Open reads: WAV through the own reader, the others through libsndfile.
+inline constexpr std::array<FileFilter, 3> soundFileFilters{{
+    {"Sound files (*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff *.aifc *.caf *.w64 "
+     "*.rf64)",
+     "*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff *.aifc *.caf *.w64 *.rf64"},
+    {"WAV file (*.wav)", "*.wav"},
+    {"All Files (*.*)", "*.*"},
+}};
+
+// What Save As writes; the first pattern of a filter is the extension it gives a typed name.
+inline constexpr std::array<FileFilter, 5> saveSoundFileFilters{{
+    {"WAV file (*.wav)", "*.wav"},
+    {"FLAC file (*.flac)", "*.flac"},
+    {"Ogg Vorbis file (*.ogg)", "*.ogg *.oga"},
+    {"AIFF file (*.aiff)", "*.aiff *.aif"},
+    {"All Files (*.*)", "*.*"},
+}};
+
 // Shows the open chooser for an existing file; true when one was chosen, its path then in
 // chosenPath. chosenPath is empty afterwards otherwise.
 bool chooseOpenFile(std::string_view title, std::span<const FileFilter> filters,

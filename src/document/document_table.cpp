@@ -32,6 +32,12 @@ void copyPath(PathText& path, std::string_view text) {
     path[length] = '\0';
 }
 
+void copySourceText(SourceText& source, std::string_view text) {
+    const std::size_t length = std::min(text.size(), source.size() - 1);
+    std::memcpy(source.data(), text.data(), length);
+    source[length] = '\0';
+}
+
 void selectDocument(int index) {
     documentTable.currentIndex = index;
     documentTable.currentDocument = &documentTable.documents[static_cast<std::size_t>(index)];

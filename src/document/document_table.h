@@ -13,6 +13,7 @@
 #include "formats/attribute_block.h"
 #include "formats/cue_markers.h"
 #include "formats/kept_chunks.h"
+#include "formats/sound_file.h"
 #include "formats/wav_header.h"
 
 namespace tessarune {
@@ -23,8 +24,13 @@ inline constexpr int maxDocuments = 50;
 inline constexpr std::size_t maxPathBytes = 4095;
 using PathText = std::array<char, maxPathBytes + 1>;
 
+// How the title names a file that is not a plain WAV file: "FLAC 24-bit", NUL-terminated.
+using SourceText = std::array<char, 48>;
+
 // Copies text into path, cut to what fits, always NUL-terminated.
 void copyPath(PathText& path, std::string_view text);
+// The same for a source format's name.
+void copySourceText(SourceText& source, std::string_view text);
 
 // One sound. Positions and lengths are bytes, multiples of blockAlign; selEnd is the offset
 // of the last selected frame. The initial values are those of an empty slot.
@@ -58,6 +64,13 @@ struct AudioDocument {
     std::vector<CueMarker> markers;
     // Filled when the view first needs it; a cache, so reading a document may bring it up to date.
     mutable PeakCache peaks;
+    // What the file at path holds when it is not an 8- or 16-bit PCM WAV file; empty otherwise.
+    SourceText sourceFormat{};
+    // Decoded on open from another format: Save asks for a new name instead of replacing the
+    // original with what the editor holds.
+    bool decodedSource = false;
+    // What Save writes to path.
+    SoundFileKind fileKind = SoundFileKind::wav;
 };
 
 // A fresh slot's contents.

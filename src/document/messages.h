@@ -18,6 +18,9 @@ inline constexpr std::string_view cannotOpenForReading =
 inline constexpr std::string_view notValidWav = "This file is not a valid WAV file.";
 inline constexpr std::string_view unsupportedWav =
     "Only PCM WAV files with 8 or 16 bits and one or two channels can be opened.";
+inline constexpr std::string_view onlyMonoAndStereo = "Only mono and stereo sounds can be opened.";
+inline constexpr std::string_view damagedSound =
+    "The sound in this file is damaged and could not be read to its end.";
 inline constexpr std::string_view truncatedWav =
     "The file is shorter than its header says; only the part that exists was loaded.";
 inline constexpr std::string_view chunksNotKept =

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "document/command_ids.h"
@@ -27,6 +28,13 @@ const char* currentFileName() {
 
 std::string_view modifiedMark() {
     return documentTable.currentDocument->modified ? "*" : "";
+}
+
+// " (FLAC 24-bit)" for a file that is not a plain WAV file, so that the user sees what Save
+// would not write back.
+std::string sourceInTitle() {
+    const char* source = documentTable.currentDocument->sourceFormat.data();
+    return source[0] == '\0' ? std::string() : " (" + std::string(source) + ")";
 }
 
 void appendEntry(int number) {
@@ -84,10 +92,12 @@ void updateTitle() {
     const std::string_view name = currentFileName();
     const std::string_view mark = modifiedMark();
     constexpr std::string_view suffix = " - Tessarune";
-    mainWindow().setTitle(name.empty()
-                              ? std::string_view("Tessarune")
-                              : formatText("%.*s%s%s", nameRoom(name, mark.size() + suffix.size()),
-                                           name.data(), mark.data(), suffix.data()));
+    const std::string source = sourceInTitle();
+    mainWindow().setTitle(
+        name.empty() ? std::string_view("Tessarune")
+                     : formatText("%.*s%s%s%s",
+                                  nameRoom(name, mark.size() + source.size() + suffix.size()),
+                                  name.data(), mark.data(), source.data(), suffix.data()));
 }
 
 void resetWindowEntries() {

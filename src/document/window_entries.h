@@ -15,7 +15,8 @@ void rebuildWindowEntries();
 void showModifiedInWindowEntries();
 
 // "name - Tessarune", "name* - Tessarune" while the document is modified, or "Tessarune"
-// for a document without a name.
+// for a document without a name; "take.flac (FLAC 24-bit) - Tessarune" for a file that is
+// not a plain WAV file.
 void updateTitle();
 
 void resetWindowEntries();

@@ -27,6 +27,9 @@ public:
     [[nodiscard]] bool open(int directoryFd, const char* name);
     // A failed write removes the temporary file; what follows it fails too.
     [[nodiscard]] bool write(std::span<const std::uint8_t> bytes);
+    // The temporary file, open for writing, for a writer that needs to seek in it (-1 when
+    // none is open); it stays this object's to commit or remove.
+    int descriptor() const { return fd_; }
     // Puts the temporary file on the disk, renames it over the target, then puts the
     // directory on the disk.
     [[nodiscard]] bool commit();

@@ -68,7 +68,7 @@ void refreshLater() { postCommand(command::refreshAll); }
 
 // Every file chosen, in the order chosen, until the table is full.
 void openChosenFiles() {
-    for (const std::string& path : chooseOpenFiles("Open WAV File", wavFileFilters, "wav")) {
+    for (const std::string& path : chooseOpenFiles("Open Sound File", soundFileFilters, "wav")) {
         const int countBefore = documentTable.documentCount;
         if (storeChosenPath(path)) {
             openDocument();

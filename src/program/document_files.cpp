@@ -11,6 +11,7 @@
 #include "editing/undo_journal.h"
 #include "formats/attribute_scan.h"
 #include "formats/format_list.h"
+#include "formats/sound_file.h"
 #include "formats/wav_reader.h"
 #include "formats/wav_writer.h"
 #include "platform/message_boxes.h"
@@ -64,11 +65,133 @@ void showLayoutProblem(WavLayoutStatus status) {
     showWarning(message, messages::errorLoadingFile);
 }
 
+// Outcomes that say the file holds another format rather than a damaged WAV file, so that
+// libsndfile may know it.
+bool isOtherFormat(WavLayoutStatus status) {
+    switch (status) {
+        case WavLayoutStatus::noRiff:
+        case WavLayoutStatus::noWave:
+        case WavLayoutStatus::notPcm:
+        case WavLayoutStatus::unsupportedLayout:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The decoder's outcomes as the user is told them. A file libsndfile does not know either
+// keeps what the own reader said of it.
+void showSoundFileProblem(SoundFileStatus status, WavLayoutStatus ownStatus) {
+    std::string_view message;
+    switch (status) {
+        case SoundFileStatus::ok:
+            return;
+        case SoundFileStatus::notRecognised:
+        case SoundFileStatus::badFormat:
+            showLayoutProblem(ownStatus);
+            return;
+        case SoundFileStatus::tooManyChannels:
+            message = messages::onlyMonoAndStereo;
+            break;
+        case SoundFileStatus::dataTooLarge:
+            message = messages::fileTooLarge;
+            break;
+        case SoundFileStatus::damaged:
+            message = messages::damagedSound;
+            break;
+    }
+    showWarning(message, messages::errorLoadingFile);
+}
+
+// The loader's estimate when the file stores none, from the samples in memory.
+void computeLoadedAttributes(AudioDocument& document, const WavHeader& header) {
+    baselineForBits(document.attributes, header.bitsPerSample);
+    computeAttributes(
+        std::span(document.samples.data(), static_cast<std::size_t>(document.windowLength)),
+        header, document.attributes);
+}
+
+// Decodes a file of another format into the current slot, as readWavFile reads a WAV file:
+// whole when memory allows, otherwise its first 4 MiB.
+bool readDecodedFile(std::FILE* file, WavLayoutStatus ownStatus) {
+    SoundFileDecoder decoder;
+    const SoundFileStatus opened = decoder.open(file);
+    if (opened != SoundFileStatus::ok) {
+        showSoundFileProblem(opened, ownStatus);
+        return false;
+    }
+    const SoundFileFormat& format = decoder.format();
+    AudioDocument& document = *documentTable.currentDocument;
+    WavHeader& header = *documentTable.currentHeader;
+    header = headerTemplate;
+    header.channels = format.channels;
+    header.sampleRate = format.sampleRate;
+    header.bitsPerSample = format.bitsPerSample;
+    header.blockAlign = format.blockAlign;
+    header.byteRate = format.sampleRate * format.blockAlign;
+    document.blockAlign = format.blockAlign;
+    document.dataBytes = format.dataBytes;
+    copyPath(document.path, chosenPath.data());
+    document.dataOffset = 0;  // the samples are nowhere in the file as they are held
+    document.formatIndex = static_cast<std::int8_t>(formatIndexOf(header));
+    copySourceText(document.sourceFormat, format.description);
+    document.decodedSource = true;
+
+    if (!allocateSamples(document)) {
+        showWarning(messages::outOfMemoryForSamples, messages::memoryError);
+        return false;
+    }
+    std::int32_t decoded = 0;
+    const std::span<std::uint8_t> room(document.samples.data(),
+                                       static_cast<std::size_t>(document.samples.capacity()));
+    if (decoder.read(room, decoded) != SoundFileStatus::ok) {
+        showSoundFileProblem(SoundFileStatus::damaged, ownStatus);
+        return false;
+    }
+    // A stream may hold fewer frames than its header promised; what was decoded is the sound.
+    if (decoded < document.samples.capacity()) {
+        document.dataBytes = decoded;
+    }
+    document.frameCount = document.dataBytes / document.blockAlign;
+    header.dataSize = static_cast<std::uint32_t>(document.dataBytes);
+    header.riffSize = header.dataSize + 36;
+    document.windowStart = 0;
+    document.windowLength = decoded;
+    computeLoadedAttributes(document, header);
+    if (isPartlyLoaded(document)) {
+        showWarning(messages::onlyStartLoaded, messages::memoryError);
+    }
+    return true;
+}
+
+// The file at the document's path is now what the editor wrote, so Save may replace it.
+void rememberWrittenFormat(AudioDocument& document, const WavHeader& header) {
+    copySourceText(document.sourceFormat,
+                   describeSoundFile(document.fileKind, header.bitsPerSample));
+    document.decodedSource = false;
+}
+
+// A document whose file is not WAV: libsndfile encodes its samples.
+bool writeEncodedFile(AudioDocument& document, const WavHeader& header,
+                      std::span<const std::uint8_t> samples) {
+    if (!writeSoundFile(document.path.data(), document.fileKind, header, samples)) {
+        showWarning(messages::cannotWrite, messages::errorSavingFile);
+        return false;
+    }
+    rememberWrittenFormat(document, header);
+    markSaved(document);
+    postCommand(command::refreshAll);
+    return true;
+}
+
 }  // namespace
 
 bool readWavFile(std::FILE* file) {
     WavLayout layout;
     const WavLayoutStatus status = readWavLayout(file, layout);
+    if (isOtherFormat(status)) {
+        return readDecodedFile(file, status);
+    }
     if (status != WavLayoutStatus::ok && status != WavLayoutStatus::truncated) {
         showLayoutProblem(status);
         return false;
@@ -146,6 +269,11 @@ bool loadSampleWindow(AudioDocument& document, std::int32_t start, std::int32_t 
     return true;
 }
 
+void chooseFileKindFromPath() {
+    documentTable.currentDocument->fileKind =
+        soundFileKindOfPath(documentTable.currentDocument->path.data());
+}
+
 bool writeWavFile() {
     if (documentTable.documentCount == 0) {
         return true;
@@ -168,6 +296,9 @@ bool writeWavFile() {
             ? std::span<const std::uint8_t>(document.samples.data(),
                                             static_cast<std::size_t>(document.dataBytes))
             : std::span<const std::uint8_t>();
+    if (document.fileKind != SoundFileKind::wav) {
+        return writeEncodedFile(document, header, samples);
+    }
     const AttributeBlock* attributes =
         document.attributes.attributesPresent != 0 ? &document.attributes : nullptr;
     if (!writeWav(document.path.data(), header, samples, attributes, document.keptChunks,
@@ -175,6 +306,7 @@ bool writeWavFile() {
         showWarning(messages::cannotWrite, messages::errorSavingFile);
         return false;
     }
+    rememberWrittenFormat(document, header);
 
     // The history stays: its saved bytes still describe the document.
     markSaved(document);

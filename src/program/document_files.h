@@ -16,6 +16,8 @@ inline constexpr std::int32_t sampleWindowBytes = 4'194'304;
 // Reads the file named by chosenPath, already open for reading, into the current slot,
 // which the caller has reset from the templates. Shows the reason when the file is refused
 // or could not be loaded and returns false; the caller then gives the slot back.
+// A file the own reader refuses for its format, or that is no WAV file, is decoded through
+// libsndfile into a 16-bit document (8-bit for an 8-bit source) that remembers its source.
 bool readWavFile(std::FILE* file);
 
 // Reads up to length data bytes from data byte start on into the start of samples; false
@@ -23,9 +25,14 @@ bool readWavFile(std::FILE* file);
 bool loadSampleWindow(AudioDocument& document, std::int32_t start, std::int32_t length,
                       std::FILE* file);
 
+// Sets what writeWavFile writes from the extension of the current document's path: FLAC,
+// Ogg Vorbis or AIFF for theirs, WAV for any other. Save As and the batch tool call it.
+void chooseFileKindFromPath();
+
 // Writes the current document to its path. Only a complete write clears modified; any
 // failure is shown and leaves an existing file as it was; false then. With no document open
 // it does nothing and returns true.
+// The own writer writes WAV; libsndfile the document's other file kinds.
 bool writeWavFile();
 
 }  // namespace tessarune

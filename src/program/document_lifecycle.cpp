@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "document/chosen_path.h"
@@ -83,16 +84,37 @@ void fillFreedSlot() {
 bool writeUnderChosenPath() {
     AudioDocument& document = *documentTable.currentDocument;
     const PathText previousPath = document.path;
+    const SoundFileKind previousKind = document.fileKind;
     removeWindowEntries();
     copyPath(document.path, chosenPath.data());
+    chooseFileKindFromPath();
     const bool written = writeWavFile();
     if (written) {
         document.untitled = false;
     } else {
         document.path = previousPath;
+        document.fileKind = previousKind;
     }
     rebuildWindowEntries();
     return written;
+}
+
+// The document's own path, or for a decoded file the same name as a WAV file, so that the
+// chooser does not propose to replace the original.
+std::string proposedSavePath() {
+    const AudioDocument& document = *documentTable.currentDocument;
+    std::string path = document.path.data();
+    if (!document.decodedSource) {
+        return path;
+    }
+    const char* name = fileNameOfPath(path.c_str());
+    const std::size_t nameStart =
+        name != nullptr ? static_cast<std::size_t>(name - path.c_str()) : 0;
+    const std::size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && dot > nameStart) {
+        path.resize(dot);
+    }
+    return path + ".wav";
 }
 
 }  // namespace
@@ -217,12 +239,16 @@ bool saveDocument() {
     if (document.untitled || document.path[0] == '\0') {
         return saveDocumentAs();
     }
+    // The original of a decoded file holds more than the editor does; it is never replaced.
+    if (document.decodedSource) {
+        return saveDocumentAs();
+    }
     return writeWavFile();
 }
 
 bool saveDocumentAs() {
-    if (!chooseSaveFile(documentTable.currentDocument->path.data(), "Save WAV File",
-                        wavFileFilters, "wav", true)) {
+    if (!chooseSaveFile(proposedSavePath(), "Save Sound File", saveSoundFileFilters, "wav",
+                        true)) {
         return false;
     }
     // The chooser is shown even with no document open, but then there is nothing to name.

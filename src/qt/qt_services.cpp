@@ -43,6 +43,30 @@ void prepare(QFileDialog& chooser, const FileChooserRequest& request) {
     }
 }
 
+// The extension of a filter's first pattern ("flac" of "*.flac"); empty for every file.
+QString suffixOfFilter(const FileFilter& filter) {
+    const QString first = fromUtf8(filter.pattern).section(' ', 0, 0);
+    return first.startsWith("*.") && first != "*.*" ? first.mid(2) : QString();
+}
+
+// A name typed without an extension gets the chosen filter's, so that choosing "FLAC file"
+// saves FLAC; every file keeps the request's own default.
+void followChosenFilter(QFileDialog& chooser, const FileChooserRequest& request) {
+    const QStringList names = nameFiltersOf(request.filters);
+    std::vector<QString> suffixes;
+    for (const FileFilter& filter : request.filters) {
+        suffixes.push_back(suffixOfFilter(filter));
+    }
+    const QString fallback = fromUtf8(request.defaultExtension);
+    QObject::connect(&chooser, &QFileDialog::filterSelected,
+                     [&chooser, names, suffixes, fallback](const QString& selected) {
+                         const qsizetype index = names.indexOf(selected);
+                         const QString suffix =
+                             index >= 0 ? suffixes[static_cast<std::size_t>(index)] : QString();
+                         chooser.setDefaultSuffix(suffix.isEmpty() ? fallback : suffix);
+                     });
+}
+
 }  // namespace
 
 void QtMessageBoxes::warn(std::string_view text, std::string_view caption) {
@@ -118,6 +142,7 @@ std::optional<std::string> QtFileChoosers::chooseSave(const FileChooserRequest& 
     chooser.setAcceptMode(QFileDialog::AcceptSave);
     chooser.setFileMode(QFileDialog::AnyFile);
     chooser.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    followChosenFilter(chooser, request);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

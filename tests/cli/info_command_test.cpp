@@ -46,12 +46,11 @@ TEST(CliInfo, DescribesFilesFromOtherProgramsOneLineEach) {
 }
 
 TEST(CliInfo, RefusedFilesAreReportedAndFailTheRun) {
-    const testing::CliRun run = testing::runCli("info not-a-wav.txt sox-stereo24.wav missing.wav python-mono16.wav");
+    // sox-stereo24.wav, once refused here, now opens through libsndfile (sound_formats_test).
+    const testing::CliRun run = testing::runCli("info not-a-wav.txt missing.wav python-mono16.wav");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err,
               "not-a-wav.txt: Error Loading File: This file is not a valid WAV file.\n"
-              "sox-stereo24.wav: Error Loading File: Only PCM WAV files with 8 or 16 bits and "
-              "one or two channels can be opened.\n"
               "missing.wav: Error Loading File: Please check for file sharing violations and "
               "other access issues.\n");
     // The good file after the bad ones is still described.

@@ -198,10 +198,14 @@ TEST_F(CommandDispatcher, SelectAllAndCloseNeedSomethingToWorkOn) {
 TEST_F(CommandDispatcher, OpenAsksForAWavFileAndACancelDoesNothing) {
     run(command::open);
     ASSERT_EQ(platform.chooserCalls.size(), std::size_t{1});
-    EXPECT_EQ(platform.chooserCalls[0].title, "Open WAV File");
+    EXPECT_EQ(platform.chooserCalls[0].title, "Open Sound File");
     EXPECT_EQ(platform.chooserCalls[0].defaultExtension, "wav");
     EXPECT_EQ(platform.chooserCalls[0].filters,
-              (std::vector<std::string>{"WAV file (*.wav)", "*.wav", "All Files (*.*)", "*.*"}));
+              (std::vector<std::string>{
+                  "Sound files (*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff *.aifc *.caf "
+                  "*.w64 *.rf64)",
+                  "*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff *.aifc *.caf *.w64 *.rf64",
+                  "WAV file (*.wav)", "*.wav", "All Files (*.*)", "*.*"}));
     EXPECT_EQ(documentTable.documentCount, 0);
     EXPECT_TRUE(platform.posted.empty());
 }

@@ -202,12 +202,10 @@ TEST_F(DocumentFiles, RefusedFilesSayWhyAndLeaveTheTableAsItWas) {
         {"rate zero", withFormat(formatBody({1, 1, 0, 8, {}, 0})), notValid},
         {"byte rate beyond 32 bits", withFormat(formatBody({1, 2, 0x40000000, 16, {}, 0})), notValid},
         {"short extensible chunk", withFormat(shortExtensible), notValid},
-        {"float samples", withFormat(formatBody({3, 1, 44100, 32, {}, 0})), unsupported},
+        // Float and 24-bit samples now open through libsndfile (decoded_documents_test).
         {"ADPCM", withFormat(formatBody({2, 1, 22050, 4, 256, 2})), unsupported},
-        {"24-bit", withFormat(formatBody({1, 2, 44100, 24, {}, 0})), unsupported},
-        {"three channels", withFormat(formatBody({1, 3, 44100, 16, {}, 0})), unsupported},
-        {"extensible float",
-         withFormat(testing::extensibleFormatBody(2, 44100, 32, 3)), unsupported},
+        {"three channels", withFormat(formatBody({1, 3, 44100, 16, {}, 0})),
+         messages::onlyMonoAndStereo},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

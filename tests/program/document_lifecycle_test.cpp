@@ -358,7 +358,7 @@ TEST_F(DocumentLifecycle, ANewDocumentIsWrittenOnlyWhereTheUserChooses) {
             exitGoesOn = false;
             route.save();
             ASSERT_EQ(platform.chooserCalls.size(), std::size_t{1});
-            EXPECT_EQ(platform.chooserCalls[0].title, "Save WAV File");
+            EXPECT_EQ(platform.chooserCalls[0].title, "Save Sound File");
             EXPECT_FALSE(std::filesystem::exists(directory.file("Untitled1")));
             EXPECT_EQ(std::filesystem::exists(chosen), choose);
             const bool closed = choose && route.closes;
@@ -457,11 +457,14 @@ TEST_F(DocumentLifecycle, SaveAsRenamesAndWritesTheDocument) {
     run(command::saveAs);
     ASSERT_EQ(platform.chooserCalls.size(), std::size_t{1});
     const testing::ChooserCall& call = platform.chooserCalls[0];
-    EXPECT_EQ(call.title, "Save WAV File");
+    EXPECT_EQ(call.title, "Save Sound File");
     EXPECT_EQ(call.initialPath, directory.file("draft.wav"));
     EXPECT_EQ(call.defaultExtension, "wav");
     EXPECT_EQ(call.filters,
-              (std::vector<std::string>{"WAV file (*.wav)", "*.wav", "All Files (*.*)", "*.*"}));
+              (std::vector<std::string>{"WAV file (*.wav)", "*.wav", "FLAC file (*.flac)",
+                                        "*.flac", "Ogg Vorbis file (*.ogg)", "*.ogg *.oga",
+                                        "AIFF file (*.aiff)", "*.aiff *.aif", "All Files (*.*)",
+                                        "*.*"}));
     EXPECT_TRUE(call.overwritePrompt);
     EXPECT_STREQ(current().path.data(), target.c_str());
     EXPECT_EQ(testing::readFileBytes(target).size(), std::size_t{54});

@@ -1,0 +1,369 @@
+#include "formats/sound_file.h"
+
+#include <sndfile.h>
+#include <sys/types.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "formats/little_endian.h"
+#include "platform/replacement_file.h"
+
+namespace tessarune {
+
+namespace {
+
+constexpr std::int64_t maxDataBytes = std::numeric_limits<std::int32_t>::max();
+// Frames converted per call: small enough for the stack of buffers to stay in the cache.
+constexpr std::int64_t pieceFrames = 4096;
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
+// The extension of the file name, without its dot; empty for none.
+std::string_view extensionOf(std::string_view path) {
+    const std::string_view name = path.substr(path.find_last_of('/') + 1);
+    const auto dot = name.find_last_of('.');
+    return dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot + 1);
+}
+
+int subtypeOf(int format) { return format & SF_FORMAT_SUBMASK; }
+
+bool isEightBit(int format) {
+    return subtypeOf(format) == SF_FORMAT_PCM_S8 || subtypeOf(format) == SF_FORMAT_PCM_U8;
+}
+
+// Samples that are decoded as numbers from -1 to 1 rather than as integers.
+bool hasFloatSamples(int format) {
+    switch (subtypeOf(format)) {
+        case SF_FORMAT_FLOAT:
+        case SF_FORMAT_DOUBLE:
+        case SF_FORMAT_VORBIS:
+        case SF_FORMAT_OPUS:
+        case SF_FORMAT_MPEG_LAYER_I:
+        case SF_FORMAT_MPEG_LAYER_II:
+        case SF_FORMAT_MPEG_LAYER_III:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// libsndfile's own name of a major format or a subtype, for the ones without a word here.
+std::string libraryName(int format) {
+    SF_FORMAT_INFO info{};
+    info.format = format;
+    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name != nullptr) {
+        return info.name;
+    }
+    return "unknown";
+}
+
+std::string containerName(int format) {
+    switch (format & SF_FORMAT_TYPEMASK) {
+        case SF_FORMAT_WAV:
+        case SF_FORMAT_WAVEX:
+            return "WAV";
+        case SF_FORMAT_RF64:
+            return "RF64";
+        case SF_FORMAT_W64:
+            return "W64";
+        case SF_FORMAT_AIFF:
+            return "AIFF";
+        case SF_FORMAT_FLAC:
+            return "FLAC";
+        case SF_FORMAT_CAF:
+            return "CAF";
+        case SF_FORMAT_OGG:
+            return "Ogg";
+        default:
+            return libraryName(format & SF_FORMAT_TYPEMASK);
+    }
+}
+
+std::string encodingName(int format) {
+    switch (subtypeOf(format)) {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+            return "8-bit";
+        case SF_FORMAT_PCM_16:
+            return "16-bit";
+        case SF_FORMAT_PCM_24:
+            return "24-bit";
+        case SF_FORMAT_PCM_32:
+            return "32-bit";
+        case SF_FORMAT_FLOAT:
+            return "32-bit float";
+        case SF_FORMAT_DOUBLE:
+            return "64-bit float";
+        case SF_FORMAT_VORBIS:
+            return "Vorbis";
+        default:
+            return libraryName(subtypeOf(format));
+    }
+}
+
+// "FLAC 24-bit"; the lossy streams go by their own names.
+std::string describe(int format) {
+    switch (subtypeOf(format)) {
+        case SF_FORMAT_OPUS:
+            return "Opus";
+        case SF_FORMAT_MPEG_LAYER_I:
+            return "MP1";
+        case SF_FORMAT_MPEG_LAYER_II:
+            return "MP2";
+        case SF_FORMAT_MPEG_LAYER_III:
+            return "MP3";
+        default:
+            return containerName(format) + " " + encodingName(format);
+    }
+}
+
+int libraryFormatOf(SoundFileKind kind, int bitsPerSample) {
+    const int pcm = bitsPerSample == 8 ? SF_FORMAT_PCM_S8 : SF_FORMAT_PCM_16;
+    switch (kind) {
+        case SoundFileKind::flac:
+            return SF_FORMAT_FLAC | pcm;
+        case SoundFileKind::oggVorbis:
+            return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+        case SoundFileKind::aiff:
+            return SF_FORMAT_AIFF | pcm;
+        case SoundFileKind::wav:
+            break;
+    }
+    return SF_FORMAT_WAV | pcm;
+}
+
+std::FILE* fileOf(void* user) { return static_cast<std::FILE*>(user); }
+
+// libsndfile reads through a FILE, so that a file in memory decodes as one on disk does.
+sf_count_t fileLength(void* user) {
+    std::FILE* file = fileOf(user);
+    const off_t here = ::ftello(file);
+    if (here < 0 || ::fseeko(file, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    const off_t end = ::ftello(file);
+    return ::fseeko(file, here, SEEK_SET) == 0 ? end : -1;
+}
+
+sf_count_t seekFile(sf_count_t offset, int whence, void* user) {
+    std::FILE* file = fileOf(user);
+    return ::fseeko(file, static_cast<off_t>(offset), whence) == 0 ? ::ftello(file) : -1;
+}
+
+sf_count_t readFile(void* bytes, sf_count_t count, void* user) {
+    return count <= 0 ? 0
+                      : static_cast<sf_count_t>(
+                            std::fread(bytes, 1, static_cast<std::size_t>(count), fileOf(user)));
+}
+
+sf_count_t writeNothing(const void*, sf_count_t, void*) { return 0; }
+
+sf_count_t tellFile(void* user) { return ::ftello(fileOf(user)); }
+
+std::int16_t sixteenBitsOf(int sample) { return static_cast<std::int16_t>(sample >> 16); }
+
+std::uint8_t eightBitsOf(int sample) { return static_cast<std::uint8_t>((sample >> 24) + 128); }
+
+std::int16_t sixteenBitsOf(double sample) {
+    const double scaled = std::round(sample * 32767.0);
+    if (std::isnan(scaled)) {
+        return 0;
+    }
+    return static_cast<std::int16_t>(std::clamp(scaled, -32768.0, 32767.0));
+}
+
+void storeSample(std::uint8_t*& out, std::uint16_t bitsPerSample, int sample) {
+    if (bitsPerSample == 8) {
+        *out++ = eightBitsOf(sample);
+    } else {
+        storeU16(out, static_cast<std::uint16_t>(sixteenBitsOf(sample)));
+        out += 2;
+    }
+}
+
+void storeSample(std::uint8_t*& out, std::uint16_t, double sample) {
+    storeU16(out, static_cast<std::uint16_t>(sixteenBitsOf(sample)));
+    out += 2;
+}
+
+}  // namespace
+
+SoundFileKind soundFileKindOfPath(std::string_view path) {
+    const std::string_view extension = extensionOf(path);
+    constexpr std::array<std::pair<std::string_view, SoundFileKind>, 5> named{{
+        {"flac", SoundFileKind::flac},
+        {"ogg", SoundFileKind::oggVorbis},
+        {"oga", SoundFileKind::oggVorbis},
+        {"aif", SoundFileKind::aiff},
+        {"aiff", SoundFileKind::aiff},
+    }};
+    for (const auto& [name, kind] : named) {
+        if (equalsIgnoringCase(extension, name)) {
+            return kind;
+        }
+    }
+    return SoundFileKind::wav;
+}
+
+std::string describeSoundFile(SoundFileKind kind, int bitsPerSample) {
+    return kind == SoundFileKind::wav ? std::string()
+                                      : describe(libraryFormatOf(kind, bitsPerSample));
+}
+
+struct SoundFileDecoder::Stream {
+    ~Stream() {
+        if (handle != nullptr) {
+            sf_close(handle);
+        }
+    }
+
+    SF_VIRTUAL_IO io{fileLength, seekFile, readFile, writeNothing, tellFile};
+    SNDFILE* handle = nullptr;
+    bool floatSamples = false;
+    std::vector<int> integers;
+    std::vector<double> floats;
+};
+
+SoundFileDecoder::SoundFileDecoder() = default;
+SoundFileDecoder::~SoundFileDecoder() = default;
+
+SoundFileStatus SoundFileDecoder::open(std::FILE* file) {
+    stream_ = std::make_unique<Stream>();
+    format_ = SoundFileFormat{};
+    if (::fseeko(file, 0, SEEK_SET) != 0) {
+        return SoundFileStatus::notRecognised;
+    }
+    SF_INFO info{};
+    stream_->handle = sf_open_virtual(&stream_->io, SFM_READ, &info, file);
+    if (stream_->handle == nullptr) {
+        return SoundFileStatus::notRecognised;
+    }
+    if (info.channels <= 0 || info.samplerate <= 0) {
+        return SoundFileStatus::badFormat;
+    }
+    if (info.channels > 2) {
+        return SoundFileStatus::tooManyChannels;
+    }
+    format_.channels = static_cast<std::uint16_t>(info.channels);
+    format_.sampleRate = static_cast<std::uint32_t>(info.samplerate);
+    format_.bitsPerSample = isEightBit(info.format) ? 8 : 16;
+    format_.blockAlign = static_cast<std::uint16_t>(format_.channels * format_.bitsPerSample / 8);
+    // A document keeps the byte rate in 32 bits, as a WAV header does.
+    if (std::int64_t{info.samplerate} * format_.blockAlign > maxDataBytes) {
+        return SoundFileStatus::badFormat;
+    }
+    if (info.frames < 0 || info.frames > maxDataBytes / format_.blockAlign) {
+        return SoundFileStatus::dataTooLarge;
+    }
+    format_.dataBytes = static_cast<std::int32_t>(info.frames * format_.blockAlign);
+    format_.description = describe(info.format);
+    stream_->floatSamples = hasFloatSamples(info.format);
+    // Float samples as stored, so that 1.0 is full scale whatever the file's peak.
+    sf_command(stream_->handle, SFC_SET_NORM_DOUBLE, nullptr, SF_TRUE);
+    return SoundFileStatus::ok;
+}
+
+SoundFileStatus SoundFileDecoder::read(std::span<std::uint8_t> bytes, std::int32_t& written) {
+    written = 0;
+    if (!stream_ || stream_->handle == nullptr || format_.blockAlign == 0) {
+        return SoundFileStatus::damaged;
+    }
+    Stream& stream = *stream_;
+    const std::size_t channels = format_.channels;
+    std::int64_t framesLeft = static_cast<std::int64_t>(bytes.size()) / format_.blockAlign;
+    std::uint8_t* out = bytes.data();
+    while (framesLeft > 0) {
+        const std::int64_t asked = std::min(framesLeft, pieceFrames);
+        const auto values = static_cast<std::size_t>(asked) * channels;
+        sf_count_t got = 0;
+        if (stream.floatSamples) {
+            stream.floats.resize(values);
+            got = sf_readf_double(stream.handle, stream.floats.data(), asked);
+            for (std::size_t i = 0; i < static_cast<std::size_t>(got) * channels; ++i) {
+                storeSample(out, format_.bitsPerSample, stream.floats[i]);
+            }
+        } else {
+            stream.integers.resize(values);
+            got = sf_readf_int(stream.handle, stream.integers.data(), asked);
+            for (std::size_t i = 0; i < static_cast<std::size_t>(got) * channels; ++i) {
+                storeSample(out, format_.bitsPerSample, stream.integers[i]);
+            }
+        }
+        framesLeft -= got;
+        if (got < asked) {
+            break;
+        }
+    }
+    written = static_cast<std::int32_t>(out - bytes.data());
+    return sf_error(stream.handle) == SF_ERR_NO_ERROR ? SoundFileStatus::ok
+                                                      : SoundFileStatus::damaged;
+}
+
+namespace {
+
+// The document's samples as libsndfile takes them; an 8-bit sample goes in as its top byte.
+bool writeFrames(SNDFILE* handle, const WavHeader& header, std::span<const std::uint8_t> samples) {
+    const bool eightBit = header.bitsPerSample == 8;
+    const std::size_t bytesPerValue = eightBit ? 1 : 2;
+    const std::size_t framesTotal = samples.size() / header.blockAlign;
+    std::vector<short> values(static_cast<std::size_t>(pieceFrames) * header.channels);
+    for (std::size_t frame = 0; frame < framesTotal;) {
+        const std::size_t frames = std::min<std::size_t>(pieceFrames, framesTotal - frame);
+        const std::size_t count = frames * header.channels;
+        const std::uint8_t* in = samples.data() + frame * header.blockAlign;
+        for (std::size_t i = 0; i < count; ++i, in += bytesPerValue) {
+            values[i] = eightBit ? static_cast<short>((*in - 128) * 256) : loadI16(in);
+        }
+        if (sf_writef_short(handle, values.data(), static_cast<sf_count_t>(frames)) !=
+            static_cast<sf_count_t>(frames)) {
+            return false;
+        }
+        frame += frames;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeSoundFile(const char* path, SoundFileKind kind, const WavHeader& header,
+                    std::span<const std::uint8_t> samples) {
+    if (header.blockAlign == 0 || header.sampleRate > std::numeric_limits<int>::max()) {
+        return false;
+    }
+    SF_INFO info{};
+    info.samplerate = static_cast<int>(header.sampleRate);
+    info.channels = header.channels;
+    info.format = libraryFormatOf(kind, header.bitsPerSample);
+    if (sf_format_check(&info) == SF_FALSE) {
+        return false;
+    }
+    ReplacementFile file;
+    if (!file.open(path)) {
+        return false;
+    }
+    // The temporary file is libsndfile's to write; it stays open for the commit.
+    SNDFILE* handle = sf_open_fd(file.descriptor(), SFM_WRITE, &info, SF_FALSE);
+    if (handle == nullptr) {
+        return false;
+    }
+    if (kind == SoundFileKind::oggVorbis) {
+        double quality = oggVorbisQuality;
+        sf_command(handle, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
+    }
+    const bool written = writeFrames(handle, header, samples);
+    // Closing writes the last block and the final header, so its failure is a failed save.
+    const bool closed = sf_close(handle) == 0;
+    return written && closed && file.commit();
+}
+
+}  // namespace tessarune

@@ -1,0 +1,122 @@
+// tessarune-cli on sound files of other formats: read as the window reads them, written in
+// the format the output's extension names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/cli_run.h"
+#include "support/sound_files.h"
+#include "support/temporary_directory.h"
+#include "support/wav_bytes.h"
+
+namespace tessarune {
+namespace {
+
+using testing::Bytes;
+using testing::encodeSamples;
+
+class CliSoundFormats : public ::testing::Test {
+protected:
+    std::string make(const std::string& name, int format, int channels, int bits,
+                     const std::vector<int>& values) {
+        const std::string path = directory.file(name);
+        testing::writeIntegerSound(path, format, channels, 48000, bits, values);
+        return path;
+    }
+    static std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+    testing::TemporaryDirectory directory;
+};
+
+TEST_F(CliSoundFormats, InfoNamesTheSourceOfFilesTheOwnReaderDoesNotRead) {
+    const std::string flac =
+        make("take.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 1, 24, {0x100000, -0x100000, 0x80});
+    const testing::CliRun run = testing::runCli("info sox-stereo24.wav " + quoted(flac));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              R"({"path":"sox-stereo24.wav","sampleRate":48000,"bitsPerSample":16,"channels":2,)"
+              R"("frames":240,"dataBytes":960,"formatIndex":-1,"peakLevel":32768,)"
+              R"("topFrequency":300,"attributesPresent":false,"markers":[],"source":"WAV 24-bit"})"
+              "\n"
+              R"({"path":")" + flac + R"(","sampleRate":48000,"bitsPerSample":16,"channels":1,)"
+              R"("frames":3,"dataBytes":6,"formatIndex":-1,"peakLevel":4096,)"
+              R"("topFrequency":24000,"attributesPresent":false,"markers":[],"source":"FLAC 24-bit"})"
+              "\n");
+}
+
+TEST_F(CliSoundFormats, TheOutputsExtensionChoosesWhatIsWritten) {
+    const std::vector<int> values = {0x123456, -0x654321, 0x7FFFFF, -0x800000, 0, 0x100};
+    const std::string in = make("in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 24, values);
+    // The top 16 bits (-0x654321 to -0x6544), inverted as the editor inverts them.
+    const std::vector<int> inverted = {-0x1234, 0x6544, -0x7FFF, 0x7FFF, 0, -1};
+    const struct {
+        const char* out;
+        int format;
+    } cases[] = {
+        {"out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        {"OUT.FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        {"out.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+        {"out.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+        {"out.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+        {"out.oga", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+        {"out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        {"out.snd", SF_FORMAT_WAV | SF_FORMAT_PCM_16},  // any other extension writes WAV
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        const std::string out = directory.file(c.out);
+        const testing::CliRun run =
+            testing::runCli("effect invert " + quoted(in) + " " + quoted(out));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const testing::SoundRead read = testing::readSound(out);
+        EXPECT_EQ(read.format, c.format);
+        EXPECT_EQ(read.rate, 48000);
+        EXPECT_EQ(read.channels, 2);
+        EXPECT_EQ(read.frames, 3);
+        if ((c.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV) {
+            EXPECT_EQ(testing::readFileBytes(out),
+                      testing::canonicalWav(2, 16, 48000, encodeSamples(true, inverted)));
+        } else if (c.format != (SF_FORMAT_OGG | SF_FORMAT_VORBIS)) {
+            EXPECT_EQ(std::vector<int>(read.values.begin(), read.values.end()), inverted);
+        }
+    }
+}
+
+TEST_F(CliSoundFormats, SourcesThatCannotBeDecodedFailTheRunAndWriteNothing) {
+    std::vector<double> noise;
+    for (int i = 0; i < 20000; ++i) {
+        noise.push_back(((i * 7919) % 2001 - 1000) / 1000.0);
+    }
+    const std::string good = directory.file("good.flac");
+    testing::writeFloatSound(good, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, noise);
+    Bytes damaged = testing::readFileBytes(good);
+    for (std::size_t i = damaged.size() / 2; i < damaged.size() / 2 + 200; ++i) {
+        damaged[i] ^= 0x5A;
+    }
+    const std::string damagedPath = directory.file("damaged.flac");
+    testing::writeFileBytes(damagedPath, damaged);
+    const struct {
+        const char* name;
+        std::string in;
+        std::string message;
+    } cases[] = {
+        {"four channels",
+         make("four.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 4, 16, {1, 2, 3, 4}),
+         "Only mono and stereo sounds can be opened."},
+        {"damaged", damagedPath,
+         "The sound in this file is damaged and could not be read to its end."},
+    };
+    const std::string out = directory.file("out.flac");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::CliRun run =
+            testing::runCli("edit crop " + quoted(c.in) + " " + quoted(out));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, c.in + ": Error Loading File: " + c.message + "\n");
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+}  // namespace
+}  // namespace tessarune
