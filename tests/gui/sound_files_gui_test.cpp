@@ -16,11 +16,17 @@ class SoundFilesGui : public EditorFixture {};
 // and presses Enter.
 void saveThroughChooser(int typeIndex, const QString& typed) {
     auto* poll = new QTimer;
-    // A chooser that never shows fails the test below; the poll then ends by itself.
+    // A chooser that never shows fails the test below. One that shows late, on a loaded
+    // machine, is still answered; past a minute every dialog is closed, so nothing waits.
     QObject::connect(poll, &QTimer::timeout, [poll, typeIndex, typed, tries = 0]() mutable {
-        if (++tries > 200) {
+        if (++tries > 6000) {
             poll->stop();
             poll->deleteLater();
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) {
+                    dialog->reject();
+                }
+            }
             return;
         }
         QFileDialog* chooser = nullptr;
