@@ -12,6 +12,7 @@
 #include "formats/mixing.h"
 #include "formats/resampling.h"
 #include "formats/sample_conversion.h"
+#include "platform/progress.h"
 
 namespace tessarune {
 
@@ -135,6 +136,18 @@ bool perform(EditOperation& operation) {
     }
     operation.opcode = opReplace;
     return true;
+}
+
+std::string_view titleOf(std::int8_t opcode) {
+    const EffectRow* row = effectOfOpcode(opcode);
+    return row != nullptr ? row->title : "Edit";
+}
+
+// A cancelled effect leaves its range part done; the saved bytes are the range as it was.
+void putBackFirstRange(const EditOperation& operation, std::int32_t blockAlign) {
+    std::memcpy(
+        documentAt(operation.doc).samples.data() + std::int64_t{operation.start} * blockAlign,
+        operation.savedData.data(), static_cast<std::size_t>(operation.count) * blockAlign);
 }
 
 bool isExecutable(std::int8_t opcode) {
@@ -358,12 +371,26 @@ EditOutcome executeOperation(BeyondUndo beyondUndo) {
         operation.savedData.release();
         return EditOutcome::outOfMemory;
     }
+    // Beyond the budget the range is copied only so that Cancel can put it back; without
+    // the memory for that the edit runs to its end.
+    if (beyondBudget && reportsSteps(operation.opcode) && !saveFirstRange(operation, ba)) {
+        operation.savedData.release();
+    }
+    const bool savedWhole = operation.count > 0 && operation.savedData.hasBuffer();
 
+    const LongWork work(titleOf(operation.opcode),
+                        savedWhole ? Cancelling::offered : Cancelling::impossible);
     if (!perform(operation)) {
         operation.savedData.release();
-        return EditOutcome::outOfMemory;
+        return work.cancelled() ? EditOutcome::cancelled : EditOutcome::outOfMemory;
+    }
+    if (work.cancelled()) {
+        putBackFirstRange(operation, ba);
+        operation.savedData.release();
+        return EditOutcome::cancelled;
     }
     if (beyondBudget) {
+        operation.savedData.release();
         clearJournal();
         markChanged(documentAt(operation.doc));
         return EditOutcome::done;

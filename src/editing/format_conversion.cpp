@@ -1,6 +1,7 @@
 #include "editing/format_conversion.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "document/document_table.h"
@@ -12,6 +13,7 @@
 #include "formats/resampling.h"
 #include "formats/sample_conversion.h"
 #include "platform/message_boxes.h"
+#include "platform/progress.h"
 
 namespace tessarune {
 
@@ -70,6 +72,74 @@ bool holds(int doc, std::int64_t bytes) {
     return false;
 }
 
+constexpr std::string_view conversionTitle = "Convert Format";
+
+// The conversions rewrite the samples in place: Cancel puts back this copy of them, and of
+// every field a conversion changes.
+class Original {
+public:
+    // False when there is no memory for the copy; the conversion then cannot be cancelled.
+    bool take(int doc) {
+        const AudioDocument& document = documentAt(doc);
+        if (document.dataBytes > 0 && !samples_.allocate(document.dataBytes)) {
+            return false;
+        }
+        if (document.dataBytes > 0) {
+            std::memcpy(samples_.data(), document.samples.data(),
+                        static_cast<std::size_t>(document.dataBytes));
+        }
+        header_ = headerAt(doc);
+        frameCount_ = document.frameCount;
+        dataBytes_ = document.dataBytes;
+        selStart_ = document.selStart;
+        selEnd_ = document.selEnd;
+        selLength_ = document.selLength;
+        blockAlign_ = document.blockAlign;
+        viewStart_ = document.viewStart;
+        windowLength_ = document.windowLength;
+        formatIndex_ = document.formatIndex;
+        attributes_ = document.attributes;
+        return true;
+    }
+
+    void putBack(int doc) const {
+        AudioDocument& document = documentAt(doc);
+        if (dataBytes_ > 0) {
+            std::memcpy(document.samples.data(), samples_.data(),
+                        static_cast<std::size_t>(dataBytes_));
+        }
+        headerAt(doc) = header_;
+        document.frameCount = frameCount_;
+        document.dataBytes = dataBytes_;
+        document.selStart = selStart_;
+        document.selEnd = selEnd_;
+        document.selLength = selLength_;
+        document.blockAlign = blockAlign_;
+        document.viewStart = viewStart_;
+        document.windowLength = windowLength_;
+        document.formatIndex = formatIndex_;
+        document.attributes = attributes_;
+    }
+
+private:
+    SampleBlock samples_;
+    WavHeader header_{};
+    std::int32_t frameCount_ = 0;
+    std::int32_t dataBytes_ = 0;
+    std::int32_t selStart_ = 0;
+    std::int32_t selEnd_ = 0;
+    std::int32_t selLength_ = 0;
+    std::uint16_t blockAlign_ = 0;
+    std::int32_t viewStart_ = 0;
+    std::int32_t windowLength_ = 0;
+    std::int8_t formatIndex_ = 0;
+    AttributeBlock attributes_{};
+};
+
+Cancelling cancellingWith(bool originalTaken) {
+    return originalTaken ? Cancelling::offered : Cancelling::impossible;
+}
+
 void changeBitDepth(std::uint8_t* samples, WavHeader& header, std::int32_t frames,
                     FormatCode fromCode, FormatCode toCode) {
     if (!isWide(fromCode) && isWide(toCode)) {
@@ -113,14 +183,24 @@ void alignPositions(AudioDocument& document) {
     document.viewStart = roundedDown(document.viewStart, ba);
 }
 
-// The layout step of both conversions, once the block holds layoutPeakBytes.
+// The layout step of both conversions, once the block holds layoutPeakBytes. Each of its
+// two steps that changes anything has its share of the work.
 void changeLayout(int doc, FormatCode fromCode, FormatCode toCode) {
     AudioDocument& document = documentAt(doc);
     WavHeader& header = headerAt(doc);
     const std::int32_t frames = document.dataBytes / header.blockAlign;
-    changeBitDepth(document.samples.data(), header, frames, fromCode, toCode);
-    changeChannels(document.samples.data(), header, frames, afterBitDepth(fromCode, toCode),
-                   toCode);
+    const bool bitsChange = isWide(fromCode) != isWide(toCode);
+    const bool channelsChange = isStereo(fromCode) != isStereo(toCode);
+    const double bitsShare = !bitsChange ? 0.0 : channelsChange ? 0.5 : 1.0;
+    {
+        const WorkPart bits(0.0, bitsShare);
+        changeBitDepth(document.samples.data(), header, frames, fromCode, toCode);
+    }
+    {
+        const WorkPart channels(bitsShare, 1.0);
+        changeChannels(document.samples.data(), header, frames, afterBitDepth(fromCode, toCode),
+                       toCode);
+    }
     document.blockAlign = header.blockAlign;
     header.byteRate = header.blockAlign * header.sampleRate;
     document.dataBytes = frames * header.blockAlign;
@@ -140,7 +220,13 @@ bool convertLayout(int doc, FormatCode fromCode, FormatCode toCode) {
     if (!holds(doc, layoutPeakBytes(frames, fromCode, toCode))) {
         return false;
     }
+    Original original;
+    const LongWork work(conversionTitle, cancellingWith(original.take(doc)));
     changeLayout(doc, fromCode, toCode);
+    if (work.cancelled()) {
+        original.putBack(doc);
+        return false;
+    }
     return true;
 }
 
@@ -159,14 +245,29 @@ bool convertFormat(int doc, std::uint32_t oldRate, FormatCode fromCode, std::uin
     if (!holds(doc, std::max(resampledBytes, layoutPeakBytes(newFrames, fromCode, toCode)))) {
         return false;
     }
-    if (resample(document.samples.data(), header, newRate, 0, frames)) {
+    Original original;
+    const LongWork work(conversionTitle, cancellingWith(original.take(doc)));
+    const double resampleShare = oldRate != newRate ? 0.5 : 0.0;
+    bool resampled = false;
+    {
+        const WorkPart rate(0.0, resampleShare);
+        resampled = !resample(document.samples.data(), header, newRate, 0, frames);
+    }
+    if (!resampled && !work.cancelled()) {
         showWarning(messages::outOfMemoryForSamples, messages::memoryError);
         return false;
     }
-    header.byteRate = header.blockAlign * newRate;
-    document.dataBytes = static_cast<std::int32_t>(resampledBytes);
-    header.sampleRate = newRate;
-    changeLayout(doc, fromCode, toCode);
+    if (resampled) {
+        header.byteRate = header.blockAlign * newRate;
+        document.dataBytes = static_cast<std::int32_t>(resampledBytes);
+        header.sampleRate = newRate;
+        const WorkPart layout(resampleShare, 1.0);
+        changeLayout(doc, fromCode, toCode);
+    }
+    if (work.cancelled()) {
+        original.putBack(doc);
+        return false;
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Whole-document conversions of the Format menu and the Convert Wave Format dialog. They rewrite
 // a document's samples and header in place, outside the undo journal: the callers forget the
-// document's history once it is converted. A refused conversion keeps it.
+// document's history once it is converted. A refused conversion keeps it. Each runs as long
+// work: a cancelled one returns false, silently, with the document as it was.
 #pragma once
 
 #include <cstdint>

@@ -25,7 +25,8 @@ public:
     // The same for the file called name in an open directory, except that a symbolic link
     // of that name is refused, never followed. The directory may be closed after the call.
     [[nodiscard]] bool open(int directoryFd, const char* name);
-    // A failed write removes the temporary file; what follows it fails too.
+    // A failed write removes the temporary file; what follows it fails too. So does a write
+    // whose running work was cancelled.
     [[nodiscard]] bool write(std::span<const std::uint8_t> bytes);
     // Puts the temporary file on the disk, renames it over the target, then puts the
     // directory on the disk.

@@ -6,12 +6,14 @@
 #include "document/chosen_path.h"
 #include "document/command_ids.h"
 #include "document/messages.h"
+#include "document/text_buffer.h"
 #include "editing/undo_journal.h"
 #include "formats/attribute_scan.h"
 #include "formats/format_list.h"
 #include "formats/wav_reader.h"
 #include "formats/wav_writer.h"
 #include "platform/message_boxes.h"
+#include "platform/progress.h"
 
 namespace tessarune {
 
@@ -62,6 +64,22 @@ void showLayoutProblem(WavLayoutStatus status) {
     showWarning(message, messages::errorLoadingFile);
 }
 
+// Loading or saving a large file is long work, named after the file.
+struct FileWork {
+    bool done;
+    bool cancelled;  // by the user, who needs no message then
+};
+
+template <typename Work>
+FileWork asLongWork(std::string_view verb, const char* path, Work work) {
+    const char* found = fileNameOfPath(path);
+    const std::string_view name = found != nullptr ? found : "";
+    const LongWork running(formatText("%.*s %.*s", static_cast<int>(verb.size()), verb.data(),
+                                      nameRoom(name, verb.size() + 1), name.data()));
+    const bool done = work();
+    return {done, running.cancelled()};
+}
+
 }  // namespace
 
 bool readWavFile(std::FILE* file) {
@@ -86,8 +104,13 @@ bool readWavFile(std::FILE* file) {
         showWarning(messages::outOfMemoryForSamples, messages::memoryError);
         return false;
     }
-    if (!loadSampleWindow(document, 0, document.samples.capacity(), file)) {
-        showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+    const FileWork load = asLongWork("Opening", document.path.data(), [&document, file] {
+        return loadSampleWindow(document, 0, document.samples.capacity(), file);
+    });
+    if (!load.done) {
+        if (!load.cancelled) {
+            showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+        }
         return false;
     }
 
@@ -125,9 +148,13 @@ bool loadSampleWindow(AudioDocument& document, std::int32_t start, std::int32_t 
     // file several times faster than one call.
     // Counted in 64 bits: the last step of a file near 2 GiB passes the int32 range.
     constexpr std::int64_t piece = 1 << 20;
+    WorkMeter meter(count, piece);
     for (std::int64_t done = 0; done < count; done += piece) {
         const auto size = static_cast<std::size_t>(std::min<std::int64_t>(piece, count - done));
         if (std::fread(document.samples.data() + done, 1, size, file) != size) {
+            return false;
+        }
+        if (!meter.advance(piece)) {
             return false;
         }
     }
@@ -159,8 +186,13 @@ bool writeWavFile() {
             : std::span<const std::uint8_t>();
     const AttributeBlock* attributes =
         document.attributes.attributesPresent != 0 ? &document.attributes : nullptr;
-    if (!writeWav(document.path.data(), header, samples, attributes)) {
-        showWarning(messages::cannotWrite, messages::errorLoadingFile);
+    const FileWork save = asLongWork("Saving", document.path.data(), [&] {
+        return writeWav(document.path.data(), header, samples, attributes);
+    });
+    if (!save.done) {
+        if (!save.cancelled) {
+            showWarning(messages::cannotWrite, messages::errorLoadingFile);
+        }
         return false;
     }
 

@@ -15,17 +15,19 @@ inline constexpr std::int32_t sampleWindowBytes = 4'194'304;
 
 // Reads the file named by chosenPath, already open for reading, into the current slot,
 // which the caller has reset from the templates. Shows the reason when the file is refused
-// or could not be loaded and returns false; the caller then gives the slot back.
+// or could not be loaded and returns false; the caller then gives the slot back. The load is
+// long work; a cancelled one returns false without a message.
 bool readWavFile(std::FILE* file);
 
 // Reads up to length data bytes from data byte start on into the start of samples; false
-// when the file did not deliver them.
+// when the file did not deliver them or the running work was cancelled.
 bool loadSampleWindow(AudioDocument& document, std::int32_t start, std::int32_t length,
                       std::FILE* file);
 
 // Writes the current document to its path. Only a complete write clears modified; any
 // failure is shown and leaves an existing file as it was; false then. With no document open
-// it does nothing and returns true.
+// it does nothing and returns true. The save is long work; a cancelled one leaves the old
+// file and no temporary one, and returns false without a message.
 bool writeWavFile();
 
 }  // namespace tessarune

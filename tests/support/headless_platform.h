@@ -17,6 +17,7 @@
 #include "platform/file_choosers.h"
 #include "platform/main_window.h"
 #include "platform/message_boxes.h"
+#include "platform/progress.h"
 #include "platform/timers.h"
 #include "support/image_canvas.h"
 #include "support/virtual_sound_device.h"
@@ -136,9 +137,11 @@ class HeadlessPlatform final : public MessageBoxes,
                                public MainWindow,
                                public Timers,
                                public FileChoosers,
-                               public Dialogs {
+                               public Dialogs,
+                               public ProgressDisplay {
 public:
     HeadlessPlatform();
+    ~HeadlessPlatform() override;
     // Installs this object as every platform service.
     void install();
 
@@ -192,6 +195,12 @@ public:
     // The user pressing a dialog's close box.
     void closeBox(DialogId id);
 
+    // ProgressDisplay: a fake clock, and Cancel pressed at a scripted update.
+    std::int64_t milliseconds() override;
+    void open(std::string_view name, bool cancellable) override;
+    bool update(double fraction) override;
+    void close() override;
+
     std::vector<ShownMessage> messages;
     std::deque<Answer> answers;
 
@@ -230,6 +239,20 @@ public:
     std::deque<std::vector<std::string>> openResults;
     std::deque<std::optional<std::string>> saveResults;
     std::vector<ChooserCall> chooserCalls;
+
+    // The clock moves on by clockStepMs at each reading; still by default, so that nothing
+    // is ever shown.
+    std::int64_t clockMs = 0;
+    std::int64_t clockStepMs = 0;
+    // The update (counted from 1) at which the user presses Cancel; 0: never.
+    int cancelAtUpdate = 0;
+    struct ShownProgress {
+        std::string name;
+        bool cancellable = false;
+        std::vector<double> fractions;  // every update, in order
+        bool closed = false;
+    };
+    std::vector<ShownProgress> progress;  // one per opening
 };
 
 // A warning as the platform would have shown it.
