@@ -97,6 +97,7 @@ public:
     void open(std::string_view name, bool cancellable) override;
     bool update(double fraction) override;
     void close() override;
+    bool offersCancel() const override { return false; }
 
 private:
     std::ostream& out_;

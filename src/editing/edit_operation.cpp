@@ -371,9 +371,10 @@ EditOutcome executeOperation(BeyondUndo beyondUndo) {
         operation.savedData.release();
         return EditOutcome::outOfMemory;
     }
-    // Beyond the budget the range is copied only so that Cancel can put it back; without
-    // the memory for that the edit runs to its end.
-    if (beyondBudget && reportsSteps(operation.opcode) && !saveFirstRange(operation, ba)) {
+    // Beyond the budget the range is copied only so that Cancel can put it back; where nobody
+    // can cancel, or without the memory for that, the edit runs to its end.
+    if (beyondBudget && reportsSteps(operation.opcode) && workCanBeCancelled() &&
+        !saveFirstRange(operation, ba)) {
         operation.savedData.release();
     }
     const bool savedWhole = operation.count > 0 && operation.savedData.hasBuffer();

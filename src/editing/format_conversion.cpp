@@ -17,6 +17,12 @@
 
 namespace tessarune {
 
+std::int64_t cancellableConversionBytes = startupCancellableConversionBytes;
+
+void resetFormatConversion() {
+    cancellableConversionBytes = startupCancellableConversionBytes;
+}
+
 namespace {
 
 AudioDocument& documentAt(int doc) {
@@ -74,72 +80,6 @@ bool holds(int doc, std::int64_t bytes) {
 
 constexpr std::string_view conversionTitle = "Convert Format";
 
-// The conversions rewrite the samples in place: Cancel puts back this copy of them, and of
-// every field a conversion changes.
-class Original {
-public:
-    // False when there is no memory for the copy; the conversion then cannot be cancelled.
-    bool take(int doc) {
-        const AudioDocument& document = documentAt(doc);
-        if (document.dataBytes > 0 && !samples_.allocate(document.dataBytes)) {
-            return false;
-        }
-        if (document.dataBytes > 0) {
-            std::memcpy(samples_.data(), document.samples.data(),
-                        static_cast<std::size_t>(document.dataBytes));
-        }
-        header_ = headerAt(doc);
-        frameCount_ = document.frameCount;
-        dataBytes_ = document.dataBytes;
-        selStart_ = document.selStart;
-        selEnd_ = document.selEnd;
-        selLength_ = document.selLength;
-        blockAlign_ = document.blockAlign;
-        viewStart_ = document.viewStart;
-        windowLength_ = document.windowLength;
-        formatIndex_ = document.formatIndex;
-        attributes_ = document.attributes;
-        return true;
-    }
-
-    void putBack(int doc) const {
-        AudioDocument& document = documentAt(doc);
-        if (dataBytes_ > 0) {
-            std::memcpy(document.samples.data(), samples_.data(),
-                        static_cast<std::size_t>(dataBytes_));
-        }
-        headerAt(doc) = header_;
-        document.frameCount = frameCount_;
-        document.dataBytes = dataBytes_;
-        document.selStart = selStart_;
-        document.selEnd = selEnd_;
-        document.selLength = selLength_;
-        document.blockAlign = blockAlign_;
-        document.viewStart = viewStart_;
-        document.windowLength = windowLength_;
-        document.formatIndex = formatIndex_;
-        document.attributes = attributes_;
-    }
-
-private:
-    SampleBlock samples_;
-    WavHeader header_{};
-    std::int32_t frameCount_ = 0;
-    std::int32_t dataBytes_ = 0;
-    std::int32_t selStart_ = 0;
-    std::int32_t selEnd_ = 0;
-    std::int32_t selLength_ = 0;
-    std::uint16_t blockAlign_ = 0;
-    std::int32_t viewStart_ = 0;
-    std::int32_t windowLength_ = 0;
-    std::int8_t formatIndex_ = 0;
-    AttributeBlock attributes_{};
-};
-
-Cancelling cancellingWith(bool originalTaken) {
-    return originalTaken ? Cancelling::offered : Cancelling::impossible;
-}
-
 void changeBitDepth(std::uint8_t* samples, WavHeader& header, std::int32_t frames,
                     FormatCode fromCode, FormatCode toCode) {
     if (!isWide(fromCode) && isWide(toCode)) {
@@ -151,23 +91,6 @@ void changeBitDepth(std::uint8_t* samples, WavHeader& header, std::int32_t frame
         header.blockAlign = static_cast<std::uint16_t>(header.blockAlign / 2);
         header.bitsPerSample = 8;
     }
-}
-
-void changeChannels(std::uint8_t* samples, WavHeader& header, std::int32_t frames,
-                    FormatCode fromCode, FormatCode toCode) {
-    if (isStereo(fromCode) == isStereo(toCode)) {
-        return;
-    }
-    WavHeader target = header;
-    if (isStereo(toCode)) {
-        target.blockAlign = static_cast<std::uint16_t>(header.blockAlign * 2);
-        target.channels = 2;
-    } else {
-        target.blockAlign = static_cast<std::uint16_t>(header.blockAlign / 2);
-        target.channels = 1;
-    }
-    convertChannels(samples, header, target, 0, frames);
-    header = target;
 }
 
 std::int32_t roundedDown(std::int32_t position, std::int32_t blockAlign) {
@@ -183,30 +106,145 @@ void alignPositions(AudioDocument& document) {
     document.viewStart = roundedDown(document.viewStart, ba);
 }
 
-// The layout step of both conversions, once the block holds layoutPeakBytes. Each of its
-// two steps that changes anything has its share of the work.
-void changeLayout(int doc, FormatCode fromCode, FormatCode toCode) {
+// The steps of a conversion, from source into target on a header of their own: the rate, then
+// the bit depth, then the channels, each that changes anything with its share of the work.
+// Target and source are one block when the conversion runs in place; another target holds
+// the result only, and the first step reads the source from where it is. False when the
+// resampler had no memory or the work was cancelled; the frames are then left part done.
+class Steps {
+  public:
+    Steps(std::uint8_t* target, const std::uint8_t* source, const WavHeader& header,
+          std::int32_t frames)
+        : target_(target), from_(source), header_(header), frames_(frames) {}
+
+    bool run(std::uint32_t newRate, FormatCode fromCode, FormatCode toCode) {
+        const bool rateChanges = newRate != header_.sampleRate;
+        const bool bitsChange = isWide(fromCode) != isWide(toCode);
+        const bool channelsChange = isStereo(fromCode) != isStereo(toCode);
+        const int steps = int{rateChanges} + int{bitsChange} + int{channelsChange};
+        int done = 0;
+        const auto share = [&done, steps] {
+            const double from = steps == 0 ? 0.0 : static_cast<double>(done) / steps;
+            ++done;
+            return WorkPart(from, steps == 0 ? 1.0 : static_cast<double>(done) / steps);
+        };
+        if (rateChanges) {
+            const WorkPart part = share();
+            if (!changeRate(newRate)) {
+                return false;
+            }
+        }
+        if (bitsChange) {
+            const WorkPart part = share();
+            WavHeader target = header_;
+            target.bitsPerSample = isWide(toCode) ? 16 : 8;
+            target.blockAlign = static_cast<std::uint16_t>(isWide(toCode) ? header_.blockAlign * 2
+                                                                          : header_.blockAlign / 2);
+            changeLayoutTo(target);
+        }
+        if (channelsChange && !workCancelled()) {
+            const WorkPart part = share();
+            WavHeader target = header_;
+            target.channels = isStereo(toCode) ? 2 : 1;
+            target.blockAlign = static_cast<std::uint16_t>(
+                isStereo(toCode) ? header_.blockAlign * 2 : header_.blockAlign / 2);
+            changeLayoutTo(target);
+        }
+        if (from_ != target_) {
+            std::memcpy(target_, from_, static_cast<std::size_t>(frames_) * header_.blockAlign);
+        }
+        return !workCancelled();
+    }
+
+    const WavHeader& header() const { return header_; }
+    std::int32_t frames() const { return frames_; }
+
+  private:
+    bool changeRate(std::uint32_t newRate) {
+        const std::int32_t newFrames = scaleFloor(frames_, header_.sampleRate, newRate);
+        const bool unfinished = from_ == target_
+                                    ? resample(target_, header_, newRate, 0, frames_)
+                                    : resampleInto(target_, from_, header_, newRate, frames_);
+        if (unfinished) {
+            return false;
+        }
+        from_ = target_;
+        frames_ = newFrames;
+        header_.sampleRate = newRate;
+        return true;
+    }
+
+    // One layout step, in place as the in-place routines do it, or from the source into the
+    // target, which the same conversion of frames does alike.
+    void changeLayoutTo(const WavHeader& target) {
+        if (from_ == target_) {
+            if (target.channels == header_.channels) {
+                changeBitDepth(target_, header_, frames_,
+                               formatCodeOf(header_.channels, header_.bitsPerSample),
+                               formatCodeOf(target.channels, target.bitsPerSample));
+            } else {
+                convertChannels(target_, header_, target, 0, frames_);
+            }
+        } else {
+            convertFrames(target_, from_, frames_,
+                          conversionCodeOf(header_.channels, header_.bitsPerSample, target.channels,
+                                           target.bitsPerSample),
+                          mixOptions);
+            from_ = target_;
+        }
+        header_ = target;
+    }
+
+    std::uint8_t* target_;
+    const std::uint8_t* from_;
+    WavHeader header_;
+    std::int32_t frames_;
+};
+
+// Converts document doc into a block of its own, so that Cancel only drops that block; where
+// nobody can cancel, when it is short, or without the memory for the block, in place in the
+// document's grown block.
+bool convertDocument(int doc, std::uint32_t newRate, FormatCode fromCode, FormatCode toCode) {
     AudioDocument& document = documentAt(doc);
     WavHeader& header = headerAt(doc);
     const std::int32_t frames = document.dataBytes / header.blockAlign;
-    const bool bitsChange = isWide(fromCode) != isWide(toCode);
-    const bool channelsChange = isStereo(fromCode) != isStereo(toCode);
-    const double bitsShare = !bitsChange ? 0.0 : channelsChange ? 0.5 : 1.0;
-    {
-        const WorkPart bits(0.0, bitsShare);
-        changeBitDepth(document.samples.data(), header, frames, fromCode, toCode);
+    const std::int64_t newFrames = scaleFloor(frames, header.sampleRate, newRate);
+    // The block holds the largest of the steps' results.
+    const std::int64_t peakBytes =
+        std::max(newFrames * header.blockAlign, layoutPeakBytes(newFrames, fromCode, toCode));
+    if (peakBytes > std::numeric_limits<std::int32_t>::max()) {
+        showWarning(messages::resultTooLarge, messages::memoryError);
+        return false;
     }
-    {
-        const WorkPart channels(bitsShare, 1.0);
-        changeChannels(document.samples.data(), header, frames, afterBitDepth(fromCode, toCode),
-                       toCode);
+    SampleBlock converted;
+    const bool apart =
+        workCanBeCancelled() && document.dataBytes + peakBytes >= cancellableConversionBytes &&
+        converted.allocate(static_cast<std::int32_t>(std::max<std::int64_t>(peakBytes, 1)));
+    if (!apart && !holds(doc, peakBytes)) {
+        return false;
     }
-    document.blockAlign = header.blockAlign;
+    std::uint8_t* target = apart ? converted.data() : document.samples.data();
+    Steps steps(target, document.samples.data(), header, frames);
+    {
+        const LongWork work(conversionTitle, apart ? Cancelling::offered : Cancelling::impossible);
+        if (!steps.run(newRate, fromCode, toCode)) {
+            if (!work.cancelled()) {
+                showWarning(messages::outOfMemoryForSamples, messages::memoryError);
+            }
+            return false;
+        }
+    }
+    if (apart) {
+        document.samples = std::move(converted);
+    }
+    header = steps.header();
     header.byteRate = header.blockAlign * header.sampleRate;
-    document.dataBytes = frames * header.blockAlign;
+    document.blockAlign = header.blockAlign;
+    document.dataBytes = steps.frames() * header.blockAlign;
     document.formatIndex = static_cast<std::int8_t>(formatIndexOf(header));
     alignPositions(document);
     refreshAfterResize(doc);
+    return true;
 }
 
 }  // namespace
@@ -216,59 +254,16 @@ bool convertLayout(int doc, FormatCode fromCode, FormatCode toCode) {
         !isHeldRate(headerAt(doc).sampleRate, toCode) || !isWholeInMemory(doc)) {
         return false;
     }
-    const std::int32_t frames = documentAt(doc).dataBytes / headerAt(doc).blockAlign;
-    if (!holds(doc, layoutPeakBytes(frames, fromCode, toCode))) {
-        return false;
-    }
-    Original original;
-    const LongWork work(conversionTitle, cancellingWith(original.take(doc)));
-    changeLayout(doc, fromCode, toCode);
-    if (work.cancelled()) {
-        original.putBack(doc);
-        return false;
-    }
-    return true;
+    return convertDocument(doc, headerAt(doc).sampleRate, fromCode, toCode);
 }
 
 bool convertFormat(int doc, std::uint32_t oldRate, FormatCode fromCode, std::uint32_t newRate,
                    FormatCode toCode) {
-    WavHeader& header = headerAt(doc);
-    if (oldRate != header.sampleRate || !isLayoutOf(doc, fromCode) || !isLayout(toCode) ||
+    if (oldRate != headerAt(doc).sampleRate || !isLayoutOf(doc, fromCode) || !isLayout(toCode) ||
         !isHeldRate(newRate, toCode) || !isWholeInMemory(doc)) {
         return false;
     }
-    AudioDocument& document = documentAt(doc);
-    const std::int32_t frames = document.dataBytes / header.blockAlign;
-    const std::int64_t newFrames = scaleFloor(frames, oldRate, newRate);
-    const std::int64_t resampledBytes = newFrames * header.blockAlign;
-    // Growing between the steps could fail with the rate already changed.
-    if (!holds(doc, std::max(resampledBytes, layoutPeakBytes(newFrames, fromCode, toCode)))) {
-        return false;
-    }
-    Original original;
-    const LongWork work(conversionTitle, cancellingWith(original.take(doc)));
-    const double resampleShare = oldRate != newRate ? 0.5 : 0.0;
-    bool resampled = false;
-    {
-        const WorkPart rate(0.0, resampleShare);
-        resampled = !resample(document.samples.data(), header, newRate, 0, frames);
-    }
-    if (!resampled && !work.cancelled()) {
-        showWarning(messages::outOfMemoryForSamples, messages::memoryError);
-        return false;
-    }
-    if (resampled) {
-        header.byteRate = header.blockAlign * newRate;
-        document.dataBytes = static_cast<std::int32_t>(resampledBytes);
-        header.sampleRate = newRate;
-        const WorkPart layout(resampleShare, 1.0);
-        changeLayout(doc, fromCode, toCode);
-    }
-    if (work.cancelled()) {
-        original.putBack(doc);
-        return false;
-    }
-    return true;
+    return convertDocument(doc, newRate, fromCode, toCode);
 }
 
 bool convertToListedFormat(int formatIndex) {

@@ -10,6 +10,13 @@
 
 namespace tessarune {
 
+// A conversion whose source and result together reach this many bytes works in a block of its
+// own, so that Cancel only drops that block. A smaller one ends well within half a second on
+// any machine, so nobody could cancel it: it runs in place, without the cost of a new block.
+inline constexpr std::int64_t startupCancellableConversionBytes = std::int64_t{256} << 20;
+extern std::int64_t cancellableConversionBytes;
+void resetFormatConversion();
+
 // Converts document doc from its layout fromCode to toCode, keeping the rate: bit depth first,
 // then channels, as the MixOptions say. The selection keeps its byte offsets, rounded down to
 // the new frame size. False, with nothing changed, when the document is only partly in memory

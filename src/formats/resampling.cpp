@@ -71,10 +71,11 @@ struct MultipliedPositions {
 constexpr std::int64_t pieceFrames = std::int64_t{1} << 16;
 
 // Lowering the rate: target frame i copies source frame floor(p) >= i, which nothing has
-// overwritten yet, so the run can be thinned in place from the front. False when the work
-// was cancelled, the run part thinned.
+// overwritten yet, so the run can be thinned in place from the front (target and source the
+// same), or into another block. False when the work was cancelled, the target part written.
 template <std::ptrdiff_t frameSize, class Positions>
-bool thin(std::uint8_t* run, std::int64_t n, std::int64_t m, Positions positions) {
+bool thin(std::uint8_t* target, const std::uint8_t* source, std::int64_t n, std::int64_t m,
+          Positions positions) {
     const auto end = static_cast<double>(n);
     WorkMeter meter(m);
     for (std::int64_t i = 0; i < m;) {
@@ -86,23 +87,36 @@ bool thin(std::uint8_t* run, std::int64_t n, std::int64_t m, Positions positions
                 break;
             }
             const auto k = static_cast<std::int64_t>(p);
-            std::memmove(run + i * frameSize, run + k * frameSize, frameSize);
+            std::memmove(target + i * frameSize, source + k * frameSize, frameSize);
             positions.advance();
         }
         if (!meter.advance(pieceFrames)) {
             return false;
         }
     }
-    std::memmove(run + (m - 1) * frameSize, run + (n - 1) * frameSize, frameSize);
+    std::memmove(target + (m - 1) * frameSize, source + (n - 1) * frameSize, frameSize);
     return true;
 }
 
 template <std::ptrdiff_t frameSize>
-bool thinFrames(std::uint8_t* run, std::int64_t n, std::int64_t m, double step) {
+bool thinFrames(std::uint8_t* target, const std::uint8_t* source, std::int64_t n, std::int64_t m,
+                double step) {
     if (positionsAreExact(step, m)) {
-        return thin<frameSize>(run, n, m, MultipliedPositions{step});
+        return thin<frameSize>(target, source, n, m, MultipliedPositions{step});
     }
-    return thin<frameSize>(run, n, m, AddedPositions{step});
+    return thin<frameSize>(target, source, n, m, AddedPositions{step});
+}
+
+bool thinLayout(std::uint8_t* target, const std::uint8_t* source, std::int64_t n, std::int64_t m,
+                double step, FormatCode layout) {
+    switch (frameBytes(layout)) {
+        case 1:
+            return thinFrames<1>(target, source, n, m, step);
+        case 2:
+            return thinFrames<2>(target, source, n, m, step);
+        default:
+            return thinFrames<4>(target, source, n, m, step);
+    }
 }
 
 // Where source frame j lies while the run is raised: at base + (j - first) frames.
@@ -412,14 +426,7 @@ bool resample(std::uint8_t* buffer, const WavHeader& header, std::uint32_t newRa
     std::uint8_t* run = buffer + std::int64_t{startFrame} * frameBytes(layout);
     const double step = static_cast<double>(rate) / static_cast<double>(newRate);
     if (rate > newRate) {
-        switch (frameBytes(layout)) {
-            case 1:
-                return !thinFrames<1>(run, n, m, step);
-            case 2:
-                return !thinFrames<2>(run, n, m, step);
-            default:
-                return !thinFrames<4>(run, n, m, step);
-        }
+        return !thinLayout(run, run, n, m, step, layout);
     }
     switch (layout) {
         case mono8:
@@ -431,6 +438,20 @@ bool resample(std::uint8_t* buffer, const WavHeader& header, std::uint32_t newRa
         default:
             return raiseLayout<stereo16>(run, n, m, step);
     }
+}
+
+bool resampleInto(std::uint8_t* target, const std::uint8_t* source, const WavHeader& header,
+                  std::uint32_t newRate, std::int32_t frames) {
+    const std::uint32_t rate = header.sampleRate;
+    const FormatCode layout = formatCodeOf(header.channels, header.bitsPerSample);
+    const std::int64_t m =
+        frames > 0 && rate != 0 && newRate != 0 ? scaleFloor(frames, rate, newRate) : 0;
+    if (rate > newRate && m > 0) {
+        return !thinLayout(target, source, frames, m, static_cast<double>(rate) / newRate, layout);
+    }
+    // Raising works in place from the frames at the start of the region.
+    std::memcpy(target, source, static_cast<std::size_t>(std::max(frames, 0)) * frameBytes(layout));
+    return resample(target, header, newRate, 0, frames);
 }
 
 }  // namespace tessarune

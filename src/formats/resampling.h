@@ -31,4 +31,9 @@ int interpolate(int s0, int s1, int s2, int s3, double fraction);
 bool resample(std::uint8_t* buffer, const WavHeader& header, std::uint32_t newRate,
               std::int32_t startFrame, std::int32_t frames);
 
+// The same from the `frames` frames at source into target, which holds the result; the
+// source stays as it was. Equal rates copy the frames.
+bool resampleInto(std::uint8_t* target, const std::uint8_t* source, const WavHeader& header,
+                  std::uint32_t newRate, std::int32_t frames);
+
 }  // namespace tessarune

@@ -108,6 +108,10 @@ bool workCancelled() { return running.cancelled; }
 
 bool workIsShowable() { return running.showable; }
 
+bool workCanBeCancelled() {
+    return running.display != nullptr && running.display->offersCancel();
+}
+
 WorkMeter::WorkMeter(std::int64_t total, std::int64_t interval)
     : total_(std::max<std::int64_t>(total, 1)), interval_(std::max<std::int64_t>(interval, 1)) {
     if (running.showable) {

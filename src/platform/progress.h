@@ -21,6 +21,8 @@ public:
     // user asked to cancel.
     [[nodiscard]] virtual bool update(double fraction) = 0;
     virtual void close() = 0;
+    // Whether the user can press Cancel here; where nobody can, nothing is kept for it.
+    virtual bool offersCancel() const { return true; }
 };
 
 // What the window waits before it shows work; the terminal waits longer.
@@ -69,6 +71,9 @@ private:
 [[nodiscard]] bool workCancelled();
 // Whether work runs that a display can show.
 [[nodiscard]] bool workIsShowable();
+// Whether work begun now could be cancelled by the user: a copy kept only for Cancel is
+// wasted otherwise.
+[[nodiscard]] bool workCanBeCancelled();
 
 // A routine's steps, counted in its own units (frames, bytes) out of total: it asks
 // workGoesOn only every `interval` units, so that a step costs one comparison, and never

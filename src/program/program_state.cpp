@@ -6,6 +6,7 @@
 #include "document/transfer_buffer.h"
 #include "editing/clipboard.h"
 #include "editing/edit_operation.h"
+#include "editing/format_conversion.h"
 #include "editing/undo_journal.h"
 #include "effects/change_frequency.h"
 #include "effects/echo.h"
@@ -33,6 +34,7 @@ void resetProgramState() {
     allocateTransferBuffer();
     resetMixing();
     resetResampling();
+    resetFormatConversion();
     resetVolumeAndFadeParams();
     resetBaselineParams();
     resetEchoParams();

@@ -334,17 +334,28 @@ TEST_F(EditOperations, AnEffectShownWhileItRunsGivesTheSameBytes) {
     }
 }
 
-// An edit too large for the journal runs on a copy of its range kept for Cancel alone.
-TEST_F(EditOperations, AnEditBeyondUndoIsPutBackWhenCancelledAndRunsOnWithoutTheMemory) {
-    for (const bool memoryForTheCopy : {true, false}) {
-        SCOPED_TRACE(memoryForTheCopy ? "with memory for the copy" : "without");
+// An edit too large for the journal runs on a copy of its range kept for Cancel alone; where
+// nobody can cancel, or without the memory for the copy, it runs to its end.
+TEST_F(EditOperations, AnEditBeyondUndoIsPutBackWhenCancelledAndRunsOnWithoutACopy) {
+    const struct {
+        const char* name;
+        bool cancelOffered;
+        bool memoryForTheCopy;
+    } cases[] = {
+        {"with memory for the copy", true, true},
+        {"without", true, false},
+        {"where nobody can cancel", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         resetProgramState();
         platform.progress.clear();
         platform.clockStepMs = 0;
+        platform.cancelOffered = c.cancelOffered;
         openWav("long.wav", 2, 16, 44100, longStereoSound(200000));
         const Bytes before = samplesOf(current());
         undoJournal.byteBudget = 1000;
-        if (!memoryForTheCopy) {
+        if (!c.memoryForTheCopy) {
             setSampleAllocationLimit(100);
         }
         platform.clockStepMs = 1000;
@@ -353,13 +364,14 @@ TEST_F(EditOperations, AnEditBeyondUndoIsPutBackWhenCancelledAndRunsOnWithoutThe
         selectFrames(0, 200000);
         EXPECT_EQ(runEffect(documentTable.currentIndex, opEcho, params, params),
                   EditOutcome::tooLargeToUndo);
+        const bool putBack = c.cancelOffered && c.memoryForTheCopy;
         EXPECT_EQ(executeOperation(BeyondUndo::allow),
-                  memoryForTheCopy ? EditOutcome::cancelled : EditOutcome::done);
+                  putBack ? EditOutcome::cancelled : EditOutcome::done);
         setSampleAllocationLimit(-1);
-        EXPECT_EQ(samplesOf(current()) == before, memoryForTheCopy);
-        EXPECT_EQ(current().modified, !memoryForTheCopy);
+        EXPECT_EQ(samplesOf(current()) == before, putBack);
+        EXPECT_EQ(current().modified, !putBack);
         ASSERT_EQ(platform.progress.size(), 1u);
-        EXPECT_EQ(platform.progress[0].cancellable, memoryForTheCopy);
+        EXPECT_EQ(platform.progress[0].cancellable, putBack);
     }
 }
 

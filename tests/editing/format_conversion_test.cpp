@@ -507,6 +507,7 @@ TEST_F(FormatConversion, ACancelledConversionLeavesTheDocumentAndItsHistoryAsThe
         for (int cancelAt = 0; cancelAt == 0 || cancelAt <= updates; ++cancelAt) {
             SCOPED_TRACE(std::string(c.name) + ", cancelled at update " + std::to_string(cancelAt));
             resetProgramState();
+            cancellableConversionBytes = 0;
             platform.progress.clear();
             platform.messages.clear();
             platform.clockStepMs = 0;
@@ -537,6 +538,61 @@ TEST_F(FormatConversion, ACancelledConversionLeavesTheDocumentAndItsHistoryAsThe
             EXPECT_EQ(undoJournal.entryCount, 1);
             EXPECT_FALSE(current().modified);
             EXPECT_TRUE(platform.messages.empty());
+        }
+    }
+}
+
+// A long conversion works into a block of its own, which Cancel drops. A short one runs in
+// place, and so does one that ends no larger than it began when that block cannot be had: the
+// same bytes, shown without Cancel.
+TEST_F(FormatConversion, AShortConversionOrOneWithoutABlockOfItsOwnRunsInPlaceWithoutCancel) {
+    struct Case {
+        const char* name;
+        std::uint16_t channels;
+        std::uint16_t bits;
+        std::uint32_t newRate;
+        FormatCode to;
+    };
+    const Case cases[] = {
+        {"a lower rate, narrowed and combined", 2, 16, 22050, mono8},
+        {"narrowed", 2, 16, 44100, stereo8},
+        {"combined", 2, 16, 44100, mono16},
+    };
+    enum class Run { apart, brief, withoutTheMemory };
+    constexpr std::size_t frames = 150000;
+    for (const Case& c : cases) {
+        Bytes apart;
+        for (const Run run : {Run::apart, Run::brief, Run::withoutTheMemory}) {
+            SCOPED_TRACE(std::string(c.name) + (run == Run::apart   ? ", apart"
+                                                : run == Run::brief ? ", brief"
+                                                                    : ", without the memory"));
+            resetProgramState();
+            if (run != Run::brief) {
+                cancellableConversionBytes = 0;
+            }
+            platform.progress.clear();
+            platform.clockStepMs = 0;
+            openWav("long.wav", c.channels, c.bits, 44100,
+                    varied(frames * c.channels * c.bits / 8));
+            if (run == Run::withoutTheMemory) {
+                setSampleAllocationLimit(current().dataBytes / 4 - 1);
+            }
+            platform.clockStepMs = 1000;
+            platform.cancelAtUpdate = 1;
+            EXPECT_EQ(convertFormat(doc(), 44100, layout(), c.newRate, c.to), run != Run::apart);
+            setSampleAllocationLimit(-1);
+            ASSERT_EQ(platform.progress.size(), 1u);
+            EXPECT_EQ(platform.progress[0].cancellable, run == Run::apart);
+            if (run == Run::apart) {
+                // Cancelled; the bytes to compare come from a run to its end.
+                platform.cancelAtUpdate = 0;
+                platform.progress.clear();
+                ASSERT_TRUE(convertFormat(doc(), 44100, layout(), c.newRate, c.to));
+                apart = samplesOf(current());
+            } else {
+                EXPECT_EQ(samplesOf(current()), apart);
+                EXPECT_EQ(layout(), c.to);
+            }
         }
     }
 }

@@ -200,6 +200,7 @@ public:
     void open(std::string_view name, bool cancellable) override;
     bool update(double fraction) override;
     void close() override;
+    bool offersCancel() const override { return cancelOffered; }
 
     std::vector<ShownMessage> messages;
     std::deque<Answer> answers;
@@ -246,6 +247,8 @@ public:
     std::int64_t clockStepMs = 0;
     // The update (counted from 1) at which the user presses Cancel; 0: never.
     int cancelAtUpdate = 0;
+    // False: a front end without a Cancel button, as the terminal is.
+    bool cancelOffered = true;
     struct ShownProgress {
         std::string name;
         bool cancellable = false;
