@@ -205,16 +205,26 @@ EditOutcome cropToSelection(int doc) {
 
 EditOutcome runEffect(int doc, std::int8_t opcode, const ParameterBlock& first,
                       const ParameterBlock& second) {
+    AudioDocument& document = documentAt(doc);
+    const std::int32_t cursorStart = document.selStart;
+    const std::int32_t cursorEnd = document.selEnd;
+    const std::int32_t cursorLength = document.selLength;
     if (!selectWholeWhenNothingSelected(doc)) {
         return EditOutcome::nothingToDo;
     }
-    const AudioDocument& document = documentAt(doc);
     const std::int32_t ba = headerAt(doc).blockAlign;
     initOperation(opcode, doc, document.selStart / ba, document.selLength / ba, doc,
                   document.selStart / ba, document.selLength / ba);
     pendingOperation.params = first;
     pendingOperation.params2 = second;
-    return executeOperation();
+    const EditOutcome outcome = executeOperation();
+    // A cancelled effect leaves the selection too as it was.
+    if (outcome == EditOutcome::cancelled) {
+        document.selStart = cursorStart;
+        document.selEnd = cursorEnd;
+        document.selLength = cursorLength;
+    }
+    return outcome;
 }
 
 // A quick effect has no settings.

@@ -126,16 +126,16 @@ class Steps {
         const auto share = [&done, steps] {
             const double from = steps == 0 ? 0.0 : static_cast<double>(done) / steps;
             ++done;
-            return WorkPart(from, steps == 0 ? 1.0 : static_cast<double>(done) / steps);
+            return WorkShare(from, steps == 0 ? 1.0 : static_cast<double>(done) / steps);
         };
         if (rateChanges) {
-            const WorkPart part = share();
+            const WorkShare part = share();
             if (!changeRate(newRate)) {
                 return false;
             }
         }
         if (bitsChange) {
-            const WorkPart part = share();
+            const WorkShare part = share();
             WavHeader target = header_;
             target.bitsPerSample = isWide(toCode) ? 16 : 8;
             target.blockAlign = static_cast<std::uint16_t>(isWide(toCode) ? header_.blockAlign * 2
@@ -143,7 +143,7 @@ class Steps {
             changeLayoutTo(target);
         }
         if (channelsChange && !workCancelled()) {
-            const WorkPart part = share();
+            const WorkShare part = share();
             WavHeader target = header_;
             target.channels = isStereo(toCode) ? 2 : 1;
             target.blockAlign = static_cast<std::uint16_t>(

@@ -69,11 +69,11 @@ void forBothChannels(const EditOperation& operation, Each each) {
         return;
     }
     {
-        const WorkPart first(0.0, 0.5);
+        const WorkShare first(0.0, 0.5);
         each(0);
     }
     if (!workCancelled()) {
-        const WorkPart second(0.5, 1.0);
+        const WorkShare second(0.5, 1.0);
         each(1);
     }
 }

@@ -23,8 +23,8 @@ struct RunningWork {
     std::string name;
     std::int64_t startedMs = 0;
     std::int64_t lastUpdateMs = 0;
-    double partFrom = 0.0;
-    double partWidth = 1.0;
+    double shareFrom = 0.0;
+    double shareWidth = 1.0;
 };
 
 RunningWork running;
@@ -48,8 +48,8 @@ LongWork::LongWork(std::string_view name, Cancelling cancelling) {
     running.cancelled = false;
     running.name = name;
     running.startedMs = running.showable ? running.display->milliseconds() : 0;
-    running.partFrom = 0.0;
-    running.partWidth = 1.0;
+    running.shareFrom = 0.0;
+    running.shareWidth = 1.0;
 }
 
 LongWork::~LongWork() {
@@ -66,15 +66,15 @@ LongWork::~LongWork() {
 
 bool LongWork::cancelled() const { return running.cancelled; }
 
-WorkPart::WorkPart(double from, double to)
-    : enclosingFrom_(running.partFrom), enclosingWidth_(running.partWidth) {
-    running.partFrom = enclosingFrom_ + enclosingWidth_ * from;
-    running.partWidth = enclosingWidth_ * (to - from);
+WorkShare::WorkShare(double from, double to)
+    : enclosingFrom_(running.shareFrom), enclosingWidth_(running.shareWidth) {
+    running.shareFrom = enclosingFrom_ + enclosingWidth_ * from;
+    running.shareWidth = enclosingWidth_ * (to - from);
 }
 
-WorkPart::~WorkPart() {
-    running.partFrom = enclosingFrom_;
-    running.partWidth = enclosingWidth_;
+WorkShare::~WorkShare() {
+    running.shareFrom = enclosingFrom_;
+    running.shareWidth = enclosingWidth_;
 }
 
 bool workGoesOn(double fraction) {
@@ -98,7 +98,7 @@ bool workGoesOn(double fraction) {
     work.lastUpdateMs = now;
     // Written so that a NaN counts as nothing done.
     const double done = fraction > 0.0 ? std::min(fraction, 1.0) : 0.0;
-    if (!work.display->update(work.partFrom + work.partWidth * done) && work.cancellable) {
+    if (!work.display->update(work.shareFrom + work.shareWidth * done) && work.cancellable) {
         work.cancelled = true;
     }
     return !work.cancelled;

@@ -50,21 +50,21 @@ public:
     [[nodiscard]] bool cancelled() const;
 };
 
-// The share [from, to) of the enclosing part's bar that the steps inside it report on, such
+// The share [from, to) of the enclosing share's bar that the steps inside it report on, such
 // as one channel of two.
-class WorkPart {
+class WorkShare {
 public:
-    WorkPart(double from, double to);
-    ~WorkPart();
-    WorkPart(const WorkPart&) = delete;
-    WorkPart& operator=(const WorkPart&) = delete;
+    WorkShare(double from, double to);
+    ~WorkShare();
+    WorkShare(const WorkShare&) = delete;
+    WorkShare& operator=(const WorkShare&) = delete;
 
 private:
     double enclosingFrom_;
     double enclosingWidth_;
 };
 
-// A step of the running work, `fraction` (0 to 1) of the innermost part done; false when the
+// A step of the running work, `fraction` (0 to 1) of the innermost share done; false when the
 // work is to stop. True when no work runs.
 [[nodiscard]] bool workGoesOn(double fraction);
 // Whether the running work was cancelled; false when none runs.

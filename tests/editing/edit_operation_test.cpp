@@ -282,13 +282,16 @@ TEST_F(EditOperations, ACancelledEffectLeavesTheDocumentItsJournalAndItsStateAsT
 
             platform.clockStepMs = 1000;
             platform.cancelAtUpdate = cancelAt;
-            selectFrames(0, effect.frames);
+            // A cursor: the effect works on the whole document.
+            selectFrames(7, 0);
             const EditOutcome outcome =
                 runEffect(documentTable.currentIndex, effect.opcode, effect.params, effect.params);
             EXPECT_EQ(outcome, EditOutcome::cancelled);
             EXPECT_TRUE(reportEdit(outcome));
             EXPECT_EQ(samplesOf(current()), before);
             EXPECT_EQ(current().frameCount, effect.frames);
+            EXPECT_EQ(current().selStart, 7 * 4);
+            EXPECT_EQ(current().selLength, 0);
             EXPECT_EQ(undoJournal.entryCount, journalBefore);
             EXPECT_EQ(undoJournal.bytesHeld, heldBefore);
             EXPECT_TRUE(canRedo(documentTable.currentIndex));

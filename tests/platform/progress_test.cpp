@@ -92,21 +92,21 @@ TEST_F(Progress, WorkThatCannotBePutBackOffersNoCancel) {
     EXPECT_FALSE(platform.progress[0].cancellable);
 }
 
-TEST_F(Progress, PartsShareTheBarAndInnerWorkIsPartOfTheOuter) {
+TEST_F(Progress, SharesSplitTheBarAndInnerWorkBelongsToTheOuter) {
     platform.clockStepMs = 1000;
     {
         const LongWork outer("Convert Format");
         {
-            const WorkPart first(0.0, 0.5);
+            const WorkShare first(0.0, 0.5);
             EXPECT_TRUE(workGoesOn(0.5));
-            const WorkPart inner(0.5, 1.0);
+            const WorkShare inner(0.5, 1.0);
             EXPECT_TRUE(workGoesOn(0.5));
         }
         const LongWork inner("Saving");
-        const WorkPart second(0.5, 1.0);
+        const WorkShare second(0.5, 1.0);
         EXPECT_TRUE(workGoesOn(0.5));
-        EXPECT_TRUE(workGoesOn(7.0));   // beyond the end: the part's end
-        EXPECT_TRUE(workGoesOn(-1.0));  // before the start: the part's start
+        EXPECT_TRUE(workGoesOn(7.0));   // beyond the end: the share's end
+        EXPECT_TRUE(workGoesOn(-1.0));  // before the start: the share's start
     }
     ASSERT_EQ(platform.progress.size(), 1u);
     EXPECT_EQ(platform.progress[0].name, "Convert Format");
