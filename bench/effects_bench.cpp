@@ -1,9 +1,12 @@
 // Every effect on a ten-minute 44.1 kHz 16-bit stereo range, through the effect
-// dispatcher, beside memcpy over the same bytes.
+// dispatcher, beside memcpy over the same bytes. Each runs as the editor's long work does,
+// its steps asking a display that reads the clock but never shows.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "effects/volume_baseline.h"
 #include "effects/volume_params.h"
 #include "formats/little_endian.h"
+#include "platform/progress.h"
 #include "program/document_lifecycle.h"
 #include "program/program_state.h"
 
@@ -30,6 +34,28 @@ constexpr std::int32_t documentBytes = 105'840'000;  // 600 s
 constexpr std::int32_t documentFrames = documentBytes / 4;
 
 
+// The window's display but for its dialog: the steps read the clock, nothing is shown.
+class UnshownDisplay final : public ProgressDisplay {
+public:
+    std::int64_t milliseconds() override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    void open(std::string_view, bool) override {}
+    bool update(double) override { return true; }
+    void close() override {}
+};
+
+// The document's block as it was made, whatever a conversion left in its place.
+void restoreLongDocument(const std::vector<std::uint8_t>& samples) {
+    AudioDocument& document = *documentTable.currentDocument;
+    if (document.samples.capacity() < documentBytes) {
+        (void)document.samples.allocate(documentBytes);
+    }
+    std::memcpy(document.samples.data(), samples.data(), documentBytes);
+}
+
 std::vector<std::uint8_t>& originalSamples() {
     static std::vector<std::uint8_t> samples;
     return samples;
@@ -40,12 +66,13 @@ std::vector<std::uint8_t>& originalSamples() {
 void makeLongDocument() {
     static bool made = false;
     if (made) {
-        std::memcpy(documentTable.currentDocument->samples.data(), originalSamples().data(),
-                    documentBytes);
+        restoreLongDocument(originalSamples());
         return;
     }
     made = true;
     installTerminalPlatform();
+    static UnshownDisplay display;
+    installProgressDisplay(&display, std::numeric_limits<std::int64_t>::max());
     resetProgramState();
     newDocument(11);
     AudioDocument& document = *documentTable.currentDocument;
@@ -87,6 +114,7 @@ void runEffectBenchmark(benchmark::State& state, std::int8_t opcode,
         std::memcpy(documentTable.currentDocument->samples.data(), originalSamples().data(),
                     documentBytes);
         state.ResumeTiming();
+        const LongWork work("Effect");
         applyEffect(operation);
         benchmark::DoNotOptimize(documentTable.currentDocument->samples.data());
     }
@@ -135,6 +163,7 @@ void BM_VibrateTenSecondsWithItself(benchmark::State& state) {
     operation.count = 441'000;
     operation.count2 = operation.count;
     for (auto _ : state) {
+        const LongWork work("Vibrate");
         applyEffect(operation);
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t{operation.count} * 4);
@@ -149,7 +178,7 @@ void BM_ConvertFormat(benchmark::State& state) {
     const WavHeader header = *documentTable.currentHeader;
     for (auto _ : state) {
         state.PauseTiming();
-        std::memcpy(document.samples.data(), original.data(), documentBytes);
+        restoreLongDocument(original);
         document.dataBytes = documentBytes;
         *documentTable.currentHeader = header;
         document.blockAlign = header.blockAlign;
@@ -158,7 +187,7 @@ void BM_ConvertFormat(benchmark::State& state) {
         convertFormat(documentTable.currentIndex, 44100, stereo16, 22050, mono8);
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t{documentBytes});
-    std::memcpy(document.samples.data(), original.data(), documentBytes);
+    restoreLongDocument(original);
     document.dataBytes = documentBytes;
     *documentTable.currentHeader = header;
     document.blockAlign = header.blockAlign;

@@ -117,6 +117,8 @@ int runCli(int argc, char** argv) {
     app.require_subcommand(1);
     EngineSettings settings;
     addEngineOptions(app, settings);
+    bool quiet = false;
+    app.add_flag("--quiet", quiet, "no progress line on stderr for long work");
 
     std::vector<std::string> infoPaths;
     CLI::App* info = app.add_subcommand(
@@ -241,6 +243,7 @@ int runCli(int argc, char** argv) {
     }
 
     TerminalMessageBoxes& messages = installTerminalPlatform();
+    installTerminalProgress(quiet);
     resetProgramState();
     settings.apply();
     if (info->parsed()) {

@@ -1,5 +1,9 @@
 #include "cli/terminal_platform.h"
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
 #include <iostream>
 
 namespace tessarune {
@@ -20,6 +24,38 @@ void TerminalMessageBoxes::warn(std::string_view text, std::string_view caption)
 Answer TerminalMessageBoxes::ask(std::string_view text, std::string_view caption) {
     print(text, caption, " (cancelled)");
     return Answer::cancel;
+}
+
+std::int64_t TerminalProgress::milliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void TerminalProgress::open(std::string_view name, bool) {
+    name_ = name;
+    shownPercent_ = -1;
+}
+
+bool TerminalProgress::update(double fraction) {
+    const int percent = static_cast<int>(std::floor(fraction * 100.0));
+    if (percent != shownPercent_) {
+        shownPercent_ = percent;
+        out_ << '\r' << name_ << ": " << percent << '%' << std::flush;
+    }
+    return true;
+}
+
+// Back to the line's start, the line erased, for what is printed next.
+void TerminalProgress::close() { out_ << "\r\033[K" << std::flush; }
+
+void installTerminalProgress(bool quiet) {
+    static TerminalProgress progress(std::cerr);
+    if (!quiet && ::isatty(STDERR_FILENO) == 1) {
+        installProgressDisplay(&progress, terminalProgressDelayMs);
+    } else {
+        installProgressDisplay(nullptr);
+    }
 }
 
 TerminalMessageBoxes& installTerminalPlatform() {

@@ -1,6 +1,8 @@
 // The platform services for a terminal: messages go to stderr, there is no window.
 #pragma once
 
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -8,6 +10,7 @@
 #include "platform/controls.h"
 #include "platform/main_window.h"
 #include "platform/message_boxes.h"
+#include "platform/progress.h"
 
 namespace tessarune {
 
@@ -84,7 +87,29 @@ public:
     ScrollSettings scrollSettings(ControlId) override { return {}; }
 };
 
+// Work that runs over a second, shown as one line ("Vibrate: 42%") rewritten in place and
+// cleared when the work ends. Nobody answers a batch run: Ctrl+C ends it, and the save in
+// progress leaves no temporary file.
+class TerminalProgress final : public ProgressDisplay {
+public:
+    explicit TerminalProgress(std::ostream& out) : out_(out) {}
+    std::int64_t milliseconds() override;
+    void open(std::string_view name, bool cancellable) override;
+    bool update(double fraction) override;
+    void close() override;
+    bool offersCancel() const override { return false; }
+
+private:
+    std::ostream& out_;
+    std::string name_;
+    int shownPercent_ = -1;
+};
+
+inline constexpr std::int64_t terminalProgressDelayMs = 1000;
+
 // Installs the services for the life of the process and returns the message boxes.
 TerminalMessageBoxes& installTerminalPlatform();
+// Shows long work on stderr when stderr is a terminal and the run is not quiet.
+void installTerminalProgress(bool quiet);
 
 }  // namespace tessarune

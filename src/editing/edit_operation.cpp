@@ -15,6 +15,7 @@
 #include "formats/mixing.h"
 #include "formats/resampling.h"
 #include "formats/sample_conversion.h"
+#include "platform/progress.h"
 
 namespace tessarune {
 
@@ -156,6 +157,18 @@ bool saveMarkers(EditOperation& operation, const FrameChanges& changes) {
     return true;
 }
 
+std::string_view titleOf(std::int8_t opcode) {
+    const EffectRow* row = effectOfOpcode(opcode);
+    return row != nullptr ? row->title : "Edit";
+}
+
+// A cancelled effect leaves its range part done; the saved bytes are the range as it was.
+void putBackFirstRange(const EditOperation& operation, std::int32_t blockAlign) {
+    std::memcpy(
+        documentAt(operation.doc).samples.data() + std::int64_t{operation.start} * blockAlign,
+        operation.savedData.data(), static_cast<std::size_t>(operation.count) * blockAlign);
+}
+
 bool isExecutable(std::int8_t opcode) {
     if (isEffect(opcode)) {
         return true;
@@ -212,16 +225,26 @@ EditOutcome cropToSelection(int doc) {
 
 EditOutcome runEffect(int doc, std::int8_t opcode, const ParameterBlock& first,
                       const ParameterBlock& second) {
+    AudioDocument& document = documentAt(doc);
+    const std::int32_t cursorStart = document.selStart;
+    const std::int32_t cursorEnd = document.selEnd;
+    const std::int32_t cursorLength = document.selLength;
     if (!selectWholeWhenNothingSelected(doc)) {
         return EditOutcome::nothingToDo;
     }
-    const AudioDocument& document = documentAt(doc);
     const std::int32_t ba = headerAt(doc).blockAlign;
     initOperation(opcode, doc, document.selStart / ba, document.selLength / ba, doc,
                   document.selStart / ba, document.selLength / ba);
     pendingOperation.params = first;
     pendingOperation.params2 = second;
-    return executeOperation();
+    const EditOutcome outcome = executeOperation();
+    // A cancelled effect leaves the selection too as it was.
+    if (outcome == EditOutcome::cancelled) {
+        document.selStart = cursorStart;
+        document.selEnd = cursorEnd;
+        document.selLength = cursorLength;
+    }
+    return outcome;
 }
 
 // A quick effect has no settings.
@@ -383,14 +406,30 @@ EditOutcome executeOperation(BeyondUndo beyondUndo) {
         operation.savedData.release();
         return EditOutcome::outOfMemory;
     }
+    // Beyond the budget the range is copied only so that Cancel can put it back; where nobody
+    // can cancel, or without the memory for that, the edit runs to its end.
+    if (beyondBudget && reportsSteps(operation.opcode) && workCanBeCancelled() &&
+        !saveFirstRange(operation, ba)) {
+        operation.savedData.release();
+    }
+    const bool savedWhole = operation.count > 0 && operation.savedData.hasBuffer();
 
+    const LongWork work(titleOf(operation.opcode),
+                        savedWhole ? Cancelling::offered : Cancelling::impossible);
     if (!perform(operation)) {
         operation.savedData.release();
         operation.savedMarkers.reset();
-        return EditOutcome::outOfMemory;
+        return work.cancelled() ? EditOutcome::cancelled : EditOutcome::outOfMemory;
+    }
+    if (work.cancelled()) {
+        putBackFirstRange(operation, ba);
+        operation.savedData.release();
+        operation.savedMarkers.reset();
+        return EditOutcome::cancelled;
     }
     applyFrameChanges(documentAt(operation.doc).markers, changes);
     if (beyondBudget) {
+        operation.savedData.release();
         clearJournal();
         const std::uint64_t revisionBefore = documentAt(operation.doc).revision;
         markChanged(documentAt(operation.doc));

@@ -24,6 +24,7 @@ enum class EditOutcome {
     outOfMemory,   // no memory for the saved bytes, the growth or the clipboard's conversion
     tooLargeToUndo,  // its saved bytes alone pass the journal's budget; not done unless allowed
     resultTooLarge,  // the document would pass 2 GB of samples
+    cancelled,     // the user cancelled it while it ran; the document is as it was
 };
 
 // Whether an edit that could not be undone may be done all the same.
@@ -42,6 +43,8 @@ EditOutcome pasteMixClipboard(int doc);
 // Executes pendingOperation. An edit that cannot be done in full (no memory for its saved
 // bytes or its growth, or a document only partly in memory) is refused and changes nothing;
 // so is one too large to undo, unless allowed, and then pendingOperation can be executed again.
+// It runs as long work named after its effect: a cancelled one is put back from its saved
+// bytes and leaves the document, its journal and its modified state as they were.
 EditOutcome executeOperation(BeyondUndo beyondUndo = BeyondUndo::refuse);
 
 void resetPendingOperation();

@@ -1,6 +1,7 @@
 #include "editing/format_conversion.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "document/document_table.h"
@@ -13,8 +14,15 @@
 #include "formats/resampling.h"
 #include "formats/sample_conversion.h"
 #include "platform/message_boxes.h"
+#include "platform/progress.h"
 
 namespace tessarune {
+
+std::int64_t cancellableConversionBytes = startupCancellableConversionBytes;
+
+void resetFormatConversion() {
+    cancellableConversionBytes = startupCancellableConversionBytes;
+}
 
 namespace {
 
@@ -71,6 +79,8 @@ bool holds(int doc, std::int64_t bytes) {
     return false;
 }
 
+constexpr std::string_view conversionTitle = "Convert Format";
+
 void changeBitDepth(std::uint8_t* samples, WavHeader& header, std::int32_t frames,
                     FormatCode fromCode, FormatCode toCode) {
     if (!isWide(fromCode) && isWide(toCode)) {
@@ -82,23 +92,6 @@ void changeBitDepth(std::uint8_t* samples, WavHeader& header, std::int32_t frame
         header.blockAlign = static_cast<std::uint16_t>(header.blockAlign / 2);
         header.bitsPerSample = 8;
     }
-}
-
-void changeChannels(std::uint8_t* samples, WavHeader& header, std::int32_t frames,
-                    FormatCode fromCode, FormatCode toCode) {
-    if (isStereo(fromCode) == isStereo(toCode)) {
-        return;
-    }
-    WavHeader target = header;
-    if (isStereo(toCode)) {
-        target.blockAlign = static_cast<std::uint16_t>(header.blockAlign * 2);
-        target.channels = 2;
-    } else {
-        target.blockAlign = static_cast<std::uint16_t>(header.blockAlign / 2);
-        target.channels = 1;
-    }
-    convertChannels(samples, header, target, 0, frames);
-    header = target;
 }
 
 // The view and the selection in frames, so that they stay at the same time of the sound
@@ -140,19 +133,149 @@ void placePositions(int doc, const FramePositions& before) {
     document.viewStart = place(before.viewStart);
 }
 
-// The layout step of both conversions, once the block holds layoutPeakBytes.
-void changeLayout(int doc, FormatCode fromCode, FormatCode toCode) {
+
+// The steps of a conversion, from source into target on a header of their own: the rate, then
+// the bit depth, then the channels, each that changes anything with its share of the work.
+// Target and source are one block when the conversion runs in place; another target holds
+// the result only, and the first step reads the source from where it is. False when the
+// resampler had no memory or the work was cancelled; the frames are then left part done.
+class Steps {
+  public:
+    Steps(std::uint8_t* target, const std::uint8_t* source, const WavHeader& header,
+          std::int32_t frames)
+        : target_(target), from_(source), header_(header), frames_(frames) {}
+
+    bool run(std::uint32_t newRate, FormatCode fromCode, FormatCode toCode) {
+        const bool rateChanges = newRate != header_.sampleRate;
+        const bool bitsChange = isWide(fromCode) != isWide(toCode);
+        const bool channelsChange = isStereo(fromCode) != isStereo(toCode);
+        const int steps = int{rateChanges} + int{bitsChange} + int{channelsChange};
+        int done = 0;
+        const auto share = [&done, steps] {
+            const double from = steps == 0 ? 0.0 : static_cast<double>(done) / steps;
+            ++done;
+            return WorkShare(from, steps == 0 ? 1.0 : static_cast<double>(done) / steps);
+        };
+        if (rateChanges) {
+            const WorkShare part = share();
+            if (!changeRate(newRate)) {
+                return false;
+            }
+        }
+        if (bitsChange) {
+            const WorkShare part = share();
+            WavHeader target = header_;
+            target.bitsPerSample = isWide(toCode) ? 16 : 8;
+            target.blockAlign = static_cast<std::uint16_t>(isWide(toCode) ? header_.blockAlign * 2
+                                                                          : header_.blockAlign / 2);
+            changeLayoutTo(target);
+        }
+        if (channelsChange && !workCancelled()) {
+            const WorkShare part = share();
+            WavHeader target = header_;
+            target.channels = isStereo(toCode) ? 2 : 1;
+            target.blockAlign = static_cast<std::uint16_t>(
+                isStereo(toCode) ? header_.blockAlign * 2 : header_.blockAlign / 2);
+            changeLayoutTo(target);
+        }
+        if (from_ != target_) {
+            std::memcpy(target_, from_, static_cast<std::size_t>(frames_) * header_.blockAlign);
+        }
+        return !workCancelled();
+    }
+
+    const WavHeader& header() const { return header_; }
+    std::int32_t frames() const { return frames_; }
+
+  private:
+    bool changeRate(std::uint32_t newRate) {
+        const std::int32_t newFrames = scaleFloor(frames_, header_.sampleRate, newRate);
+        const bool unfinished = from_ == target_
+                                    ? resample(target_, header_, newRate, 0, frames_)
+                                    : resampleInto(target_, from_, header_, newRate, frames_);
+        if (unfinished) {
+            return false;
+        }
+        from_ = target_;
+        frames_ = newFrames;
+        header_.sampleRate = newRate;
+        return true;
+    }
+
+    // One layout step, in place as the in-place routines do it, or from the source into the
+    // target, which the same conversion of frames does alike.
+    void changeLayoutTo(const WavHeader& target) {
+        if (from_ == target_) {
+            if (target.channels == header_.channels) {
+                changeBitDepth(target_, header_, frames_,
+                               formatCodeOf(header_.channels, header_.bitsPerSample),
+                               formatCodeOf(target.channels, target.bitsPerSample));
+            } else {
+                convertChannels(target_, header_, target, 0, frames_);
+            }
+        } else {
+            convertFrames(target_, from_, frames_,
+                          conversionCodeOf(header_.channels, header_.bitsPerSample, target.channels,
+                                           target.bitsPerSample),
+                          mixOptions);
+            from_ = target_;
+        }
+        header_ = target;
+    }
+
+    std::uint8_t* target_;
+    const std::uint8_t* from_;
+    WavHeader header_;
+    std::int32_t frames_;
+};
+
+// Converts document doc into a block of its own, so that Cancel only drops that block; where
+// nobody can cancel, when it is short, or without the memory for the block, in place in the
+// document's grown block.
+bool convertDocument(int doc, std::uint32_t newRate, FormatCode fromCode, FormatCode toCode) {
     AudioDocument& document = documentAt(doc);
     WavHeader& header = headerAt(doc);
     const std::int32_t frames = document.dataBytes / header.blockAlign;
-    changeBitDepth(document.samples.data(), header, frames, fromCode, toCode);
-    changeChannels(document.samples.data(), header, frames, afterBitDepth(fromCode, toCode),
-                   toCode);
-    document.blockAlign = header.blockAlign;
+    const std::int64_t newFrames = scaleFloor(frames, header.sampleRate, newRate);
+    const std::uint32_t oldRate = header.sampleRate;
+    const FramePositions before = framePositionsOf(doc);
+    // The block holds the largest of the steps' results.
+    const std::int64_t peakBytes =
+        std::max(newFrames * header.blockAlign, layoutPeakBytes(newFrames, fromCode, toCode));
+    if (peakBytes > std::numeric_limits<std::int32_t>::max()) {
+        showWarning(messages::resultTooLarge, messages::memoryError);
+        return false;
+    }
+    SampleBlock converted;
+    const bool apart =
+        workCanBeCancelled() && document.dataBytes + peakBytes >= cancellableConversionBytes &&
+        converted.allocate(static_cast<std::int32_t>(std::max<std::int64_t>(peakBytes, 1)));
+    if (!apart && !holds(doc, peakBytes)) {
+        return false;
+    }
+    std::uint8_t* target = apart ? converted.data() : document.samples.data();
+    Steps steps(target, document.samples.data(), header, frames);
+    {
+        const LongWork work(conversionTitle, apart ? Cancelling::offered : Cancelling::impossible);
+        if (!steps.run(newRate, fromCode, toCode)) {
+            if (!work.cancelled()) {
+                showWarning(messages::outOfMemoryForSamples, messages::memoryError);
+            }
+            return false;
+        }
+    }
+    if (apart) {
+        document.samples = std::move(converted);
+    }
+    header = steps.header();
     header.byteRate = header.blockAlign * header.sampleRate;
-    document.dataBytes = frames * header.blockAlign;
+    document.blockAlign = header.blockAlign;
+    document.dataBytes = steps.frames() * header.blockAlign;
     document.formatIndex = static_cast<std::int8_t>(formatIndexOf(header));
+    rescaleMarkers(document.markers, oldRate, newRate, steps.frames());
+    placePositions(doc, before);
     refreshAfterResize(doc);
+    return true;
 }
 
 }  // namespace
@@ -162,43 +285,16 @@ bool convertLayout(int doc, FormatCode fromCode, FormatCode toCode) {
         !isHeldRate(headerAt(doc).sampleRate, toCode) || !isWholeInMemory(doc)) {
         return false;
     }
-    const std::int32_t frames = documentAt(doc).dataBytes / headerAt(doc).blockAlign;
-    if (!holds(doc, layoutPeakBytes(frames, fromCode, toCode))) {
-        return false;
-    }
-    const FramePositions before = framePositionsOf(doc);
-    changeLayout(doc, fromCode, toCode);
-    placePositions(doc, before);
-    return true;
+    return convertDocument(doc, headerAt(doc).sampleRate, fromCode, toCode);
 }
 
 bool convertFormat(int doc, std::uint32_t oldRate, FormatCode fromCode, std::uint32_t newRate,
                    FormatCode toCode) {
-    WavHeader& header = headerAt(doc);
-    if (oldRate != header.sampleRate || !isLayoutOf(doc, fromCode) || !isLayout(toCode) ||
+    if (oldRate != headerAt(doc).sampleRate || !isLayoutOf(doc, fromCode) || !isLayout(toCode) ||
         !isHeldRate(newRate, toCode) || !isWholeInMemory(doc)) {
         return false;
     }
-    AudioDocument& document = documentAt(doc);
-    const std::int32_t frames = document.dataBytes / header.blockAlign;
-    const std::int64_t newFrames = scaleFloor(frames, oldRate, newRate);
-    const std::int64_t resampledBytes = newFrames * header.blockAlign;
-    // Growing between the steps could fail with the rate already changed.
-    if (!holds(doc, std::max(resampledBytes, layoutPeakBytes(newFrames, fromCode, toCode)))) {
-        return false;
-    }
-    const FramePositions before = framePositionsOf(doc);
-    if (resample(document.samples.data(), header, newRate, 0, frames)) {
-        showWarning(messages::outOfMemoryForSamples, messages::memoryError);
-        return false;
-    }
-    header.byteRate = header.blockAlign * newRate;
-    document.dataBytes = static_cast<std::int32_t>(resampledBytes);
-    header.sampleRate = newRate;
-    rescaleMarkers(document.markers, oldRate, newRate, static_cast<std::int32_t>(newFrames));
-    changeLayout(doc, fromCode, toCode);
-    placePositions(doc, before);
-    return true;
+    return convertDocument(doc, newRate, fromCode, toCode);
 }
 
 bool convertToListedFormat(int formatIndex) {

@@ -1,6 +1,7 @@
 // Whole-document conversions of the Format menu and the Convert Wave Format dialog. They rewrite
 // a document's samples and header in place, outside the undo journal: the callers forget the
-// document's history once it is converted. A refused conversion keeps it.
+// document's history once it is converted. A refused conversion keeps it. Each runs as long
+// work: a cancelled one returns false, silently, with the document as it was.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,13 @@
 #include "formats/sample_cursor.h"
 
 namespace tessarune {
+
+// A conversion whose source and result together reach this many bytes works in a block of its
+// own, so that Cancel only drops that block. A smaller one ends well within half a second on
+// any machine, so nobody could cancel it: it runs in place, without the cost of a new block.
+inline constexpr std::int64_t startupCancellableConversionBytes = std::int64_t{256} << 20;
+extern std::int64_t cancellableConversionBytes;
+void resetFormatConversion();
 
 // Converts document doc from its layout fromCode to toCode, keeping the rate: bit depth first,
 // then channels, as the MixOptions say. The selection keeps its byte offsets, rounded down to

@@ -193,6 +193,9 @@ bool resizeRange(const EditOperation& operation, const std::uint8_t* saved,
     }
     if (resample(document.samples.data() + position, virtualHeader, documentRate, 0,
                  operation.count)) {
+        // A cancelled resampling leaves the range part written.
+        std::memcpy(document.samples.data() + position, saved,
+                    static_cast<std::size_t>(operation.count) * ba);
         return false;
     }
     removeFrames(doc, operation.start + newCount, operation.count - newCount);

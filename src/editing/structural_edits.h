@@ -32,7 +32,8 @@ void mixClipboard(const EditOperation& operation, const std::uint8_t* clipData, 
 
 // Replaces range 1 by its resampling to newCount frames, from the rate carried in the
 // change-of-frequency parameters to the document's rate. saved holds range 1's frames.
-// Grows first, so a failed growth changes nothing: false then.
+// Grows first, so a failed growth changes nothing: false then. A resampling that ran out of
+// memory or was cancelled puts the range back from saved: false too.
 [[nodiscard]] bool resizeRange(const EditOperation& operation, const std::uint8_t* saved,
                                std::int32_t newCount);
 

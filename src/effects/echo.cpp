@@ -9,6 +9,7 @@
 #include "effects/parameter_block.h"
 #include "effects/volume_params.h"
 #include "formats/sample_access.h"
+#include "platform/progress.h"
 
 namespace tessarune {
 
@@ -206,6 +207,7 @@ void echoGeometric(const Channel<wide, fixedStride>& channel, std::int64_t delay
     const bool boundedGain = std::abs(gain) <= 1.0;
     Block values;
     Sums carry;
+    WorkMeter meter(channel.frames);
     for (std::int64_t chain = 0; chain < delay; chain += blockFrames) {
         const std::int64_t width = std::min(blockFrames, delay - chain);
         channel.read(chain, width, values);
@@ -223,6 +225,9 @@ void echoGeometric(const Channel<wide, fixedStride>& channel, std::int64_t delay
                                           return sum;
                                       }) &&
                             boundedGain;
+            if (!meter.advance(count)) {
+                return;
+            }
         }
     }
 }
@@ -232,7 +237,9 @@ void echoGeometric(const Channel<wide, fixedStride>& channel, std::int64_t delay
 template <bool wide, int fixedStride>
 void echoWithoutDelay(const Channel<wide, fixedStride>& channel, double gain) {
     Block results;
-    for (std::int64_t frame = 0; frame < channel.frames; frame += blockFrames) {
+    WorkMeter meter(channel.frames);
+    for (std::int64_t frame = 0; frame < channel.frames && meter.advance(blockFrames);
+         frame += blockFrames) {
         const std::int64_t count = std::min(blockFrames, channel.frames - frame);
         if (gain >= 1.0) {
             writeSums(channel, frame, count, true, results, [](std::size_t, int value) {
@@ -260,8 +267,10 @@ void echoLinear(const Channel<wide, fixedStride>& channel, std::int64_t delay, d
     Block first;
     Block second;
     Block results;
+    WorkMeter meter(channel.frames);
     if (delay == 0) {
-        for (std::int64_t frame = 0; frame < channel.frames; frame += blockFrames) {
+        for (std::int64_t frame = 0; frame < channel.frames && meter.advance(blockFrames);
+             frame += blockFrames) {
             const std::int64_t count = std::min(blockFrames, channel.frames - frame);
             writeSums(channel, frame, count, small, results,
                       [&](std::size_t, int value) { return value + gain * value; });
@@ -280,6 +289,9 @@ void echoLinear(const Channel<wide, fixedStride>& channel, std::int64_t delay, d
                 return value + gain * (*earlier)[i];
             });
             std::swap(earlier, originals);
+            if (!meter.advance(count)) {
+                return;
+            }
         }
     }
 }

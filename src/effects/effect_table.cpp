@@ -15,6 +15,7 @@
 #include "effects/volume_baseline.h"
 #include "effects/volume_params.h"
 #include "formats/sample_cursor.h"
+#include "platform/progress.h"
 
 namespace tessarune {
 
@@ -59,13 +60,28 @@ bool isStereoDocument(int doc) {
 
 using ChannelEffect = void (*)(const ChannelRun&, const EditOperation&);
 
-// Channel 0 completely, then channel 1.
+// Channel 0 completely, then channel 1, each half of the work; a run cancelled in channel 0
+// leaves channel 1 alone.
+template <typename Each>
+void forBothChannels(const EditOperation& operation, Each each) {
+    if (!isStereoDocument(operation.doc)) {
+        each(0);
+        return;
+    }
+    {
+        const WorkShare first(0.0, 0.5);
+        each(0);
+    }
+    if (!workCancelled()) {
+        const WorkShare second(0.5, 1.0);
+        each(1);
+    }
+}
+
 template <ChannelEffect effect>
 void forEachChannel(const EditOperation& operation) {
-    effect(channelOf(operation, 0), operation);
-    if (isStereoDocument(operation.doc)) {
-        effect(channelOf(operation, 1), operation);
-    }
+    forBothChannels(
+        operation, [&operation](int channel) { effect(channelOf(operation, channel), operation); });
 }
 
 // Each channel vibrates with the source's matching channel; a mono source serves both.
@@ -74,10 +90,9 @@ void vibrateChannels(const EditOperation& operation) {
     const WavHeader& sourceHeader = documentTable.headers[static_cast<std::size_t>(source)];
     const std::int32_t secondOffset =
         sourceHeader.channels != 2 ? 0 : (sourceHeader.bitsPerSample == 16 ? 2 : 1);
-    vibrate(channelOf(operation, 0), operation, 0);
-    if (isStereoDocument(operation.doc)) {
-        vibrate(channelOf(operation, 1), operation, secondOffset);
-    }
+    forBothChannels(operation, [&operation, secondOffset](int channel) {
+        vibrate(channelOf(operation, channel), operation, channel == 0 ? 0 : secondOffset);
+    });
 }
 
 void mute(const EditOperation& operation) {
@@ -125,31 +140,36 @@ void fade(const EditOperation& operation) {
 
 constexpr std::array effects{
     // The Quick Effects submenu: run at once.
-    EffectRow{opMute, command::mute, "mute", 0, mute},
-    EffectRow{opQuickFadeIn, command::quickFadeIn, "quick-fade-in", 0, quickFadeOf<true>},
-    EffectRow{opQuickFadeOut, command::quickFadeOut, "quick-fade-out", 0, quickFadeOf<false>},
+    EffectRow{opMute, command::mute, "mute", 0, mute, "Mute"},
+    EffectRow{opQuickFadeIn, command::quickFadeIn, "quick-fade-in", 0, quickFadeOf<true>,
+              "Quick Fade In"},
+    EffectRow{opQuickFadeOut, command::quickFadeOut, "quick-fade-out", 0, quickFadeOf<false>,
+              "Quick Fade Out"},
     EffectRow{opFixDistortion, command::fixDistortion, "fix-distortion", 0,
-              forEachChannel<fixDistortion>},
-    EffectRow{opInvert, command::invert, "invert", 0, invert},
-    EffectRow{opPanLeftToRight, command::panLeftToRight, "pan-left-to-right", 0, pan<true>},
-    EffectRow{opPanRightToLeft, command::panRightToLeft, "pan-right-to-left", 0, pan<false>},
-    EffectRow{opReverse, command::reverse, "reverse", 0, reverse},
-    EffectRow{opSwapChannels, command::swapChannels, "swap-channels", 0, swap},
+              forEachChannel<fixDistortion>, "Fix Distortion"},
+    EffectRow{opInvert, command::invert, "invert", 0, invert, "Invert"},
+    EffectRow{opPanLeftToRight, command::panLeftToRight, "pan-left-to-right", 0, pan<true>,
+              "Pan Left to Right"},
+    EffectRow{opPanRightToLeft, command::panRightToLeft, "pan-right-to-left", 0, pan<false>,
+              "Pan Right to Left"},
+    EffectRow{opReverse, command::reverse, "reverse", 0, reverse, "Reverse"},
+    EffectRow{opSwapChannels, command::swapChannels, "swap-channels", 0, swap, "Swap Channels"},
     // The Effects menu's dialogs.
     EffectRow{opVolumeBaseline, command::adjustVolumeBaseline, "baseline", dialog::volumeBaseline,
-              forEachChannel<adjustBaseline>},
+              forEachChannel<adjustBaseline>, "Adjust Volume Baseline"},
     EffectRow{opChangeFrequency, command::changeFrequency, "change-frequency",
-              dialog::changeFrequency, nullptr},
-    EffectRow{opEcho, command::echo, "echo", dialog::echo, forEachChannel<echo>},
-    EffectRow{opFade, command::fade, "fade", dialog::fade, fade},
+              dialog::changeFrequency, nullptr, "Change Frequency", true},
+    EffectRow{opEcho, command::echo, "echo", dialog::echo, forEachChannel<echo>, "Echo", true},
+    EffectRow{opFade, command::fade, "fade", dialog::fade, fade, "Fade"},
     // The menu's Filter... says the feature is unavailable; its dialog is not reached yet.
-    EffectRow{opFilter, 0, "", dialog::filter, forEachChannel<filterChannel>},
+    EffectRow{opFilter, 0, "", dialog::filter, forEachChannel<filterChannel>, "Filter"},
     EffectRow{opInsertSilence, command::insertSilence, "insert-silence", dialog::insertSilence,
-              nullptr},
+              nullptr, "Insert Silence"},
     EffectRow{opNoiseRemoval, command::noiseRemoval, "noise-removal", dialog::noiseRemoval,
-              forEachChannel<removeNoise>},
-    EffectRow{opVibrate, command::vibrate, "vibrate", dialog::vibrate, vibrateChannels},
-    EffectRow{opVolume, command::volume, "volume", dialog::volume, volume},
+              forEachChannel<removeNoise>, "Noise Removal", true},
+    EffectRow{opVibrate, command::vibrate, "vibrate", dialog::vibrate, vibrateChannels, "Vibrate",
+              true},
+    EffectRow{opVolume, command::volume, "volume", dialog::volume, volume, "Volume"},
 };
 
 template <typename Matches>
@@ -185,6 +205,11 @@ const EffectRow* effectOfCliName(std::string_view name) {
 bool isEffect(std::int8_t opcode) {
     const EffectRow* row = effectOfOpcode(opcode);
     return row != nullptr && row->routine != nullptr;
+}
+
+bool reportsSteps(std::int8_t opcode) {
+    const EffectRow* row = effectOfOpcode(opcode);
+    return row != nullptr && row->reportsSteps;
 }
 
 void applyEffect(const EditOperation& operation) {

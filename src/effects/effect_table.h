@@ -23,6 +23,9 @@ struct EffectRow {
     std::string_view cliName;  // empty: not in the batch tool
     DialogId dialog;           // 0: a quick effect, run at once on the selection
     void (*routine)(const EditOperation& operation);  // null: the executor performs it
+    std::string_view title;                           // what its progress is shown as
+    // Long work: the routine reports its steps and stops when the work is cancelled.
+    bool reportsSteps = false;
 };
 
 std::span<const EffectRow> effectTable();
@@ -32,10 +35,14 @@ const EffectRow* effectOfCommand(CommandWord command);
 const EffectRow* effectOfCliName(std::string_view name);
 
 // Applies the operation's effect to its range; channel-wise effects run for channel 0, then
-// for channel 1 of a stereo document. Called by the executor after the range was saved.
+// for channel 1 of a stereo document. Called by the executor after the range was saved. The
+// long ones report their steps to the running work and stop when it is cancelled, leaving the
+// range part done for the executor to put back.
 void applyEffect(const EditOperation& operation);
 
 // The opcode has a routine that applyEffect runs.
 bool isEffect(std::int8_t opcode);
+// The opcode's effect is long work that can be cancelled.
+bool reportsSteps(std::int8_t opcode);
 
 }  // namespace tessarune

@@ -7,6 +7,7 @@
 #include "effects/volume_params.h"
 #include "formats/parabola.h"
 #include "formats/sample_access.h"
+#include "platform/progress.h"
 
 namespace tessarune {
 
@@ -262,8 +263,14 @@ std::int64_t rebuildStretch(const PaddedChannel<wide, fixedStride>& channel, std
 
 template <bool wide, int fixedStride>
 void removeNoiseFrom(const PaddedChannel<wide, fixedStride>& channel, std::int8_t transition) {
+    WorkMeter meter(channel.frames);
+    std::int64_t counted = 0;
     std::int64_t frame = nextQuiet(channel, 0);
     while (frame < channel.frames) {
+        if (!meter.advance(frame - counted)) {
+            return;
+        }
+        counted = frame;
         if (!channel.quiet(channel.value(frame + 1))) {
             fillBetweenNeighbours(channel, frame);
             frame = nextQuiet(channel, frame + 1);

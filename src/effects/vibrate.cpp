@@ -11,6 +11,7 @@
 #include "effects/parameter_block.h"
 #include "effects/volume_params.h"
 #include "formats/sample_access.h"
+#include "platform/progress.h"
 
 namespace tessarune {
 
@@ -95,34 +96,56 @@ void collectExtrema(const ChannelRun& channel, std::int64_t period,
     }
 }
 
+std::int64_t burstLength(const ChannelRun& target, const ChannelRun& source, Extremum at) {
+    return std::min<std::int64_t>(target.frames - at.frame, source.frames);
+}
+
 // Adds the source, scaled by the extremum's height, from the extremum on. Each source value is
 // read just before its target frame is written, so a source that is the target reads what
-// this and earlier bursts left.
+// this and earlier bursts left. A burst may run the whole range, so it counts its steps in
+// pieces; false when the work is to stop.
 template <bool targetWide, bool sourceWide>
-void addBurst(const ChannelRun& target, const ChannelRun& source, Extremum at, double gain) {
+bool addBurst(const ChannelRun& target, const ChannelRun& source, Extremum at, double gain,
+              WorkMeter& meter) {
+    constexpr std::int64_t piece = std::int64_t{1} << 16;
     const double factor = at.value * gain;
-    const std::int64_t length = std::min<std::int64_t>(target.frames - at.frame, source.frames);
+    const std::int64_t length = burstLength(target, source, at);
     std::uint8_t* out = target.first + std::int64_t{at.frame} * target.stride;
     const std::uint8_t* in = source.first;
     const double low = target.minimum();
     const double high = target.maximum();
-    for (std::int64_t k = 0; k < length; ++k) {
-        const double mixed = loadSample<sourceWide>(in) * factor + loadSample<targetWide>(out);
-        // Clamping to whole bounds first keeps the truncation toward zero the same.
-        storeSample<targetWide>(out, static_cast<int>(std::clamp(mixed, low, high)));
-        in += source.stride;
-        out += target.stride;
+    for (std::int64_t begun = 0; begun < length; begun += piece) {
+        const std::int64_t end = std::min(length, begun + piece);
+        for (std::int64_t k = begun; k < end; ++k) {
+            const double mixed = loadSample<sourceWide>(in) * factor + loadSample<targetWide>(out);
+            // Clamping to whole bounds first keeps the truncation toward zero the same.
+            storeSample<targetWide>(out, static_cast<int>(std::clamp(mixed, low, high)));
+            in += source.stride;
+            out += target.stride;
+        }
+        if (!meter.advance(end - begun)) {
+            return false;
+        }
     }
+    return true;
 }
 
+// The work is the frames of every burst: extrema times the length, the longest work of any
+// effect.
 template <bool targetWide>
 void addBursts(const ChannelRun& target, const ChannelRun& source,
                const std::vector<Extremum>& extrema, double gain) {
+    std::int64_t frames = 0;
     for (const Extremum& at : extrema) {
-        if (source.wide) {
-            addBurst<targetWide, true>(target, source, at, gain);
-        } else {
-            addBurst<targetWide, false>(target, source, at, gain);
+        frames += burstLength(target, source, at);
+    }
+    WorkMeter meter(frames);
+    for (const Extremum& at : extrema) {
+        const bool goesOn = source.wide
+                                ? addBurst<targetWide, true>(target, source, at, gain, meter)
+                                : addBurst<targetWide, false>(target, source, at, gain, meter);
+        if (!goesOn) {
+            return;
         }
     }
 }

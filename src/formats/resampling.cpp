@@ -14,6 +14,7 @@
 
 #include "formats/parabola.h"
 #include "formats/sample_cursor.h"
+#include "platform/progress.h"
 
 namespace tessarune {
 
@@ -66,29 +67,55 @@ struct MultipliedPositions {
     void advance() {}
 };
 
+// Target frames are made in pieces of this many, the running work asked after each.
+constexpr std::int64_t pieceFrames = std::int64_t{1} << 16;
+
 // Lowering the rate: target frame i copies source frame floor(p) >= i, which nothing has
-// overwritten yet, so the run can be thinned in place from the front.
+// overwritten yet, so the run can be thinned in place from the front (target and source the
+// same), or into another block. False when the work was cancelled, the target part written.
 template <std::ptrdiff_t frameSize, class Positions>
-void thin(std::uint8_t* run, std::int64_t n, std::int64_t m, Positions positions) {
+bool thin(std::uint8_t* target, const std::uint8_t* source, std::int64_t n, std::int64_t m,
+          Positions positions) {
     const auto end = static_cast<double>(n);
-    for (std::int64_t i = 0; i < m; ++i) {
-        const double p = positions.at(i);
-        if (!(p < end)) {
-            break;
+    WorkMeter meter(m);
+    for (std::int64_t i = 0; i < m;) {
+        const std::int64_t stop = std::min(m, i + pieceFrames);
+        for (; i < stop; ++i) {
+            const double p = positions.at(i);
+            if (!(p < end)) {
+                i = m;
+                break;
+            }
+            const auto k = static_cast<std::int64_t>(p);
+            std::memmove(target + i * frameSize, source + k * frameSize, frameSize);
+            positions.advance();
         }
-        const auto k = static_cast<std::int64_t>(p);
-        std::memmove(run + i * frameSize, run + k * frameSize, frameSize);
-        positions.advance();
+        if (!meter.advance(pieceFrames)) {
+            return false;
+        }
     }
-    std::memmove(run + (m - 1) * frameSize, run + (n - 1) * frameSize, frameSize);
+    std::memmove(target + (m - 1) * frameSize, source + (n - 1) * frameSize, frameSize);
+    return true;
 }
 
 template <std::ptrdiff_t frameSize>
-void thinFrames(std::uint8_t* run, std::int64_t n, std::int64_t m, double step) {
+bool thinFrames(std::uint8_t* target, const std::uint8_t* source, std::int64_t n, std::int64_t m,
+                double step) {
     if (positionsAreExact(step, m)) {
-        thin<frameSize>(run, n, m, MultipliedPositions{step});
-    } else {
-        thin<frameSize>(run, n, m, AddedPositions{step});
+        return thin<frameSize>(target, source, n, m, MultipliedPositions{step});
+    }
+    return thin<frameSize>(target, source, n, m, AddedPositions{step});
+}
+
+bool thinLayout(std::uint8_t* target, const std::uint8_t* source, std::int64_t n, std::int64_t m,
+                double step, FormatCode layout) {
+    switch (frameBytes(layout)) {
+        case 1:
+            return thinFrames<1>(target, source, n, m, step);
+        case 2:
+            return thinFrames<2>(target, source, n, m, step);
+        default:
+            return thinFrames<4>(target, source, n, m, step);
     }
 }
 
@@ -99,34 +126,43 @@ struct Window {
 };
 
 // Produces target frames from i on while i < m, p < n and floor(p) < kEnd, from the source
-// frames floor(p) - 1 ... floor(p) + 2 of the window; returns the next target frame.
+// frames floor(p) - 1 ... floor(p) + 2 of the window; returns the next target frame. A
+// cancelled work returns m, so that no later window is read from a place it does not hold.
 template <FormatCode layout, int mode, class Positions>
 std::int64_t interpolateFrames(std::uint8_t* run, Window window, std::int64_t i, std::int64_t m,
-                               std::int64_t n, std::int64_t kEnd, Positions& positions) {
+                               std::int64_t n, std::int64_t kEnd, Positions& positions,
+                               WorkMeter& meter) {
     constexpr bool wide = isWide(layout);
     constexpr int channels = isStereo(layout) ? 2 : 1;
     constexpr int limit = wide ? 32767 : 127;
     const auto end = static_cast<double>(n);
-    for (; i < m; ++i) {
-        const double p = positions.at(i);
-        if (!(p < end)) {
-            break;
+    while (i < m) {
+        const std::int64_t begun = i;
+        const std::int64_t stop = std::min(m, i + pieceFrames);
+        for (; i < stop; ++i) {
+            const double p = positions.at(i);
+            if (!(p < end)) {
+                return i;
+            }
+            const auto k = static_cast<std::int64_t>(p);
+            if (k >= kEnd) {
+                return i;
+            }
+            const double fraction = p - static_cast<double>(k);
+            const std::uint8_t* frames = window.base + (k - 1 - window.first) * frameBytes(layout);
+            std::uint8_t* target = run + i * frameBytes(layout);
+            for (int c = 0; c < channels; ++c) {
+                const int v = interpolateAs<mode>(
+                    sampleValueAt<wide>(frames, c), sampleValueAt<wide>(frames, channels + c),
+                    sampleValueAt<wide>(frames, 2 * channels + c),
+                    sampleValueAt<wide>(frames, 3 * channels + c), fraction);
+                storeSampleValue<wide>(target, c, std::clamp(v, -limit, limit));
+            }
+            positions.advance();
         }
-        const auto k = static_cast<std::int64_t>(p);
-        if (k >= kEnd) {
-            break;
+        if (!meter.advance(i - begun)) {
+            return m;
         }
-        const double fraction = p - static_cast<double>(k);
-        const std::uint8_t* frames = window.base + (k - 1 - window.first) * frameBytes(layout);
-        std::uint8_t* target = run + i * frameBytes(layout);
-        for (int c = 0; c < channels; ++c) {
-            const int v = interpolateAs<mode>(
-                sampleValueAt<wide>(frames, c), sampleValueAt<wide>(frames, channels + c),
-                sampleValueAt<wide>(frames, 2 * channels + c),
-                sampleValueAt<wide>(frames, 3 * channels + c), fraction);
-            storeSampleValue<wide>(target, c, std::clamp(v, -limit, limit));
-        }
-        positions.advance();
     }
     return i;
 }
@@ -186,7 +222,8 @@ void interpolatePhases(const std::uint8_t* frames, std::uint8_t* const* results,
 // block from source frame k0 on writes from target frame q * k0 on, and the blocks after it read
 // source frames up to k0 + 1 only, which lies below q * k0 whenever such a block exists.
 template <FormatCode layout, int mode, int q>
-void interpolateByPhases(std::uint8_t* run, std::int64_t kBegin, std::int64_t kEnd) {
+void interpolateByPhases(std::uint8_t* run, std::int64_t kBegin, std::int64_t kEnd,
+                         WorkMeter& meter) {
     constexpr int channels = isStereo(layout) ? 2 : 1;
     constexpr std::ptrdiff_t frameSize = frameBytes(layout);
     constexpr std::int64_t block = 2048;
@@ -207,6 +244,9 @@ void interpolateByPhases(std::uint8_t* run, std::int64_t kBegin, std::int64_t kE
                             frameSize);
             }
         }
+        if (!meter.advance(count * q)) {
+            return;
+        }
     }
 }
 
@@ -216,7 +256,7 @@ void interpolateByPhases(std::uint8_t* run, std::int64_t kBegin, std::int64_t kE
 // the silent frames before and after the run, are made from small copies; the last two are
 // written first, at target frame q * (n - 2) >= n, past the whole source.
 template <FormatCode layout, int mode, int q>
-void raiseByPhases(std::uint8_t* run, std::int64_t n) {
+void raiseByPhases(std::uint8_t* run, std::int64_t n, WorkMeter& meter) {
     constexpr std::int64_t frameSize = frameBytes(layout);
     constexpr std::uint8_t silence = isWide(layout) ? 0 : 128;
     const std::int64_t m = q * n;
@@ -229,9 +269,10 @@ void raiseByPhases(std::uint8_t* run, std::int64_t n) {
 
     MultipliedPositions positions{1.0 / q};
     interpolateFrames<layout, mode>(run, Window{tailFrames.data(), n - 3}, q * (n - 2), m, n,
-                                    std::numeric_limits<std::int64_t>::max(), positions);
-    interpolateByPhases<layout, mode, q>(run, 1, n - 2);
-    interpolateFrames<layout, mode>(run, Window{headFrames.data(), -1}, 0, m, n, 1, positions);
+                                    std::numeric_limits<std::int64_t>::max(), positions, meter);
+    interpolateByPhases<layout, mode, q>(run, 1, n - 2, meter);
+    interpolateFrames<layout, mode>(run, Window{headFrames.data(), -1}, 0, m, n, 1, positions,
+                                    meter);
     std::memcpy(run + (m - 1) * frameSize, tailFrames.data() + 2 * frameSize, frameSize);
 }
 
@@ -270,11 +311,12 @@ class SideCopy {
 
 template <FormatCode layout, int mode, class Positions>
 void interpolateRun(std::uint8_t* run, std::int64_t n, std::int64_t m, std::int64_t safe,
-                    Window head, Window middle, Window tail, Positions positions) {
-    std::int64_t i = interpolateFrames<layout, mode>(run, head, 0, m, n, 1, positions);
-    i = interpolateFrames<layout, mode>(run, middle, i, m, n, safe - 2, positions);
+                    Window head, Window middle, Window tail, Positions positions,
+                    WorkMeter& meter) {
+    std::int64_t i = interpolateFrames<layout, mode>(run, head, 0, m, n, 1, positions, meter);
+    i = interpolateFrames<layout, mode>(run, middle, i, m, n, safe - 2, positions, meter);
     interpolateFrames<layout, mode>(run, tail, i, m, n, std::numeric_limits<std::int64_t>::max(),
-                                    positions);
+                                    positions, meter);
 }
 
 // Raising the rate: the source moves to the end of the m-frame region and the result is written
@@ -284,13 +326,14 @@ template <FormatCode layout, int mode>
 bool raise(std::uint8_t* run, std::int64_t n, std::int64_t m, double step) {
     constexpr std::int64_t frameSize = frameBytes(layout);
     constexpr std::uint8_t silence = isWide(layout) ? 0 : 128;
+    WorkMeter meter(m);
     if (n >= 4 && (step == 0.5 || step == 0.25)) {
         if (step == 0.5) {
-            raiseByPhases<layout, mode, 2>(run, n);
+            raiseByPhases<layout, mode, 2>(run, n, meter);
         } else {
-            raiseByPhases<layout, mode, 4>(run, n);
+            raiseByPhases<layout, mode, 4>(run, n, meter);
         }
-        return false;
+        return workCancelled();
     }
     const bool exact = positionsAreExact(step, m);
     const double drift =
@@ -319,15 +362,16 @@ bool raise(std::uint8_t* run, std::int64_t n, std::int64_t m, double step) {
         const Window rest{tail, copyFirst};
         if (exact) {
             interpolateRun<layout, mode>(run, n, m, safe, head, middle, rest,
-                                         MultipliedPositions{step});
+                                         MultipliedPositions{step}, meter);
         } else {
-            interpolateRun<layout, mode>(run, n, m, safe, head, middle, rest, AddedPositions{step});
+            interpolateRun<layout, mode>(run, n, m, safe, head, middle, rest, AddedPositions{step},
+                                         meter);
         }
         std::memcpy(run + (m - 1) * frameSize, tail + (copyFrames - 1) * frameSize, frameSize);
     } catch (const std::bad_alloc&) {
         return true;
     }
-    return false;
+    return workCancelled();
 }
 
 template <FormatCode layout>
@@ -382,18 +426,7 @@ bool resample(std::uint8_t* buffer, const WavHeader& header, std::uint32_t newRa
     std::uint8_t* run = buffer + std::int64_t{startFrame} * frameBytes(layout);
     const double step = static_cast<double>(rate) / static_cast<double>(newRate);
     if (rate > newRate) {
-        switch (frameBytes(layout)) {
-            case 1:
-                thinFrames<1>(run, n, m, step);
-                break;
-            case 2:
-                thinFrames<2>(run, n, m, step);
-                break;
-            default:
-                thinFrames<4>(run, n, m, step);
-                break;
-        }
-        return false;
+        return !thinLayout(run, run, n, m, step, layout);
     }
     switch (layout) {
         case mono8:
@@ -405,6 +438,20 @@ bool resample(std::uint8_t* buffer, const WavHeader& header, std::uint32_t newRa
         default:
             return raiseLayout<stereo16>(run, n, m, step);
     }
+}
+
+bool resampleInto(std::uint8_t* target, const std::uint8_t* source, const WavHeader& header,
+                  std::uint32_t newRate, std::int32_t frames) {
+    const std::uint32_t rate = header.sampleRate;
+    const FormatCode layout = formatCodeOf(header.channels, header.bitsPerSample);
+    const std::int64_t m =
+        frames > 0 && rate != 0 && newRate != 0 ? scaleFloor(frames, rate, newRate) : 0;
+    if (rate > newRate && m > 0) {
+        return !thinLayout(target, source, frames, m, static_cast<double>(rate) / newRate, layout);
+    }
+    // Raising works in place from the frames at the start of the region.
+    std::memcpy(target, source, static_cast<std::size_t>(std::max(frames, 0)) * frameBytes(layout));
+    return resample(target, header, newRate, 0, frames);
 }
 
 }  // namespace tessarune

@@ -25,9 +25,15 @@ int interpolate(int s0, int s1, int s2, int s3, double fraction);
 // Replaces the `frames` frames at startFrame, sampled at header.sampleRate, by
 // scaleFloor(frames, sampleRate, newRate) frames at newRate in the same layout and place, always
 // computed from the frames as they were before the call. A rising rate needs room for the longer
-// result. Returns true (and changes nothing) only when memory for the frames that the writing
-// would overtake cannot be had; a zero rate writes nothing.
+// result. Returns true when it did not finish: when memory for the frames that the writing would
+// overtake cannot be had (nothing changed then), or when the running work was cancelled (the
+// region is then part written, for the caller to put back). A zero rate writes nothing.
 bool resample(std::uint8_t* buffer, const WavHeader& header, std::uint32_t newRate,
               std::int32_t startFrame, std::int32_t frames);
+
+// The same from the `frames` frames at source into target, which holds the result; the
+// source stays as it was. Equal rates copy the frames.
+bool resampleInto(std::uint8_t* target, const std::uint8_t* source, const WavHeader& header,
+                  std::uint32_t newRate, std::int32_t frames);
 
 }  // namespace tessarune

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/progress.h"
+
 namespace tessarune {
 
 namespace {
@@ -61,7 +63,9 @@ void convertRun(std::uint8_t* target, const std::uint8_t* source, std::int32_t f
     constexpr std::ptrdiff_t sourceBytes = frameBytes(from);
     constexpr std::ptrdiff_t targetBytes = frameBytes(to);
     std::array<std::uint8_t, blockFrames * sourceBytes> block;
-    for (std::ptrdiff_t first = 0; first < frames; first += blockFrames) {
+    WorkMeter meter(frames);
+    for (std::ptrdiff_t first = 0; first < frames && meter.advance(blockFrames);
+         first += blockFrames) {
         const std::ptrdiff_t count = std::min<std::ptrdiff_t>(blockFrames, frames - first);
         std::memcpy(block.data(), source + first * sourceBytes,
                     static_cast<std::size_t>(count * sourceBytes));
@@ -145,7 +149,8 @@ bool widenInPlace(std::uint8_t* buffer, const WavHeader& header, std::int32_t st
     // Back to front, so no move is needed: sample i lands at bytes 2i and 2i + 1, past every
     // sample still to be read.
     std::array<std::uint8_t, blockFrames> block;
-    for (std::ptrdiff_t end = samples; end > 0; end -= blockFrames) {
+    WorkMeter meter(samples);
+    for (std::ptrdiff_t end = samples; end > 0 && meter.advance(blockFrames); end -= blockFrames) {
         const std::ptrdiff_t first = std::max<std::ptrdiff_t>(0, end - blockFrames);
         const std::ptrdiff_t count = end - first;
         std::memcpy(block.data(), run + first, static_cast<std::size_t>(count));
@@ -162,7 +167,9 @@ bool narrowInPlace(std::uint8_t* buffer, const WavHeader& header, std::int32_t s
     std::uint8_t* run = buffer + std::ptrdiff_t{startFrame} * header.blockAlign;
     const std::ptrdiff_t samples = std::ptrdiff_t{frames} * header.blockAlign / 2;
     std::array<std::uint8_t, 2 * blockFrames> block;
-    for (std::ptrdiff_t first = 0; first < samples; first += blockFrames) {
+    WorkMeter meter(samples);
+    for (std::ptrdiff_t first = 0; first < samples && meter.advance(blockFrames);
+         first += blockFrames) {
         const std::ptrdiff_t count = std::min(blockFrames, samples - first);
         std::memcpy(block.data(), run + 2 * first, static_cast<std::size_t>(2 * count));
         std::uint8_t* narrow = run + first;

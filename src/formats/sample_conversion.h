@@ -1,5 +1,6 @@
 // Conversion of runs of frames between the four sample layouts, in place or from one buffer to
-// another. Two channels become one, and one becomes two, as the MixOptions say.
+// another. Two channels become one, and one becomes two, as the MixOptions say. Each reports its
+// steps to the running work and stops when it is cancelled, the run then part converted.
 #pragma once
 
 #include <cstdint>

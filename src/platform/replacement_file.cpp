@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/progress.h"
+
 namespace tessarune {
 
 namespace {
@@ -303,13 +305,14 @@ bool ReplacementFile::write(std::span<const std::uint8_t> bytes) {
     // Pieces of 1 MiB: the kernel copies each while it is still in the cache, which makes a
     // large file's write several times faster than one call.
     constexpr std::size_t piece = 1 << 20;
+    WorkMeter meter(static_cast<std::int64_t>(bytes.size()), piece);
     while (!bytes.empty()) {
         const std::size_t chunk = std::min(bytes.size(), piece);
         const ssize_t written = ::write(fd_, bytes.data(), chunk);
         if (written < 0 && errno == EINTR) {
             continue;
         }
-        if (written <= 0) {
+        if (written <= 0 || !meter.advance(written)) {
             discard();
             return false;
         }

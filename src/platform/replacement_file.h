@@ -25,7 +25,8 @@ public:
     // The same for the file called name in an open directory, except that a symbolic link
     // of that name is refused, never followed. The directory may be closed after the call.
     [[nodiscard]] bool open(int directoryFd, const char* name);
-    // A failed write removes the temporary file; what follows it fails too.
+    // A failed write removes the temporary file; what follows it fails too. So does a write
+    // whose running work was cancelled.
     [[nodiscard]] bool write(std::span<const std::uint8_t> bytes);
     // The temporary file, open for writing, for a writer that needs to seek in it (-1 when
     // none is open); it stays this object's to commit or remove.

@@ -7,6 +7,7 @@
 #include "document/chosen_path.h"
 #include "document/command_ids.h"
 #include "document/messages.h"
+#include "document/text_buffer.h"
 #include "editing/marker_moves.h"
 #include "editing/undo_journal.h"
 #include "formats/attribute_scan.h"
@@ -15,6 +16,7 @@
 #include "formats/wav_reader.h"
 #include "formats/wav_writer.h"
 #include "platform/message_boxes.h"
+#include "platform/progress.h"
 
 namespace tessarune {
 
@@ -184,6 +186,22 @@ bool writeEncodedFile(AudioDocument& document, const WavHeader& header,
     return true;
 }
 
+// Loading or saving a large file is long work, named after the file.
+struct FileWork {
+    bool done;
+    bool cancelled;  // by the user, who needs no message then
+};
+
+template <typename Work>
+FileWork asLongWork(std::string_view verb, const char* path, Work work) {
+    const char* found = fileNameOfPath(path);
+    const std::string_view name = found != nullptr ? found : "";
+    const LongWork running(formatText("%.*s %.*s", static_cast<int>(verb.size()), verb.data(),
+                                      nameRoom(name, verb.size() + 1), name.data()));
+    const bool done = work();
+    return {done, running.cancelled()};
+}
+
 }  // namespace
 
 bool readWavFile(std::FILE* file) {
@@ -211,8 +229,13 @@ bool readWavFile(std::FILE* file) {
         showWarning(messages::outOfMemoryForSamples, messages::memoryError);
         return false;
     }
-    if (!loadSampleWindow(document, 0, document.samples.capacity(), file)) {
-        showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+    const FileWork load = asLongWork("Opening", document.path.data(), [&document, file] {
+        return loadSampleWindow(document, 0, document.samples.capacity(), file);
+    });
+    if (!load.done) {
+        if (!load.cancelled) {
+            showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+        }
         return false;
     }
     document.keptChunks = std::move(layout.kept.chunks);
@@ -259,9 +282,13 @@ bool loadSampleWindow(AudioDocument& document, std::int32_t start, std::int32_t 
     // file several times faster than one call.
     // Counted in 64 bits: the last step of a file near 2 GiB passes the int32 range.
     constexpr std::int64_t piece = 1 << 20;
+    WorkMeter meter(count, piece);
     for (std::int64_t done = 0; done < count; done += piece) {
         const auto size = static_cast<std::size_t>(std::min<std::int64_t>(piece, count - done));
         if (std::fread(document.samples.data() + done, 1, size, file) != size) {
+            return false;
+        }
+        if (!meter.advance(piece)) {
             return false;
         }
     }
@@ -301,9 +328,14 @@ bool writeWavFile() {
     }
     const AttributeBlock* attributes =
         document.attributes.attributesPresent != 0 ? &document.attributes : nullptr;
-    if (!writeWav(document.path.data(), header, samples, attributes, document.keptChunks,
-                  document.markers)) {
-        showWarning(messages::cannotWrite, messages::errorSavingFile);
+    const FileWork save = asLongWork("Saving", document.path.data(), [&] {
+        return writeWav(document.path.data(), header, samples, attributes, document.keptChunks,
+                        document.markers);
+    });
+    if (!save.done) {
+        if (!save.cancelled) {
+            showWarning(messages::cannotWrite, messages::errorSavingFile);
+        }
         return false;
     }
     rememberWrittenFormat(document, header);

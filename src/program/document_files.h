@@ -18,10 +18,11 @@ inline constexpr std::int32_t sampleWindowBytes = 4'194'304;
 // or could not be loaded and returns false; the caller then gives the slot back.
 // A file the own reader refuses for its format, or that is no WAV file, is decoded through
 // libsndfile into a 16-bit document (8-bit for an 8-bit source) that remembers its source.
+// The load is long work; a cancelled one returns false without a message.
 bool readWavFile(std::FILE* file);
 
 // Reads up to length data bytes from data byte start on into the start of samples; false
-// when the file did not deliver them.
+// when the file did not deliver them or the running work was cancelled.
 bool loadSampleWindow(AudioDocument& document, std::int32_t start, std::int32_t length,
                       std::FILE* file);
 
@@ -33,6 +34,8 @@ void chooseFileKindFromPath();
 // failure is shown and leaves an existing file as it was; false then. With no document open
 // it does nothing and returns true.
 // The own writer writes WAV; libsndfile the document's other file kinds.
+// The save is long work; a cancelled one leaves the old file and no temporary one, and
+// returns false without a message.
 bool writeWavFile();
 
 }  // namespace tessarune

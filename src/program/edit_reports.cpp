@@ -10,6 +10,7 @@ bool reportEdit(EditOutcome outcome) {
     switch (outcome) {
         case EditOutcome::done:
         case EditOutcome::nothingToDo:
+        case EditOutcome::cancelled:
             return true;
         case EditOutcome::partlyLoaded:
             showWarning(messages::documentTooLargeToEdit, messages::memoryError);

@@ -6,8 +6,8 @@
 
 namespace tessarune {
 
-// Shows the reason of a refused edit; false then. An edit done, or with nothing to do, says
-// nothing. One too large to undo is done only when the user agrees.
+// Shows the reason of a refused edit; false then. An edit done, cancelled by the user, or with
+// nothing to do, says nothing. One too large to undo is done only when the user agrees.
 bool reportEdit(EditOutcome outcome);
 
 }  // namespace tessarune

@@ -7,6 +7,7 @@
 #include "document/window_entries.h"
 #include "editing/clipboard.h"
 #include "editing/edit_operation.h"
+#include "editing/format_conversion.h"
 #include "editing/undo_journal.h"
 #include "effects/change_frequency.h"
 #include "effects/echo.h"
@@ -34,6 +35,7 @@ void resetProgramState() {
     allocateTransferBuffer();
     resetMixing();
     resetResampling();
+    resetFormatConversion();
     resetVolumeAndFadeParams();
     resetBaselineParams();
     resetEchoParams();

@@ -10,6 +10,7 @@
 #include "qt/icons.h"
 #include "qt/qt_dialogs.h"
 #include "qt/qt_main_window.h"
+#include "qt/qt_progress.h"
 #include "qt/qt_services.h"
 #include "ui/start_up.h"
 
@@ -22,6 +23,7 @@ struct Editor::Services {
     QtTimers timers{window};
     QtFileChoosers fileChoosers{window};
     QtDialogs dialogs{window};
+    QtProgress progress{window};
     AcceleratorFilter accelerators;
 };
 
@@ -38,12 +40,14 @@ Editor::Editor(SoundDevice& sound) : services_(std::make_unique<Services>()) {
     installFileChoosers(&s.fileChoosers);
     installDialogs(&s.dialogs);
     installSoundDevice(&sound);
+    installProgressDisplay(&s.progress);
     qApp->installEventFilter(&s.accelerators);
 }
 
 Editor::~Editor() {
     qApp->removeEventFilter(&services_->accelerators);
     releaseDevice();
+    installProgressDisplay(nullptr);
     installSoundDevice(nullptr);
     installDialogs(nullptr);
     installFileChoosers(nullptr);
@@ -58,6 +62,7 @@ bool Editor::start(std::span<const std::string> files) { return startProgram(fil
 
 QtMainWindow& Editor::window() { return services_->window; }
 QtDialogs& Editor::dialogs() { return services_->dialogs; }
+QtProgress& Editor::progress() { return services_->progress; }
 
 int runEditor(int argc, char** argv, SoundDevice& sound) {
     QApplication application(argc, argv);

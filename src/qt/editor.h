@@ -14,6 +14,7 @@ namespace tessarune::qt {
 
 class QtMainWindow;
 class QtDialogs;
+class QtProgress;
 
 class Editor {
 public:
@@ -29,6 +30,7 @@ public:
 
     QtMainWindow& window();
     QtDialogs& dialogs();
+    QtProgress& progress();
 
 private:
     struct Services;

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 
+#include "qt/qt_progress.h"
+
 namespace tessarune::qt {
 
 namespace {
@@ -93,7 +95,10 @@ bool QtDialogs::isShown(DialogId id) {
 void QtDialogs::postClose(DialogId id) {
     if (TemplateDialog* dialog = find(id)) {
         QMetaObject::invokeMethod(
-            dialog, [dialog] { dialog->deliver({DialogMessage::Kind::close}); },
+            dialog,
+            [dialog] {
+                afterShownWork([dialog] { dialog->deliver({DialogMessage::Kind::close}); });
+            },
             Qt::QueuedConnection);
     }
 }

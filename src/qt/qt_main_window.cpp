@@ -14,6 +14,7 @@
 #include "document/command_ids.h"
 #include "program/command_dispatcher.h"
 #include "qt/icons.h"
+#include "qt/qt_progress.h"
 #include "ui/main_window_procedure.h"
 #include "ui/menu_table.h"
 #include "view/mouse_selection.h"
@@ -125,13 +126,18 @@ void ClientArea::paintEvent(QPaintEvent* event) {
     painter.drawImage(event->rect(), image_, event->rect());
 }
 
-// Every new size is laid out as a restored window is.
+// Every new size is laid out as a restored window is; during long work the picture so far
+// stays until the work is done.
 void ClientArea::resizeEvent(QResizeEvent*) {
     if (image_.size() != size()) {
-        image_ = QImage(size(), QImage::Format_RGB32);
-        image_.fill(QApplication::palette().color(QPalette::Window));
+        QImage resized(size(), QImage::Format_RGB32);
+        resized.fill(QApplication::palette().color(QPalette::Window));
+        if (workIsShown()) {
+            QPainter(&resized).drawImage(0, 0, image_);
+        }
+        image_ = resized;
     }
-    mainWindowSized(SizeChange::restored);
+    afterShownWork([] { mainWindowSized(SizeChange::restored); });
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* event) {
@@ -290,6 +296,11 @@ void QtMainWindow::releaseCanvas(Canvas&) { client_->update(); }
 void QtMainWindow::postClose() { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); }
 
 void QtMainWindow::closeEvent(QCloseEvent* event) {
+    // The work's Cancel ends it; the window closes only once it has.
+    if (workIsShown() && !closed_) {
+        event->ignore();
+        return;
+    }
     if (closed_ || mainWindowCloseRequested()) {
         closed_ = true;
         event->accept();
@@ -301,7 +312,8 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
 
 void QtMainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
-        mainWindowSized(isMaximized() ? SizeChange::maximised : SizeChange::restored);
+        const SizeChange change = isMaximized() ? SizeChange::maximised : SizeChange::restored;
+        afterShownWork([change] { mainWindowSized(change); });
     }
     QMainWindow::changeEvent(event);
 }

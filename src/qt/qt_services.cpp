@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "program/command_dispatcher.h"
+#include "qt/qt_progress.h"
 #include "ui/main_window_procedure.h"
 
 namespace tessarune::qt {
@@ -90,7 +91,8 @@ Answer QtMessageBoxes::ask(std::string_view text, std::string_view caption) {
 
 void QtCommandChannel::post(CommandWord command) {
     QMetaObject::invokeMethod(
-        &receiver_, [command] { dispatchCommand(command); }, Qt::QueuedConnection);
+        &receiver_, [command] { afterShownWork([command] { dispatchCommand(command); }); },
+        Qt::QueuedConnection);
 }
 
 void QtCommandChannel::send(CommandWord command) { dispatchCommand(command); }
@@ -99,7 +101,12 @@ void QtTimers::startTimer(int id, int milliseconds) {
     QTimer*& timer = timers_[id];
     if (timer == nullptr) {
         timer = new QTimer(&owner_);
-        QObject::connect(timer, &QTimer::timeout, [id] { mainWindowTimer(id); });
+        // A tick during long work is skipped: the next one finds the work done.
+        QObject::connect(timer, &QTimer::timeout, [id] {
+            if (!workIsShown()) {
+                mainWindowTimer(id);
+            }
+        });
     }
     timer->start(milliseconds);
 }

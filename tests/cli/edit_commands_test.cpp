@@ -226,6 +226,16 @@ TEST_F(CliEdits, DialogEffectsReadTheirOptionsAsTheDialogsDo) {
     }
 }
 
+// Without a terminal there is no progress line either way; --quiet is taken before the command.
+TEST_F(CliEdits, TheQuietOptionChangesNothingOfTheResult) {
+    const std::string in = put("in.wav", 1, 16, 44100, samples16({1000, -1000, 400, 0}));
+    const testing::CliRun run =
+        testing::runCli("--quiet effect volume " + in + " " + out() + " --factor 0.5");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(written(), canonicalWav(1, 16, 44100, samples16({500, -500, 200, 0})));
+}
+
 TEST_F(CliEdits, ChangeFrequencyByRatePercentOrNotes) {
     const std::string in = put("in.wav", 1, 8, 44100, Bytes(1000, 128));
     struct Case {

@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "document/command_ids.h"
 #include "document/messages.h"
 #include "document/sample_block.h"
 #include "editing/clipboard.h"
 #include "editing/edit_messages.h"
 #include "editing/undo_journal.h"
+#include "effects/echo.h"
+#include "effects/noise_removal.h"
+#include "effects/vibrate.h"
 #include "formats/little_endian.h"
 #include "formats/mixing.h"
 #include "program/document_lifecycle.h"
+#include "program/edit_reports.h"
 #include "support/app_test.h"
 
 namespace tessarune {
@@ -207,6 +213,169 @@ TEST_F(EditOperations, AnyNewEditEndsEveryRedo) {
     run(350);
     run(command::redo);
     EXPECT_EQ(samplesOf(current()), (Bytes{1, 2, 3, 4}));
+}
+
+// 16-bit stereo at 44100 Hz: a tone with quiet stretches, long enough for every long effect to
+// report several steps.
+Bytes longStereoSound(std::int32_t frames) {
+    std::vector<std::int16_t> values;
+    for (std::int32_t i = 0; i < frames; ++i) {
+        const double tone = 9000.0 * std::sin(i * 0.031 + 0.5) * (i % 20000 < 15000 ? 1.0 : 0.01);
+        values.push_back(static_cast<std::int16_t>(tone));
+        values.push_back(static_cast<std::int16_t>(-tone / 2));
+    }
+    return samples16(values);
+}
+
+ParameterBlock rateChange(float virtualRate) {
+    ParameterBlock params{};
+    storeF32(params.data() + 1, virtualRate);
+    return params;
+}
+
+struct LongEffect {
+    const char* name;
+    std::int8_t opcode;
+    ParameterBlock params;
+    std::int32_t frames;
+    const char* title;
+};
+
+// Each long routine, and each of the resampler's ways.
+std::vector<LongEffect> longEffects() {
+    return {
+        {"vibrate with itself", opVibrate, toParameters(VibrateParams{0.5f, 0, 20.0f}), 40000,
+         "Vibrate"},
+        {"geometric echo", opEcho, toParameters(EchoParams{0.5f, 50, 0}), 200000, "Echo"},
+        {"linear echo", opEcho, toParameters(EchoParams{0.5f, 50, 1}), 200000, "Echo"},
+        {"echo without delay", opEcho, toParameters(EchoParams{0.5f, 0, 0}), 200000, "Echo"},
+        {"noise removal", opNoiseRemoval,
+         toParameters(NoiseRemovalParams{parabolicTransition, 256}), 200000, "Noise Removal"},
+        {"a higher frequency, thinned", opChangeFrequency, rateChange(88200.0f), 200000,
+         "Change Frequency"},
+        {"a lower frequency, by phases", opChangeFrequency, rateChange(22050.0f), 100000,
+         "Change Frequency"},
+        {"a lower frequency, interpolated", opChangeFrequency, rateChange(30000.0f), 100000,
+         "Change Frequency"},
+    };
+}
+
+// A clock a second on at each reading shows the work at its first step and moves the bar at
+// every one.
+TEST_F(EditOperations, ACancelledEffectLeavesTheDocumentItsJournalAndItsStateAsTheyWere) {
+    for (const LongEffect& effect : longEffects()) {
+        for (const int cancelAt : {1, 2}) {
+            SCOPED_TRACE(std::string(effect.name) + ", cancelled at update " +
+                         std::to_string(cancelAt));
+            resetProgramState();
+            platform.progress.clear();
+            platform.clockStepMs = 0;
+            platform.cancelAtUpdate = 0;
+            openWav("long.wav", 2, 16, 44100, longStereoSound(effect.frames));
+            // An undone edit, which a new edit would end.
+            selectFrames(0, 10);
+            run(command::invert);
+            run(command::undo);
+            const Bytes before = samplesOf(current());
+            const std::int32_t journalBefore = undoJournal.entryCount;
+            const std::int64_t heldBefore = undoJournal.bytesHeld;
+
+            platform.clockStepMs = 1000;
+            platform.cancelAtUpdate = cancelAt;
+            // A cursor: the effect works on the whole document.
+            selectFrames(7, 0);
+            const EditOutcome outcome =
+                runEffect(documentTable.currentIndex, effect.opcode, effect.params, effect.params);
+            EXPECT_EQ(outcome, EditOutcome::cancelled);
+            EXPECT_TRUE(reportEdit(outcome));
+            EXPECT_EQ(samplesOf(current()), before);
+            EXPECT_EQ(current().frameCount, effect.frames);
+            EXPECT_EQ(current().selStart, 7 * 4);
+            EXPECT_EQ(current().selLength, 0);
+            EXPECT_EQ(undoJournal.entryCount, journalBefore);
+            EXPECT_EQ(undoJournal.bytesHeld, heldBefore);
+            EXPECT_TRUE(canRedo(documentTable.currentIndex));
+            EXPECT_FALSE(current().modified);
+            EXPECT_TRUE(platform.messages.empty());
+            ASSERT_EQ(platform.progress.size(), 1u);
+            EXPECT_EQ(platform.progress[0].name, effect.title);
+            EXPECT_TRUE(platform.progress[0].cancellable);
+            EXPECT_EQ(platform.progress[0].fractions.size(), static_cast<std::size_t>(cancelAt));
+            EXPECT_TRUE(platform.progress[0].closed);
+        }
+    }
+}
+
+TEST_F(EditOperations, AnEffectShownWhileItRunsGivesTheSameBytes) {
+    for (const LongEffect& effect : longEffects()) {
+        SCOPED_TRACE(effect.name);
+        Bytes unseen;
+        for (const std::int64_t stepMs : {0, 1000}) {
+            resetProgramState();
+            platform.progress.clear();
+            platform.clockStepMs = 0;
+            openWav("long.wav", 2, 16, 44100, longStereoSound(effect.frames));
+            platform.clockStepMs = stepMs;
+            selectFrames(0, effect.frames);
+            EXPECT_EQ(
+                runEffect(documentTable.currentIndex, effect.opcode, effect.params, effect.params),
+                EditOutcome::done);
+            if (stepMs == 0) {
+                EXPECT_TRUE(platform.progress.empty());
+                unseen = samplesOf(current());
+                continue;
+            }
+            EXPECT_EQ(samplesOf(current()), unseen);
+            EXPECT_EQ(undoJournal.entryCount, 1);
+            ASSERT_EQ(platform.progress.size(), 1u);
+            const std::vector<double>& fractions = platform.progress[0].fractions;
+            EXPECT_GE(fractions.size(), 2u);
+            EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+            EXPECT_LE(fractions.back(), 1.0);
+            EXPECT_TRUE(platform.progress[0].closed);
+        }
+    }
+}
+
+// An edit too large for the journal runs on a copy of its range kept for Cancel alone; where
+// nobody can cancel, or without the memory for the copy, it runs to its end.
+TEST_F(EditOperations, AnEditBeyondUndoIsPutBackWhenCancelledAndRunsOnWithoutACopy) {
+    const struct {
+        const char* name;
+        bool cancelOffered;
+        bool memoryForTheCopy;
+    } cases[] = {
+        {"with memory for the copy", true, true},
+        {"without", true, false},
+        {"where nobody can cancel", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        platform.progress.clear();
+        platform.clockStepMs = 0;
+        platform.cancelOffered = c.cancelOffered;
+        openWav("long.wav", 2, 16, 44100, longStereoSound(200000));
+        const Bytes before = samplesOf(current());
+        undoJournal.byteBudget = 1000;
+        if (!c.memoryForTheCopy) {
+            setSampleAllocationLimit(100);
+        }
+        platform.clockStepMs = 1000;
+        platform.cancelAtUpdate = 1;
+        const ParameterBlock params = toParameters(EchoParams{0.5f, 50, 0});
+        selectFrames(0, 200000);
+        EXPECT_EQ(runEffect(documentTable.currentIndex, opEcho, params, params),
+                  EditOutcome::tooLargeToUndo);
+        const bool putBack = c.cancelOffered && c.memoryForTheCopy;
+        EXPECT_EQ(executeOperation(BeyondUndo::allow),
+                  putBack ? EditOutcome::cancelled : EditOutcome::done);
+        setSampleAllocationLimit(-1);
+        EXPECT_EQ(samplesOf(current()) == before, putBack);
+        EXPECT_EQ(current().modified, !putBack);
+        ASSERT_EQ(platform.progress.size(), 1u);
+        EXPECT_EQ(platform.progress[0].cancellable, putBack);
+    }
 }
 
 }  // namespace

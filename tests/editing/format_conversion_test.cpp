@@ -456,5 +456,154 @@ TEST_F(FormatConversion, TheDialogsOkConvertsToTheChosenEntryWithoutHistory) {
     EXPECT_EQ(current().dataBytes, 3);  // 7 frames at half the rate
 }
 
+// Everything a conversion may change, comparable as a whole.
+struct DocumentState {
+    Bytes samples;
+    Format format;
+    std::int32_t frameCount;
+    std::int32_t dataBytes;
+    std::int32_t selStart;
+    std::int32_t selEnd;
+    std::int32_t selLength;
+    std::uint16_t blockAlign;
+    std::int32_t viewStart;
+    std::int32_t windowLength;
+    std::int8_t formatIndex;
+    std::int32_t baseline;
+
+    bool operator==(const DocumentState&) const = default;
+};
+
+DocumentState stateOf(const AudioDocument& document, const WavHeader& header) {
+    return {Bytes(document.samples.data(), document.samples.data() + document.dataBytes),
+            formatOf(header),
+            document.frameCount,
+            document.dataBytes,
+            document.selStart,
+            document.selEnd,
+            document.selLength,
+            document.blockAlign,
+            document.viewStart,
+            document.windowLength,
+            document.formatIndex,
+            document.attributes.baseline};
+}
+
+// Cancelled at each step in turn: in the resampling, the bit depth and the channels.
+TEST_F(FormatConversion, ACancelledConversionLeavesTheDocumentAndItsHistoryAsTheyWere) {
+    struct Case {
+        const char* name;
+        std::uint16_t channels;
+        std::uint16_t bits;
+        std::uint32_t rate;
+        bool (*convert)(int doc);
+    };
+    const Case cases[] = {
+        {"16-bit stereo 44100 Hz to 8-bit mono 22050 Hz", 2, 16, 44100,
+         [](int d) { return convertFormat(d, 44100, stereo16, 22050, mono8); }},
+        {"8-bit mono 11025 Hz to 16-bit stereo 44100 Hz", 1, 8, 11025,
+         [](int d) { return convertFormat(d, 11025, mono8, 44100, stereo16); }},
+        {"8-bit stereo to 16-bit mono at the same rate", 2, 8, 22050,
+         [](int d) { return convertFormat(d, 22050, stereo8, 22050, mono16); }},
+        {"Convert to Mono", 2, 16, 44100, [](int d) { return convertLayout(d, stereo16, mono16); }},
+        {"the dialog's 11025 Hz 8-bit mono", 2, 16, 44100,
+         [](int) { return convertToListedFormat(0); }},
+    };
+    constexpr std::size_t frames = 150000;
+    for (const Case& c : cases) {
+        int updates = 0;
+        for (int cancelAt = 0; cancelAt == 0 || cancelAt <= updates; ++cancelAt) {
+            SCOPED_TRACE(std::string(c.name) + ", cancelled at update " + std::to_string(cancelAt));
+            resetProgramState();
+            cancellableConversionBytes = 0;
+            platform.progress.clear();
+            platform.messages.clear();
+            platform.clockStepMs = 0;
+            openWav("long.wav", c.channels, c.bits, c.rate,
+                    varied(frames * c.channels * c.bits / 8));
+            selectFrames(0, 10);
+            run(command::invert);
+            current().modified = false;
+            selectFrames(1001, 30);
+            current().viewStart = 1001 * header().blockAlign;
+            const DocumentState before = stateOf(current(), header());
+
+            platform.clockStepMs = 1000;
+            platform.cancelAtUpdate = cancelAt;
+            const bool converted = c.convert(doc());
+            ASSERT_EQ(platform.progress.size(), 1u);
+            EXPECT_EQ(platform.progress[0].name, "Convert Format");
+            EXPECT_TRUE(platform.progress[0].closed);
+            if (cancelAt == 0) {
+                // The whole run, to learn how many updates it shows.
+                EXPECT_TRUE(converted);
+                updates = static_cast<int>(platform.progress[0].fractions.size());
+                EXPECT_GE(updates, 2);
+                continue;
+            }
+            EXPECT_FALSE(converted);
+            EXPECT_TRUE(stateOf(current(), header()) == before);
+            EXPECT_EQ(undoJournal.entryCount, 1);
+            EXPECT_FALSE(current().modified);
+            EXPECT_TRUE(platform.messages.empty());
+        }
+    }
+}
+
+// A long conversion works into a block of its own, which Cancel drops. A short one runs in
+// place, and so does one that ends no larger than it began when that block cannot be had: the
+// same bytes, shown without Cancel.
+TEST_F(FormatConversion, AShortConversionOrOneWithoutABlockOfItsOwnRunsInPlaceWithoutCancel) {
+    struct Case {
+        const char* name;
+        std::uint16_t channels;
+        std::uint16_t bits;
+        std::uint32_t newRate;
+        FormatCode to;
+    };
+    const Case cases[] = {
+        {"a lower rate, narrowed and combined", 2, 16, 22050, mono8},
+        {"narrowed", 2, 16, 44100, stereo8},
+        {"combined", 2, 16, 44100, mono16},
+    };
+    enum class Run { apart, brief, withoutTheMemory };
+    constexpr std::size_t frames = 150000;
+    for (const Case& c : cases) {
+        Bytes apart;
+        for (const Run run : {Run::apart, Run::brief, Run::withoutTheMemory}) {
+            SCOPED_TRACE(std::string(c.name) + (run == Run::apart   ? ", apart"
+                                                : run == Run::brief ? ", brief"
+                                                                    : ", without the memory"));
+            resetProgramState();
+            if (run != Run::brief) {
+                cancellableConversionBytes = 0;
+            }
+            platform.progress.clear();
+            platform.clockStepMs = 0;
+            openWav("long.wav", c.channels, c.bits, 44100,
+                    varied(frames * c.channels * c.bits / 8));
+            if (run == Run::withoutTheMemory) {
+                setSampleAllocationLimit(current().dataBytes / 4 - 1);
+            }
+            platform.clockStepMs = 1000;
+            platform.cancelAtUpdate = 1;
+            EXPECT_EQ(convertFormat(doc(), 44100, layout(), c.newRate, c.to), run != Run::apart);
+            setSampleAllocationLimit(-1);
+            ASSERT_EQ(platform.progress.size(), 1u);
+            EXPECT_EQ(platform.progress[0].cancellable, run == Run::apart);
+            if (run == Run::apart) {
+                // Cancelled; the bytes to compare come from a run to its end.
+                platform.cancelAtUpdate = 0;
+                platform.progress.clear();
+                ASSERT_TRUE(convertFormat(doc(), 44100, layout(), c.newRate, c.to));
+                apart = samplesOf(current());
+            } else {
+                EXPECT_EQ(samplesOf(current()), apart);
+                EXPECT_EQ(layout(), c.to);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tessarune

@@ -11,6 +11,7 @@
 
 #include "document/document_table.h"
 #include "editing/edit_operation.h"
+#include "platform/progress.h"
 #include "support/app_test.h"
 #include "support/interleaved_channels.h"
 
@@ -335,6 +336,31 @@ TEST(EchoDialog, RepeatVolumeSlider) {
     EXPECT_EQ(repeatVolumeAtPosition(18432), 1.0f);
     EXPECT_EQ(repeatVolumePosition(0.3f), 4915);  // 4915.2, truncated
     EXPECT_EQ(repeatVolumePosition(2.0f), 16384);
+}
+
+// Cancelled at its first step, after 65536 frames, a run leaves the rest of the channel alone.
+TEST_F(EchoTest, ACancelledRunStopsAtItsNextStep) {
+    testing::HeadlessPlatform platform;
+    platform.install();
+    platform.clockStepMs = 1000;
+    platform.cancelAtUpdate = 1;
+    const struct {
+        const char* name;
+        EchoParams params;
+    } cases[] = {
+        {"geometric", {0.5f, 50, 0}},
+        {"linear", {0.5f, 50, 1}},
+        {"without delay", {0.5f, 0, 0}},
+    };
+    const Values input(300000, 1000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LongWork work("Echo");
+        const Values output = echoed(input, true, c.params);
+        EXPECT_TRUE(work.cancelled());
+        EXPECT_NE(output[100], input[100]);
+        EXPECT_TRUE(std::equal(output.begin() + 100000, output.end(), input.begin() + 100000));
+    }
 }
 
 }  // namespace

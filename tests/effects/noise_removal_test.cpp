@@ -10,6 +10,7 @@
 
 #include "editing/edit_operation.h"
 #include "formats/parabola.h"
+#include "platform/progress.h"
 #include "support/app_test.h"
 #include "support/interleaved_channels.h"
 
@@ -324,6 +325,24 @@ TEST(NoiseRemovalParams, TravelPackedLittleEndianInOrder) {
 TEST(NoiseRemovalDialog, ThresholdOfferedByBitDepth) {
     EXPECT_EQ(defaultNoiseThreshold(8), 1);
     EXPECT_EQ(defaultNoiseThreshold(16), 256);
+}
+
+// Cancelled at its first step, after 65536 frames, a run leaves the rest of the channel alone.
+TEST(NoiseRemoval, ACancelledRunStopsAtItsNextStep) {
+    testing::HeadlessPlatform platform;
+    platform.install();
+    platform.clockStepMs = 1000;
+    platform.cancelAtUpdate = 1;
+    // Loud frames with a lone quiet one every tenth, each rebuilt from its neighbours.
+    Values input(300000, 1000);
+    for (std::size_t i = 5; i < input.size(); i += 10) {
+        input[i] = 0;
+    }
+    const LongWork work("Noise Removal");
+    const Values output = afterRemoval(input, true, {parabolicTransition, 256});
+    EXPECT_TRUE(work.cancelled());
+    EXPECT_EQ(output[5], 1000);
+    EXPECT_TRUE(std::equal(output.begin() + 100000, output.end(), input.begin() + 100000));
 }
 
 }  // namespace

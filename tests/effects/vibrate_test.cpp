@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/progress.h"
 #include "support/app_test.h"
 
 namespace tessarune {
@@ -178,6 +179,27 @@ TEST_F(Vibrate, TheSourceIsAnOpenDocumentOrTheTargetItself) {
 TEST_F(Vibrate, ParametersTravelIntact) {
     const VibrateParams params{0.25f, 7, 5512.5f};
     EXPECT_EQ(vibrateParamsFrom(toParameters(params)), params);
+}
+
+// Bursts of a short source, one after another along the range: cancelled at the first step,
+// after 65536 frames of bursts, the run adds no more of them.
+TEST_F(Vibrate, ACancelledRunStopsAtItsNextStep) {
+    std::vector<std::int16_t> tone;
+    for (int i = 0; i < 400000; ++i) {
+        tone.push_back(static_cast<std::int16_t>(i % 200 < 100 ? 1000 + i % 100 : -1000 - i % 100));
+    }
+    openWav("target.wav", 1, 16, 11025, samples16(tone));
+    openWav("source.wav", 1, 16, 11025, samples16(std::vector<std::int16_t>(1000, 1000)));
+    const Bytes before = samplesOf(document(0));
+    platform.clockStepMs = 1000;
+    platform.cancelAtUpdate = 1;
+    const LongWork work("Vibrate");
+    const EditOperation operation = vibrateOperation(0, 0, 400000, {1.0f, 1, 20.0f});
+    vibrate(channelOf(operation, 0), operation, 0);
+    EXPECT_TRUE(work.cancelled());
+    const Bytes after = samplesOf(document(0));
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(std::equal(after.begin() + 2 * 300000, after.end(), before.begin() + 2 * 300000));
 }
 
 }  // namespace

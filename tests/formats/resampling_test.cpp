@@ -10,6 +10,8 @@
 
 #include "formats/sample_cursor.h"
 #include "formats/wav_header.h"
+#include "platform/progress.h"
+#include "support/headless_platform.h"
 #include "support/wav_bytes.h"
 
 namespace tessarune {
@@ -255,6 +257,46 @@ TEST_F(Resampling, LongRunsAtCloseRatesMatchAnUntouchedCopy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         expectInPlaceMatchesReference(random, c.layout, c.rate, c.newRate, c.frames);
+    }
+}
+
+// Cancelled at its first step, after 65536 target frames, a run reports that it did not
+// finish and has not written the whole result; thinning leaves the frames it had not reached
+// as they were.
+TEST_F(Resampling, ACancelledRunStopsAtItsNextStepAndSaysSo) {
+    tessarune::testing::HeadlessPlatform platform;
+    platform.install();
+    platform.clockStepMs = 1000;
+    const struct {
+        const char* name;
+        std::uint32_t newRate;
+    } cases[] = {
+        {"thinned", 11025},
+        {"raised by phases", 44100},
+        {"raised by interpolation", 30000},
+    };
+    constexpr std::int32_t frames = 200000;
+    std::vector<int> values(frames);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = static_cast<int>(i % 251) - 125;
+    }
+    const Bytes input = encode(false, values);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes whole = input;
+        whole.resize(input.size() * 2);
+        ASSERT_FALSE(resample(whole.data(), headerOf(mono8, 22050), c.newRate, 0, frames));
+        Bytes buffer = input;
+        buffer.resize(input.size() * 2);
+        platform.cancelAtUpdate = 1;
+        const LongWork work("Change Frequency");
+        EXPECT_TRUE(resample(buffer.data(), headerOf(mono8, 22050), c.newRate, 0, frames));
+        EXPECT_TRUE(work.cancelled());
+        EXPECT_NE(buffer, whole);
+        if (c.newRate < 22050) {
+            EXPECT_TRUE(
+                std::equal(buffer.begin() + 70000, buffer.begin() + frames, input.begin() + 70000));
+        }
     }
 }
 

@@ -577,5 +577,75 @@ TEST_F(DocumentFiles, WithoutMemoryEvenForTheStartTheFileIsNotOpened) {
               std::vector{warning(messages::outOfMemoryForSamples, messages::memoryError)});
 }
 
+// Loads and saves move their bar at each MiB; a clock a second on at each reading shows the
+// work at the first.
+constexpr std::size_t threeMegabytes = 3 << 20;
+
+void expectNoTemporaryFile(const testing::TemporaryDirectory& directory) {
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+        EXPECT_EQ(entry.path().filename().string().rfind(".tessarune", 0), std::string::npos)
+            << "temporary file left behind: " << entry.path();
+    }
+}
+
+TEST_F(DocumentFiles, ALoadShownWhileItRunsCanBeCancelledAndOpensNothing) {
+    const std::string path = put("big.wav", canonicalWav(2, 16, 44100, rampBytes(threeMegabytes)));
+    struct Case {
+        const char* name;
+        int cancelAt;  // 0: never
+    };
+    const Case cases[] = {
+        {"cancelled at the first step", 1},
+        {"cancelled at the last", 3},
+        {"run to its end", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        platform.clockStepMs = 0;
+        openKeeper();
+        platform.progress.clear();
+        platform.clockStepMs = 1000;
+        platform.cancelAtUpdate = c.cancelAt;
+        open(path);
+        ASSERT_EQ(platform.progress.size(), 1u);
+        EXPECT_EQ(platform.progress[0].name, "Opening big.wav");
+        EXPECT_TRUE(platform.progress[0].closed);
+        EXPECT_TRUE(platform.messages.empty());
+        if (c.cancelAt != 0) {
+            expectOnlyTheKeeperOpen();
+        } else {
+            EXPECT_EQ(documentTable.documentCount, 2);
+            EXPECT_EQ(platform.progress[0].fractions.size(), 3u);
+        }
+    }
+}
+
+TEST_F(DocumentFiles, ACancelledSaveLeavesTheOldFileNoTemporaryFileAndTheDocumentModified) {
+    const Bytes oldFile = canonicalWav(2, 16, 44100, rampBytes(threeMegabytes));
+    const std::string path = put("big.wav", oldFile);
+    open(path);
+    ASSERT_EQ(documentTable.documentCount, 1);
+    current().samples.data()[0] ^= 0xFF;
+    markChanged(current());
+
+    platform.clockStepMs = 1000;
+    platform.cancelAtUpdate = 2;
+    EXPECT_FALSE(writeWavFile());
+    EXPECT_EQ(testing::readFileBytes(path), oldFile);
+    expectNoTemporaryFile(directory);
+    EXPECT_TRUE(current().modified);
+    EXPECT_TRUE(platform.messages.empty());
+    ASSERT_EQ(platform.progress.size(), 1u);
+    EXPECT_EQ(platform.progress[0].name, "Saving big.wav");
+    EXPECT_TRUE(platform.progress[0].closed);
+
+    // Without Cancel the same save goes through.
+    platform.cancelAtUpdate = 0;
+    EXPECT_TRUE(writeWavFile());
+    EXPECT_NE(testing::readFileBytes(path), oldFile);
+    EXPECT_FALSE(current().modified);
+}
+
 }  // namespace
 }  // namespace tessarune

@@ -34,6 +34,14 @@ ChooserCall recordCall(ChooserCall::Kind kind, const FileChooserRequest& request
 
 HeadlessPlatform::HeadlessPlatform() : windowMenu{{169, "Close All"}, {0, "-"}} {}
 
+// The program never reaches a platform that is gone; the other services are replaced by the
+// next test's, but work may run without a display.
+HeadlessPlatform::~HeadlessPlatform() {
+    if (installedProgressDisplay() == this) {
+        installProgressDisplay(nullptr);
+    }
+}
+
 void HeadlessPlatform::install() {
     installMessageBoxes(this);
     installCommandChannel(this);
@@ -43,6 +51,7 @@ void HeadlessPlatform::install() {
     installFileChoosers(this);
     installDialogs(this);
     installSoundDevice(&sound);
+    installProgressDisplay(this);
 }
 
 void HeadlessPlatform::warn(std::string_view text, std::string_view caption) {
@@ -382,6 +391,35 @@ ShownMessage warning(std::string_view text, std::string_view caption) {
 
 ShownMessage question(std::string_view text, std::string_view caption) {
     return {ShownMessage::Kind::question, std::string(text), std::string(caption)};
+}
+
+std::int64_t HeadlessPlatform::milliseconds() {
+    const std::int64_t now = clockMs;
+    clockMs += clockStepMs;
+    return now;
+}
+
+void HeadlessPlatform::open(std::string_view name, bool cancellable) {
+    EXPECT_TRUE(progress.empty() || progress.back().closed) << "progress opened twice";
+    progress.push_back({std::string(name), cancellable, {}, false});
+}
+
+bool HeadlessPlatform::update(double fraction) {
+    if (progress.empty() || progress.back().closed) {
+        ADD_FAILURE() << "progress updated while not shown";
+        return true;
+    }
+    std::vector<double>& fractions = progress.back().fractions;
+    fractions.push_back(fraction);
+    return static_cast<int>(fractions.size()) != cancelAtUpdate;
+}
+
+void HeadlessPlatform::close() {
+    if (progress.empty() || progress.back().closed) {
+        ADD_FAILURE() << "progress closed while not shown";
+        return;
+    }
+    progress.back().closed = true;
 }
 
 }  // namespace tessarune::testing

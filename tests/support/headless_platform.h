@@ -18,6 +18,7 @@
 #include "platform/file_choosers.h"
 #include "platform/main_window.h"
 #include "platform/message_boxes.h"
+#include "platform/progress.h"
 #include "platform/timers.h"
 #include "support/image_canvas.h"
 #include "support/virtual_sound_device.h"
@@ -146,9 +147,11 @@ class HeadlessPlatform final : public MessageBoxes,
                                public MainWindow,
                                public Timers,
                                public FileChoosers,
-                               public Dialogs {
+                               public Dialogs,
+                               public ProgressDisplay {
 public:
     HeadlessPlatform();
+    ~HeadlessPlatform() override;
     // Installs this object as every platform service.
     void install();
 
@@ -205,6 +208,13 @@ public:
     // The user pressing a dialog's close box.
     void closeBox(DialogId id);
 
+    // ProgressDisplay: a fake clock, and Cancel pressed at a scripted update.
+    std::int64_t milliseconds() override;
+    void open(std::string_view name, bool cancellable) override;
+    bool update(double fraction) override;
+    void close() override;
+    bool offersCancel() const override { return cancelOffered; }
+
     std::vector<ShownMessage> messages;
     std::deque<Answer> answers;
 
@@ -245,6 +255,22 @@ public:
     std::deque<std::optional<std::string>> folderResults;
     std::vector<std::string> folderChooserStarts;
     std::vector<ChooserCall> chooserCalls;
+
+    // The clock moves on by clockStepMs at each reading; still by default, so that nothing
+    // is ever shown.
+    std::int64_t clockMs = 0;
+    std::int64_t clockStepMs = 0;
+    // The update (counted from 1) at which the user presses Cancel; 0: never.
+    int cancelAtUpdate = 0;
+    // False: a front end without a Cancel button, as the terminal is.
+    bool cancelOffered = true;
+    struct ShownProgress {
+        std::string name;
+        bool cancellable = false;
+        std::vector<double> fractions;  // every update, in order
+        bool closed = false;
+    };
+    std::vector<ShownProgress> progress;  // one per opening
 };
 
 // A warning as the platform would have shown it.
