@@ -30,7 +30,8 @@ for seeds in fuzz/corpus/*/; do
   cp "$seeds"* "$work"/
   log="$work/fuzz.log"
   echo "-- ${target}_fuzz"
-  if ! "build-fuzz/fuzz/${target}_fuzz" -max_total_time="$fuzz_seconds" -rss_limit_mb=4096 \
+  # A unit that runs past the timeout fails at once instead of holding up the run.
+  if ! "build-fuzz/fuzz/${target}_fuzz" -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=4096 \
       -print_final_stats=1 "$work" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzz target ${target}_fuzz failed"

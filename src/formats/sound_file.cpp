@@ -234,13 +234,35 @@ struct SoundFileDecoder::Stream {
     std::vector<double> floats;
 };
 
+namespace {
+
+// Only the containers the editor offers to open reach the library: WAV of other sample
+// formats, RF64, W64, AIFF and AIFC, FLAC, Ogg, CAF and MP3. Bytes of any other kind would
+// be tried against every parser the library has, some of which can take very long.
+bool hasOfferedSignature(std::FILE* file) {
+    std::array<unsigned char, 4> head{};
+    if (::fseeko(file, 0, SEEK_SET) != 0 ||
+        std::fread(head.data(), 1, head.size(), file) != head.size()) {
+        return false;
+    }
+    const auto is = [&head](const char(&id)[5]) {
+        return std::equal(head.begin(), head.end(), id);
+    };
+    const bool mpegFrame = head[0] == 0xFF && (head[1] & 0xE0) == 0xE0;
+    return is("RIFF") || is("RIFX") || is("RF64") || is("BW64") || is("riff") || is("FORM") ||
+           is("fLaC") || is("OggS") || is("caff") ||
+           (head[0] == 'I' && head[1] == 'D' && head[2] == '3') || mpegFrame;
+}
+
+}  // namespace
+
 SoundFileDecoder::SoundFileDecoder() = default;
 SoundFileDecoder::~SoundFileDecoder() = default;
 
 SoundFileStatus SoundFileDecoder::open(std::FILE* file) {
     stream_ = std::make_unique<Stream>();
     format_ = SoundFileFormat{};
-    if (::fseeko(file, 0, SEEK_SET) != 0) {
+    if (!hasOfferedSignature(file) || ::fseeko(file, 0, SEEK_SET) != 0) {
         return SoundFileStatus::notRecognised;
     }
     SF_INFO info{};
