@@ -35,6 +35,18 @@ std::string withExtension(std::string path, std::string_view extension) {
     return path;
 }
 
+std::vector<std::string> chooseExisting(std::string_view title,
+                                        std::span<const FileFilter> filters,
+                                        std::string_view defaultExtension, bool several) {
+    clearChosenPath();
+    FileChooserRequest request;
+    request.title = title;
+    request.filters = filters;
+    request.defaultExtension = defaultExtension;
+    request.multiSelect = several;
+    return fileChoosers().chooseOpen(request);
+}
+
 }  // namespace
 
 bool storeSavePath(std::string_view path) {
@@ -47,25 +59,15 @@ bool storeChosenPath(std::string_view path) {
 
 bool chooseOpenFile(std::string_view title, std::span<const FileFilter> filters,
                     std::string_view defaultExtension) {
-    clearChosenPath();
-    FileChooserRequest request;
-    request.title = title;
-    request.filters = filters;
-    request.defaultExtension = defaultExtension;
-    const std::vector<std::string> chosen = fileChoosers().chooseOpen(request);
+    const std::vector<std::string> chosen =
+        chooseExisting(title, filters, defaultExtension, false);
     return !chosen.empty() && storeChosenPath(chosen.front());
 }
 
 std::vector<std::string> chooseOpenFiles(std::string_view title,
                                          std::span<const FileFilter> filters,
                                          std::string_view defaultExtension) {
-    clearChosenPath();
-    FileChooserRequest request;
-    request.title = title;
-    request.filters = filters;
-    request.defaultExtension = defaultExtension;
-    request.multiSelect = true;
-    return fileChoosers().chooseOpen(request);
+    return chooseExisting(title, filters, defaultExtension, true);
 }
 
 bool chooseSaveFile(std::string_view initialPath, std::string_view title,

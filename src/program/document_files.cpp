@@ -173,19 +173,6 @@ void rememberWrittenFormat(AudioDocument& document, const WavHeader& header) {
     document.decodedSource = false;
 }
 
-// A document whose file is not WAV: libsndfile encodes its samples.
-bool writeEncodedFile(AudioDocument& document, const WavHeader& header,
-                      std::span<const std::uint8_t> samples) {
-    if (!writeSoundFile(document.path.data(), document.fileKind, header, samples)) {
-        showWarning(messages::cannotWrite, messages::errorSavingFile);
-        return false;
-    }
-    rememberWrittenFormat(document, header);
-    markSaved(document);
-    postCommand(command::refreshAll);
-    return true;
-}
-
 // Loading or saving a large file is long work, named after the file.
 struct FileWork {
     bool done;
@@ -248,10 +235,7 @@ bool readWavFile(std::FILE* file) {
     if (layout.attributes) {
         document.attributes = *layout.attributes;
     } else {
-        baselineForBits(document.attributes, header.bitsPerSample);
-        computeAttributes(std::span(document.samples.data(),
-                                    static_cast<std::size_t>(document.windowLength)),
-                          header, document.attributes);
+        computeLoadedAttributes(document, header);
     }
     if (status == WavLayoutStatus::truncated) {
         showWarning(messages::truncatedWav, messages::errorLoadingFile);
@@ -323,12 +307,13 @@ bool writeWavFile() {
             ? std::span<const std::uint8_t>(document.samples.data(),
                                             static_cast<std::size_t>(document.dataBytes))
             : std::span<const std::uint8_t>();
-    if (document.fileKind != SoundFileKind::wav) {
-        return writeEncodedFile(document, header, samples);
-    }
     const AttributeBlock* attributes =
         document.attributes.attributesPresent != 0 ? &document.attributes : nullptr;
+    // The own writer writes WAV; libsndfile encodes the other kinds.
     const FileWork save = asLongWork("Saving", document.path.data(), [&] {
+        if (document.fileKind != SoundFileKind::wav) {
+            return writeSoundFile(document.path.data(), document.fileKind, header, samples);
+        }
         return writeWav(document.path.data(), header, samples, attributes, document.keptChunks,
                         document.markers);
     });

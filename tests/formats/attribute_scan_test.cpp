@@ -6,20 +6,14 @@
 #include <vector>
 
 #include "formats/little_endian.h"
+#include "support/wav_bytes.h"
 
 namespace tessarune {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-WavHeader headerFor(std::uint16_t channels, std::uint16_t bits, std::uint32_t rate) {
-    WavHeader header = headerTemplate;
-    header.channels = channels;
-    header.bitsPerSample = bits;
-    header.sampleRate = rate;
-    header.blockAlign = static_cast<std::uint16_t>(channels * bits / 8);
-    return header;
-}
+using testing::headerFor;
 
 AttributeBlock scan(const Bytes& samples, const WavHeader& header) {
     AttributeBlock attributes = attributeTemplate;

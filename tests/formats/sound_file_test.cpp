@@ -52,15 +52,7 @@ Decoded decode(const std::string& path) {
     return decoded;
 }
 
-WavHeader headerFor(std::uint16_t channels, std::uint16_t bits, std::uint32_t rate) {
-    WavHeader header = headerTemplate;
-    header.channels = channels;
-    header.bitsPerSample = bits;
-    header.sampleRate = rate;
-    header.blockAlign = static_cast<std::uint16_t>(channels * bits / 8);
-    header.byteRate = rate * header.blockAlign;
-    return header;
-}
+using testing::headerFor;
 
 // An integer sample keeps its top bits: an arithmetic shift, so -1 stays -1.
 TEST(SoundFile, LosslessFilesDecodeToTheirTopBits) {

@@ -38,15 +38,7 @@ struct Wave {
     std::uint16_t bits = 16;
     Bytes samples = tenFrames;
 
-    WavHeader header() const {
-        WavHeader header = headerTemplate;
-        header.channels = channels;
-        header.bitsPerSample = bits;
-        header.sampleRate = rate;
-        header.blockAlign = static_cast<std::uint16_t>(channels * bits / 8);
-        header.byteRate = rate * header.blockAlign;
-        return header;
-    }
+    WavHeader header() const { return testing::headerFor(channels, bits, rate); }
 };
 
 std::uint8_t* rangeOf(Wave& wave) { return wave.samples.data() + rangeStart * 4; }

@@ -176,4 +176,14 @@ Bytes encodeSamples(bool wide, const std::vector<int>& values) {
     return bytes;
 }
 
+WavHeader headerFor(std::uint16_t channels, std::uint16_t bitsPerSample, std::uint32_t sampleRate) {
+    WavHeader header = headerTemplate;
+    header.channels = channels;
+    header.bitsPerSample = bitsPerSample;
+    header.sampleRate = sampleRate;
+    header.blockAlign = static_cast<std::uint16_t>(channels * bitsPerSample / 8);
+    header.byteRate = sampleRate * header.blockAlign;
+    return header;
+}
+
 }  // namespace tessarune::testing

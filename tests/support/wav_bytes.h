@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/attribute_block.h"
+#include "formats/wav_header.h"
 
 namespace tessarune::testing {
 
@@ -66,6 +67,9 @@ Bytes labelListBody(const std::vector<LabelEntry>& entries);
 
 // A LIST chunk's body: "INFO" and a sub-chunk per (id, text), each with its pad byte.
 Bytes infoListBody(const std::vector<std::pair<std::string, std::string>>& tags);
+
+// The header of a PCM layout, its blockAlign and byteRate filled in.
+WavHeader headerFor(std::uint16_t channels, std::uint16_t bitsPerSample, std::uint32_t sampleRate);
 
 // Little-endian 16-bit samples.
 Bytes samples16(const std::vector<std::int16_t>& values);
