@@ -2,8 +2,8 @@
 // gives a name typed without an extension its own.
 #include <QFileDialog>
 
-#include "support/sound_files.h"
 #include "editor_fixture.h"
+#include "support/sound_files.h"
 
 namespace tessarune {
 namespace {
@@ -12,14 +12,24 @@ using testing::EditorFixture;
 
 class SoundFilesGui : public EditorFixture {};
 
+QFileDialog* shownChooser() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
 // Once the chooser is shown: picks the file type of that index as a user does, types a name
-// and presses Enter.
+// and presses Enter, again while the chooser stays open (a key can be lost on a loaded
+// machine). Past a minute every dialog is closed, so that nothing waits for ever.
 void saveThroughChooser(int typeIndex, const QString& typed) {
     auto* poll = new QTimer;
-    // A chooser that never shows fails the test below. One that shows late, on a loaded
-    // machine, is still answered; past a minute every dialog is closed, so nothing waits.
     QObject::connect(poll, &QTimer::timeout, [poll, typeIndex, typed, tries = 0]() mutable {
-        if (++tries > 6000) {
+        QFileDialog* chooser = shownChooser();
+        if (++tries > 6000 ||
+            (chooser == nullptr && tries > 1 && poll->property("answered").toBool())) {
             poll->stop();
             poll->deleteLater();
             for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -29,17 +39,9 @@ void saveThroughChooser(int typeIndex, const QString& typed) {
             }
             return;
         }
-        QFileDialog* chooser = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
-                chooser = dialog;
-            }
-        }
-        if (chooser == nullptr) {
+        if (chooser == nullptr || tries % 50 != 0) {
             return;
         }
-        poll->stop();
-        poll->deleteLater();
         auto* types = chooser->findChild<QComboBox*>("fileTypeCombo");
         auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
         if (types == nullptr || name == nullptr) {
@@ -48,11 +50,12 @@ void saveThroughChooser(int typeIndex, const QString& typed) {
             return;
         }
         // The arrow keys step through the types as the user's clicks would.
-        while (types->currentIndex() < typeIndex) {
+        for (int step = 0; step < types->count() && types->currentIndex() < typeIndex; ++step) {
             QTest::keyClick(types, Qt::Key_Down);
         }
         name->setText(typed);
         QTest::keyClick(name, Qt::Key_Return);
+        poll->setProperty("answered", true);
     });
     poll->start(10);
 }
