@@ -134,32 +134,44 @@ void muteFrames(std::uint8_t* first, std::int32_t frames, FormatCode layout) {
 }
 
 void quickFade(std::uint8_t* first, std::int32_t frames, FormatCode layout, bool fadeIn) {
+    quickFadePart(first, frames, layout, fadeIn, RangePart{frames, 0});
+}
+
+void quickFadePart(std::uint8_t* first, std::int32_t frames, FormatCode layout, bool fadeIn,
+                   RangePart part) {
     // A single frame has no ramp; it comes out silent.
-    if (frames == 1) {
+    if (part.rangeFrames == 1) {
         muteFrames(first, frames, layout);
         return;
     }
     scaleByLayout(first, frames, layout,
-                  [frames, fadeIn](std::int32_t begin, std::int32_t count, double* factors,
-                                   int channels) {
-                      (fadeIn ? rampUp : rampDown)(begin, count, frames, factors, channels);
+                  [part, fadeIn](std::int32_t begin, std::int32_t count, double* factors,
+                                 int channels) {
+                      (fadeIn ? rampUp : rampDown)(part.firstFrame + begin, count,
+                                                   part.rangeFrames, factors, channels);
                       shareWithSecondChannel(count, factors, channels);
                   });
 }
 
 void panFrames(std::uint8_t* first, std::int32_t frames, FormatCode layout, bool leftToRight) {
+    panPart(first, frames, layout, leftToRight, RangePart{frames, 0});
+}
+
+void panPart(std::uint8_t* first, std::int32_t frames, FormatCode layout, bool leftToRight,
+             RangePart part) {
     if (!isStereo(layout)) {
         return;
     }
-    if (frames == 1) {
+    if (part.rangeFrames == 1) {
         muteFrames(first, frames, layout);
         return;
     }
     // Channel 0 is left.
-    auto factorsOf = [frames, leftToRight](std::int32_t begin, std::int32_t count, double* factors,
-                                           int) {
-        rampDown(begin, count, frames, factors + (leftToRight ? 0 : 1), 2);
-        rampUp(begin, count, frames, factors + (leftToRight ? 1 : 0), 2);
+    auto factorsOf = [part, leftToRight](std::int32_t begin, std::int32_t count,
+                                         double* factors, int) {
+        const std::int32_t at = part.firstFrame + begin;
+        rampDown(at, count, part.rangeFrames, factors + (leftToRight ? 0 : 1), 2);
+        rampUp(at, count, part.rangeFrames, factors + (leftToRight ? 1 : 0), 2);
     };
     if (isWide(layout)) {
         scaleEach<true, true>(first, frames, factorsOf);
@@ -229,15 +241,21 @@ void scaleFrames(std::uint8_t* first, std::int32_t frames, FormatCode layout, do
 
 void fadeFrames(std::uint8_t* first, std::int32_t frames, FormatCode layout, double startVolume,
                 double endVolume) {
-    const double step = (endVolume - startVolume) / frames;
+    FadeRamp ramp = fadeRampOf(frames, startVolume, endVolume);
+    fadePart(first, frames, layout, ramp);
+}
+
+FadeRamp fadeRampOf(std::int32_t frames, double startVolume, double endVolume) {
+    return {startVolume, (endVolume - startVolume) / frames};
+}
+
+void fadePart(std::uint8_t* first, std::int32_t frames, FormatCode layout, FadeRamp& ramp) {
     // A running sum, as the fade has always been computed: both channels share each factor.
-    double factor = startVolume;
     scaleByLayout(first, frames, layout,
-                  [&factor, step](std::int32_t, std::int32_t count, double* factors,
-                                  int channels) {
+                  [&ramp](std::int32_t, std::int32_t count, double* factors, int channels) {
                       for (std::int32_t j = 0; j < count; ++j) {
-                          factors[j * channels] = factor;
-                          factor += step;
+                          factors[j * channels] = ramp.factor;
+                          ramp.factor += ramp.step;
                       }
                       shareWithSecondChannel(count, factors, channels);
                   });
