@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <optional>
 
 #include "document/chosen_path.h"
 #include "document/command_ids.h"
@@ -11,7 +12,9 @@
 #include "document/typed_numbers.h"
 #include "editing/edit_operation.h"
 #include "editing/format_conversion.h"
+#include "formats/sound_file.h"
 #include "effects/change_frequency.h"
+#include "effects/effect_table.h"
 #include "effects/echo.h"
 #include "effects/noise_removal.h"
 #include "effects/silence_and_filter.h"
@@ -23,6 +26,7 @@
 #include "program/document_files.h"
 #include "program/document_lifecycle.h"
 #include "program/edit_reports.h"
+#include "program/streamed_jobs.h"
 
 namespace tessarune {
 
@@ -34,15 +38,51 @@ constexpr int exitUsage = 2;
 
 // Opens path as the Open command does and makes it current; false (reported) when it
 // cannot be. A warning that still opens the file, such as a truncated one's, goes to stderr
-// and the command runs on what was loaded, as in the editor.
-bool openFile(const std::string& path, TerminalMessageBoxes& messages) {
+// and the command runs on what was loaded, as in the editor. A job that streams leaves the
+// samples of a WAV file in the file.
+bool openFile(const std::string& path, TerminalMessageBoxes& messages,
+              SampleHolding holding = SampleHolding::inMemory) {
     messages.setSubject(path);
     if (!storeChosenPath(path)) {
         return false;
     }
+    sampleHolding = holding;
     openDocument();
+    sampleHolding = SampleHolding::inMemory;
     return documentTable.documentCount > 0 &&
            std::strcmp(documentTable.currentDocument->path.data(), chosenPath.data()) == 0;
+}
+
+// Streaming writes WAV files; the other kinds go through the document in memory.
+SampleHolding holdingFor(const std::string& out) {
+    return soundFileKindOfPath(out.c_str()) == SoundFileKind::wav ? SampleHolding::inFile
+                                                                  : SampleHolding::inMemory;
+}
+
+// Runs a streamed job to out: its exit code, or none when the job is to run on the document in
+// memory, whose samples are then held.
+template <typename Job>
+std::optional<int> runStreamed(const std::string& out, TerminalMessageBoxes& messages, Job job) {
+    if (!documentTable.currentDocument->samplesInFile) {
+        return std::nullopt;
+    }
+    messages.setSubject(out);
+    if (!storeSavePath(out)) {
+        return exitFailed;
+    }
+    switch (job(chosenPath.data())) {
+        case StreamOutcome::done:
+            return exitDone;
+        case StreamOutcome::failed:
+            return exitFailed;
+        case StreamOutcome::notStreamed:
+            break;
+    }
+    messages.setSubject(documentTable.currentDocument->path.data());
+    if (!holdSamplesInMemory(documentTable.currentIndex)) {
+        return exitFailed;
+    }
+    return std::nullopt;
 }
 
 int usageError(const std::string& message) {
@@ -94,11 +134,17 @@ int saveAs(const std::string& out, TerminalMessageBoxes& messages) {
 
 int runQuickEffectCommand(CommandWord command, const std::string& in, const std::string& out,
                           const FrameSelection& selection, TerminalMessageBoxes& messages) {
-    if (!openFile(in, messages)) {
+    if (!openFile(in, messages, holdingFor(out))) {
         return exitFailed;
     }
     if (!selectFrames(selection)) {
         return usageError(outsideMessage(in));
+    }
+    const std::int8_t opcode = effectOfCommand(command)->opcode;
+    if (const std::optional<int> streamed = runStreamed(out, messages, [opcode](const char* path) {
+            return streamEffect(opcode, ParameterBlock{}, path);
+        })) {
+        return *streamed;
     }
     if (!runCommand(command, messages)) {
         return exitFailed;
@@ -243,7 +289,8 @@ BuiltEffect buildEffect(const std::string& name, const EffectOptions& options,
 int runDialogEffect(const std::string& name, const std::string& in, const std::string& out,
                     const FrameSelection& selection, const EffectOptions& options,
                     TerminalMessageBoxes& messages) {
-    if (!openFile(in, messages)) {
+    // Vibrate reads its source document whole.
+    if (!openFile(in, messages, name == "vibrate" ? SampleHolding::inMemory : holdingFor(out))) {
         return exitFailed;
     }
     const int target = documentTable.currentIndex;
@@ -267,6 +314,12 @@ int runDialogEffect(const std::string& name, const std::string& in, const std::s
     if (built.startsNothing) {
         return usageError("the frequency change gives a rate below 1 Hz");
     }
+    if (const std::optional<int> streamed =
+            runStreamed(out, messages, [&built](const char* path) {
+                return streamEffect(built.opcode, built.params, path);
+            })) {
+        return *streamed;
+    }
     if (!reportEdit(runEffect(target, built.opcode, built.params, built.params))) {
         return exitFailed;
     }
@@ -275,8 +328,14 @@ int runDialogEffect(const std::string& name, const std::string& in, const std::s
 
 int runConvert(const std::string& in, const std::string& out, int formatIndex,
                TerminalMessageBoxes& messages) {
-    if (!openFile(in, messages)) {
+    if (!openFile(in, messages, holdingFor(out))) {
         return exitFailed;
+    }
+    if (const std::optional<int> streamed =
+            runStreamed(out, messages, [formatIndex](const char* path) {
+                return streamConvert(formatIndex, path);
+            })) {
+        return *streamed;
     }
     if (!convertToListedFormat(formatIndex)) {
         return exitFailed;
@@ -286,11 +345,16 @@ int runConvert(const std::string& in, const std::string& out, int formatIndex,
 
 int runEdit(EditKind kind, const std::string& in, const std::string& out,
             const FrameSelection& selection, TerminalMessageBoxes& messages) {
-    if (!openFile(in, messages)) {
+    if (!openFile(in, messages, holdingFor(out))) {
         return exitFailed;
     }
     if (!selectFrames(selection)) {
         return usageError(outsideMessage(in));
+    }
+    if (const std::optional<int> streamed = runStreamed(out, messages, [kind](const char* path) {
+            return kind == EditKind::remove ? streamDelete(path) : streamCrop(path);
+        })) {
+        return *streamed;
     }
     const CommandWord command =
         kind == EditKind::remove ? command::deleteSelection : command::cropToSelection;
@@ -303,16 +367,17 @@ int runEdit(EditKind kind, const std::string& in, const std::string& out,
 int runPaste(PasteKind kind, const std::string& destination, const std::string& source,
              const std::string& out, const FrameSelection& sourceSelection,
              const FrameSelection& destinationSelection, TerminalMessageBoxes& messages) {
-    if (!openFile(source, messages)) {
+    const SampleHolding holding = holdingFor(out);
+    if (!openFile(source, messages, holding)) {
         return exitFailed;
     }
     if (!selectFrames(sourceSelection)) {
         return usageError(outsideMessage(source));
     }
-    if (!runCommand(command::copy, messages)) {
+    if (!copySelectionFromFile(documentTable.currentIndex)) {
         return exitFailed;
     }
-    if (!openFile(destination, messages)) {
+    if (!openFile(destination, messages, holding)) {
         return exitFailed;
     }
     if (!selectFrames(destinationSelection)) {
@@ -321,6 +386,11 @@ int runPaste(PasteKind kind, const std::string& destination, const std::string& 
     const CommandWord command = kind == PasteKind::insert ? command::paste
                                 : kind == PasteKind::mix  ? command::pasteMix
                                                           : command::pasteSubtract;
+    if (const std::optional<int> streamed = runStreamed(out, messages, [command](const char* path) {
+            return streamPaste(command, path);
+        })) {
+        return *streamed;
+    }
     if (!runCommand(command, messages)) {
         return exitFailed;
     }
@@ -329,7 +399,7 @@ int runPaste(PasteKind kind, const std::string& destination, const std::string& 
 
 int runInsertSilence(const std::string& in, const std::string& out, std::int32_t start,
                      const SilenceLength& length, TerminalMessageBoxes& messages) {
-    if (!openFile(in, messages)) {
+    if (!openFile(in, messages, holdingFor(out))) {
         return exitFailed;
     }
     AudioDocument& document = *documentTable.currentDocument;
@@ -352,6 +422,10 @@ int runInsertSilence(const std::string& in, const std::string& out, std::int32_t
         document.selLength = static_cast<std::int32_t>(bytes);
         document.selEnd = bytes == 0 ? document.selStart
                                      : document.selStart + document.selLength - header.blockAlign;
+    }
+    if (const std::optional<int> streamed =
+            runStreamed(out, messages, [](const char* path) { return streamInsertSilence(path); })) {
+        return *streamed;
     }
     if (!reportEdit(insertSilenceAtSelection(documentTable.currentIndex, toParameters(params)))) {
         return exitFailed;

@@ -71,6 +71,9 @@ struct AudioDocument {
     bool decodedSource = false;
     // What Save writes to path.
     SoundFileKind fileKind = SoundFileKind::wav;
+    // The samples were left in the file at path, from dataOffset on, for a batch job that
+    // streams them; nothing is held in memory until it asks.
+    bool samplesInFile = false;
 };
 
 // A fresh slot's contents.

@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "platform/replacement_file.h"
@@ -64,6 +65,17 @@ bool writePieces(ReplacementFile& file, const std::vector<Piece>& pieces) {
     return true;
 }
 
+// Odd-sized data is padded only when a chunk follows inside the RIFF form; without one,
+// the file stays as this program has always written it.
+bool padsData(const Pieces& pieces, std::uint64_t dataBytes) {
+    return !pieces.after.empty() && (dataBytes & 1) != 0;
+}
+
+std::uint64_t riffSizeOf(const Pieces& pieces, std::uint64_t dataBytes) {
+    return headerBeforeData - 8 + bytesOf(pieces.before) + 8 + dataBytes +
+           (padsData(pieces, dataBytes) ? 1 : 0) + bytesOf(pieces.after);
+}
+
 bool writeAttributes(ReplacementFile& file, const AttributeBlock& attributes) {
     // The riffSize does not count this chunk: files written so far look exactly like this,
     // and readers of the data alone stop before it.
@@ -75,48 +87,86 @@ bool writeAttributes(ReplacementFile& file, const AttributeBlock& attributes) {
     return file.write(chunk);
 }
 
-bool writeFile(const char* path, WavHeader header, std::span<const std::uint8_t> samples,
-               const AttributeBlock* attributes, const Pieces& pieces) {
-    // Odd-sized data is padded only when a chunk follows inside the RIFF form; without one,
-    // the file stays as this program has always written it.
-    const bool padData = !pieces.after.empty() && (samples.size() & 1) != 0;
-    const std::uint64_t riffSize = headerBeforeData - 8 + bytesOf(pieces.before) + 8 +
-                                   samples.size() + (padData ? 1 : 0) + bytesOf(pieces.after);
-    if (riffSize > std::numeric_limits<std::uint32_t>::max()) {
-        return false;
-    }
-    header.riffSize = static_cast<std::uint32_t>(riffSize);
-    std::array<std::uint8_t, wavHeaderBytes> headerBytes{};
-    encodeWavHeader(header, headerBytes);
-    const std::span<const std::uint8_t> headerSpan(headerBytes);
+}  // namespace
 
-    constexpr std::array<std::uint8_t, 1> pad{0};
+struct WavStreamWriter::State {
     ReplacementFile file;
-    if (!file.open(path) || !file.write(headerSpan.first(headerBeforeData)) ||
-        !writePieces(file, pieces.before) || !file.write(headerSpan.subspan(headerBeforeData)) ||
-        !file.write(samples) || (padData && !file.write(pad)) || !writePieces(file, pieces.after)) {
+    MarkerChunkBodies rebuilt;
+    Pieces pieces;
+    std::optional<AttributeBlock> attributes;
+    std::uint64_t dataBytes = 0;
+    std::uint64_t written = 0;
+    bool failed = false;
+};
+
+WavStreamWriter::WavStreamWriter() = default;
+WavStreamWriter::~WavStreamWriter() = default;
+
+bool WavStreamWriter::open(const char* path, const WavHeader& header, std::uint64_t dataBytes,
+                           const AttributeBlock* attributes, std::span<const KeptChunk> chunks,
+                           std::span<const CueMarker> markers) {
+    try {
+        state_ = std::make_unique<State>();
+        // The pieces point into the rebuilt bodies, which live as long as the writing.
+        state_->rebuilt = markerChunkBodies(chunks, markers);
+        state_->pieces = piecesOf(chunks, state_->rebuilt);
+    } catch (const std::bad_alloc&) {
+        state_.reset();
         return false;
     }
-    if (attributes != nullptr && !writeAttributes(file, *attributes)) {
+    State& state = *state_;
+    if (attributes != nullptr) {
+        state.attributes = *attributes;
+    }
+    state.dataBytes = dataBytes;
+    const std::uint64_t riffSize = riffSizeOf(state.pieces, state.dataBytes);
+    if (riffSize > std::numeric_limits<std::uint32_t>::max()) {
+        state.failed = true;
         return false;
     }
-    return file.commit();
+    WavHeader written = header;
+    written.riffSize = static_cast<std::uint32_t>(riffSize);
+    std::array<std::uint8_t, wavHeaderBytes> headerBytes{};
+    encodeWavHeader(written, headerBytes);
+    const std::span<const std::uint8_t> headerSpan(headerBytes);
+    state.failed = !state.file.open(path) || !state.file.write(headerSpan.first(headerBeforeData)) ||
+                   !writePieces(state.file, state.pieces.before) ||
+                   !state.file.write(headerSpan.subspan(headerBeforeData));
+    return !state.failed;
 }
 
-}  // namespace
+bool WavStreamWriter::write(std::span<const std::uint8_t> samples) {
+    if (!state_ || state_->failed) {
+        return false;
+    }
+    State& state = *state_;
+    state.written += samples.size();
+    state.failed = state.written > state.dataBytes || !state.file.write(samples);
+    return !state.failed;
+}
+
+bool WavStreamWriter::finish() {
+    if (!state_ || state_->failed || state_->written != state_->dataBytes) {
+        state_.reset();
+        return false;
+    }
+    State& state = *state_;
+    constexpr std::array<std::uint8_t, 1> pad{0};
+    const bool done = (!padsData(state.pieces, state.dataBytes) || state.file.write(pad)) &&
+                      writePieces(state.file, state.pieces.after) &&
+                      (!state.attributes || writeAttributes(state.file, *state.attributes)) &&
+                      state.file.commit();
+    state_.reset();
+    return done;
+}
 
 bool writeWav(const char* path, const WavHeader& header, std::span<const std::uint8_t> samples,
               const AttributeBlock* attributes, std::span<const KeptChunk> chunks,
               std::span<const CueMarker> markers) {
-    MarkerChunkBodies rebuilt;
-    Pieces pieces;
-    try {
-        rebuilt = markerChunkBodies(chunks, markers);
-        pieces = piecesOf(chunks, rebuilt);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return writeFile(path, header, samples, attributes, pieces);
+    WavStreamWriter writer;
+    return writer.open(path, header, samples.size(), attributes, chunks, markers) &&
+           writer.write(samples) &&
+           writer.finish();
 }
 
 }  // namespace tessarune

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "formats/attribute_block.h"
@@ -20,5 +21,26 @@ namespace tessarune {
                             std::span<const std::uint8_t> samples, const AttributeBlock* attributes,
                             std::span<const KeptChunk> chunks = {},
                             std::span<const CueMarker> markers = {});
+
+// The same file written as its samples arrive: open() with the number of sample bytes that
+// will follow, write() them in any pieces, finish() to put the file in place. Nothing replaces
+// the target unless finish() succeeds with exactly that many bytes written.
+class WavStreamWriter {
+public:
+    WavStreamWriter();
+    ~WavStreamWriter();
+    WavStreamWriter(const WavStreamWriter&) = delete;
+    WavStreamWriter& operator=(const WavStreamWriter&) = delete;
+
+    [[nodiscard]] bool open(const char* path, const WavHeader& header, std::uint64_t dataBytes,
+                            const AttributeBlock* attributes, std::span<const KeptChunk> chunks,
+                            std::span<const CueMarker> markers);
+    [[nodiscard]] bool write(std::span<const std::uint8_t> samples);
+    [[nodiscard]] bool finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace tessarune

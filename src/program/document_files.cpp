@@ -1,6 +1,7 @@
 #include "program/document_files.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <utility>
 
@@ -19,6 +20,8 @@
 #include "platform/progress.h"
 
 namespace tessarune {
+
+SampleHolding sampleHolding = SampleHolding::inMemory;
 
 namespace {
 
@@ -189,7 +192,49 @@ FileWork asLongWork(std::string_view verb, const char* path, Work work) {
     return {done, running.cancelled()};
 }
 
+// The document's samples from its file, whole when memory allows, as long work.
+bool loadAllSamples(AudioDocument& document, std::FILE* file) {
+    if (!allocateSamples(document)) {
+        showWarning(messages::outOfMemoryForSamples, messages::memoryError);
+        return false;
+    }
+    const FileWork load = asLongWork("Opening", document.path.data(), [&document, file] {
+        return loadSampleWindow(document, 0, document.samples.capacity(), file);
+    });
+    if (!load.done) {
+        if (!load.cancelled) {
+            showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+        }
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool holdSamplesInMemory(int doc) {
+    AudioDocument& document = documentTable.documents[static_cast<std::size_t>(doc)];
+    if (!document.samplesInFile) {
+        return true;
+    }
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        std::fopen(document.path.data(), "rb"), &std::fclose);
+    if (!file) {
+        showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+        return false;
+    }
+    if (!loadAllSamples(document, file.get())) {
+        return false;
+    }
+    document.samplesInFile = false;
+    if (!document.attributes.attributesPresent) {
+        computeLoadedAttributes(document, documentTable.headers[static_cast<std::size_t>(doc)]);
+    }
+    if (isPartlyLoaded(document)) {
+        showWarning(messages::onlyStartLoaded, messages::memoryError);
+    }
+    return true;
+}
 
 bool readWavFile(std::FILE* file) {
     WavLayout layout;
@@ -212,17 +257,9 @@ bool readWavFile(std::FILE* file) {
     document.dataOffset = layout.dataOffset;
     document.formatIndex = static_cast<std::int8_t>(formatIndexOf(header));
 
-    if (!allocateSamples(document)) {
-        showWarning(messages::outOfMemoryForSamples, messages::memoryError);
-        return false;
-    }
-    const FileWork load = asLongWork("Opening", document.path.data(), [&document, file] {
-        return loadSampleWindow(document, 0, document.samples.capacity(), file);
-    });
-    if (!load.done) {
-        if (!load.cancelled) {
-            showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
-        }
+    if (sampleHolding == SampleHolding::inFile) {
+        document.samplesInFile = true;
+    } else if (!loadAllSamples(document, file)) {
         return false;
     }
     document.keptChunks = std::move(layout.kept.chunks);
@@ -234,7 +271,7 @@ bool readWavFile(std::FILE* file) {
 
     if (layout.attributes) {
         document.attributes = *layout.attributes;
-    } else {
+    } else if (!document.samplesInFile) {
         computeLoadedAttributes(document, header);
     }
     if (status == WavLayoutStatus::truncated) {
@@ -244,7 +281,7 @@ bool readWavFile(std::FILE* file) {
         showWarning(messages::chunksNotKept, messages::errorLoadingFile);
     }
     // Otherwise the rest would simply look like silence.
-    if (isPartlyLoaded(document)) {
+    if (isPartlyLoaded(document) && !document.samplesInFile) {
         showWarning(messages::onlyStartLoaded, messages::memoryError);
     }
     return true;

@@ -13,6 +13,12 @@ inline constexpr std::int32_t wholeLoadBytes = 8'388'608;
 // What is held of a file whose whole data could not be allocated.
 inline constexpr std::int32_t sampleWindowBytes = 4'194'304;
 
+// Whether readWavFile holds a WAV file's samples in memory, as the window always does, or
+// leaves them in the file for a batch job that streams them (samplesInFile); a file of another
+// format is always decoded into memory.
+enum class SampleHolding { inMemory, inFile };
+extern SampleHolding sampleHolding;
+
 // Reads the file named by chosenPath, already open for reading, into the current slot,
 // which the caller has reset from the templates. Shows the reason when the file is refused
 // or could not be loaded and returns false; the caller then gives the slot back.
@@ -25,6 +31,10 @@ bool readWavFile(std::FILE* file);
 // when the file did not deliver them or the running work was cancelled.
 bool loadSampleWindow(AudioDocument& document, std::int32_t start, std::int32_t length,
                       std::FILE* file);
+
+// Loads the samples of document doc that were left in its file; false, shown, when the memory
+// or the file does not give them. True at once when they are held already.
+bool holdSamplesInMemory(int doc);
 
 // Sets what writeWavFile writes from the extension of the current document's path: FLAC,
 // Ogg Vorbis or AIFF for theirs, WAV for any other. Save As and the batch tool call it.

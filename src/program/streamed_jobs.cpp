@@ -1,0 +1,724 @@
+#include "program/streamed_jobs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "document/command_ids.h"
+#include "document/document_table.h"
+#include "document/messages.h"
+#include "editing/clipboard.h"
+#include "editing/edit_messages.h"
+#include "editing/edit_operation.h"
+#include "editing/marker_moves.h"
+#include "effects/echo.h"
+#include "effects/effect_table.h"
+#include "effects/invert.h"
+#include "effects/quick_effects.h"
+#include "effects/streamed_echo.h"
+#include "effects/volume_baseline.h"
+#include "effects/volume_params.h"
+#include "formats/format_list.h"
+#include "formats/resampling.h"
+#include "formats/sample_cursor.h"
+#include "formats/streamed_conversion.h"
+#include "formats/wav_writer.h"
+#include "platform/message_boxes.h"
+#include "platform/progress.h"
+#include "program/edit_reports.h"
+
+namespace tessarune {
+
+std::int32_t streamBlockBytes = startupStreamBlockBytes;
+
+void resetStreamedJobs() { streamBlockBytes = startupStreamBlockBytes; }
+
+namespace {
+
+AudioDocument& currentDocument() { return *documentTable.currentDocument; }
+const WavHeader& currentHeader() { return *documentTable.currentHeader; }
+
+// The document's sample data, read where it lies in its file.
+class SampleSource {
+public:
+    explicit SampleSource(const AudioDocument& document)
+        : fd_(::open(document.path.data(), O_RDONLY | O_CLOEXEC)),
+          dataOffset_(document.dataOffset),
+          blockAlign_(document.blockAlign) {
+        if (fd_ >= 0) {
+            (void)::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+        }
+    }
+    ~SampleSource() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    SampleSource(const SampleSource&) = delete;
+    SampleSource& operator=(const SampleSource&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+
+    // frames frames from frame first on; false when the file no longer holds them.
+    [[nodiscard]] bool read(std::int64_t first, std::int64_t frames, std::uint8_t* into) const {
+        std::int64_t position = dataOffset_ + first * blockAlign_;
+        std::size_t left = static_cast<std::size_t>(frames * blockAlign_);
+        while (left > 0) {
+            const ssize_t got = ::pread(fd_, into, left, position);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                return false;
+            }
+            into += got;
+            position += got;
+            left -= static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+    std::int64_t dataOffset_;
+    std::int64_t blockAlign_;
+};
+
+// The header as the editor saves it, for data of dataBytes.
+WavHeader savedHeader(WavHeader header, std::int64_t dataBytes) {
+    header.fmtSize = 16;
+    header.dataSize = static_cast<std::uint32_t>(dataBytes);
+    header.riffSize = header.dataSize + 36;
+    header.byteRate = header.blockAlign * header.sampleRate;
+    return header;
+}
+
+// The file being written, with the document's chunks, markers and attributes around the data.
+class StreamedFile {
+public:
+    StreamedFile(std::string_view title, std::int64_t dataBytes)
+        : work_(title, Cancelling::offered), meter_(dataBytes) {}
+
+    [[nodiscard]] bool open(const char* path, const WavHeader& header, std::int64_t dataBytes,
+                            const AudioDocument& document) {
+        const AttributeBlock* attributes =
+            document.attributes.attributesPresent != 0 ? &document.attributes : nullptr;
+        return writer_.open(path, savedHeader(header, dataBytes), static_cast<std::uint64_t>(dataBytes),
+                            attributes, document.keptChunks, document.markers);
+    }
+    [[nodiscard]] bool write(std::span<const std::uint8_t> bytes) {
+        return writer_.write(bytes) && meter_.advance(static_cast<std::int64_t>(bytes.size()));
+    }
+    [[nodiscard]] bool finish() { return writer_.finish(); }
+    bool cancelled() const { return work_.cancelled(); }
+
+private:
+    LongWork work_;
+    WorkMeter meter_;
+    WavStreamWriter writer_;
+};
+
+// The pieces a job's output is made of, written in order through one buffer.
+class StreamedOutput {
+public:
+    StreamedOutput(const SampleSource& source, StreamedFile& file, std::int32_t blockAlign)
+        : source_(source),
+          file_(file),
+          blockAlign_(blockAlign),
+          blockFrames_(std::max(1, streamBlockBytes / blockAlign)),
+          buffer_(static_cast<std::size_t>(blockFrames_) * static_cast<std::size_t>(blockAlign)) {}
+
+    std::int32_t blockFrames() const { return blockFrames_; }
+    std::uint8_t* buffer() { return buffer_.data(); }
+
+    // Frames [first, first + frames) of the source as they are.
+    [[nodiscard]] bool copy(std::int64_t first, std::int64_t frames) {
+        return transform(first, frames, [](std::uint8_t*, std::int32_t, std::int64_t) {});
+    }
+
+    // Frames [first, first + frames) of the source, each block changed by
+    // change(block, count, offset) first, offset counting from first.
+    template <typename Change>
+    [[nodiscard]] bool transform(std::int64_t first, std::int64_t frames, Change change) {
+        for (std::int64_t done = 0; done < frames;) {
+            const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(blockFrames_, frames - done));
+            if (!readBlock(first + done, count)) {
+                return false;
+            }
+            change(buffer_.data(), count, done);
+            if (!writeBlock(count)) {
+                return false;
+            }
+            done += count;
+        }
+        return true;
+    }
+
+    // Frames [first, first + frames) of the source from the last to the first.
+    [[nodiscard]] bool reversed(std::int64_t first, std::int64_t frames, FormatCode layout) {
+        for (std::int64_t end = first + frames; end > first;) {
+            const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(blockFrames_, end - first));
+            if (!readBlock(end - count, count)) {
+                return false;
+            }
+            reverseFrames(buffer_.data(), count, layout);
+            if (!writeBlock(count)) {
+                return false;
+            }
+            end -= count;
+        }
+        return true;
+    }
+
+    [[nodiscard]] bool silence(std::int64_t frames, bool wide) {
+        std::memset(buffer_.data(), wide ? 0x00 : 0x80, buffer_.size());
+        for (std::int64_t done = 0; done < frames;) {
+            const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(blockFrames_, frames - done));
+            if (!writeBlock(count)) {
+                return false;
+            }
+            done += count;
+        }
+        return true;
+    }
+
+    [[nodiscard]] bool bytes(std::span<const std::uint8_t> bytes) { return file_.write(bytes); }
+
+    // Frames [first, first + frames) of the source handed to use(block) a block at a time,
+    // until it returns false.
+    template <typename Use>
+    [[nodiscard]] bool feed(std::int64_t first, std::int64_t frames, Use use) {
+        for (std::int64_t done = 0; done < frames;) {
+            const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(blockFrames_, frames - done));
+            if (!readBlock(first + done, count) ||
+                !use(std::span<const std::uint8_t>(
+                    buffer_.data(), static_cast<std::size_t>(count) *
+                                        static_cast<std::size_t>(blockAlign_)))) {
+                return false;
+            }
+            done += count;
+        }
+        return true;
+    }
+
+    bool readFailed() const { return readFailed_; }
+
+private:
+    bool readBlock(std::int64_t first, std::int32_t count) {
+        readFailed_ = !source_.read(first, count, buffer_.data());
+        return !readFailed_;
+    }
+    bool writeBlock(std::int32_t count) {
+        return file_.write(std::span<const std::uint8_t>(
+            buffer_.data(), static_cast<std::size_t>(count) * static_cast<std::size_t>(blockAlign_)));
+    }
+
+    const SampleSource& source_;
+    StreamedFile& file_;
+    std::int32_t blockAlign_;
+    std::int32_t blockFrames_;
+    std::vector<std::uint8_t> buffer_;
+    bool readFailed_ = false;
+};
+
+// A job's output: its header, its size and how its pieces are written.
+template <typename Pieces>
+StreamOutcome writeStreamed(std::string_view title, const char* outPath, const WavHeader& header,
+                            std::int64_t dataBytes, Pieces pieces) {
+    const AudioDocument& document = currentDocument();
+    const SampleSource source(document);
+    if (!source.isOpen()) {
+        showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+        return StreamOutcome::failed;
+    }
+    StreamedFile file(title, dataBytes);
+    StreamedOutput output(source, file, currentHeader().blockAlign);
+    if (file.open(outPath, header, dataBytes, document) && pieces(output) && file.finish()) {
+        return StreamOutcome::done;
+    }
+    if (output.readFailed()) {
+        showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+    } else if (!file.cancelled()) {
+        showWarning(messages::cannotWrite, messages::errorSavingFile);
+    }
+    return StreamOutcome::failed;
+}
+
+// The document's frames unchanged, when the command had nothing to do.
+StreamOutcome writeUnchanged(const char* outPath) {
+    const AudioDocument& document = currentDocument();
+    return writeStreamed("Saving", outPath, currentHeader(), document.dataBytes,
+                         [&document](StreamedOutput& output) {
+                             return output.copy(0, document.frameCount);
+                         });
+}
+
+// The selection in frames: [start, start + count).
+struct FrameRange {
+    std::int64_t start;
+    std::int64_t count;
+};
+
+FrameRange selectionOf(const AudioDocument& document) {
+    return {document.selStart / document.blockAlign, document.selLength / document.blockAlign};
+}
+
+// Frames [0, range.start) and [range.start + range.count, end) as they are, the range's
+// frames changed block by block.
+template <typename Change>
+bool transformRange(StreamedOutput& output, FrameRange range, std::int64_t frames, Change change) {
+    return output.copy(0, range.start) && output.transform(range.start, range.count, change) &&
+           output.copy(range.start + range.count, frames - range.start - range.count);
+}
+
+// An effect that changes each frame by its own value alone runs its own routine on a block
+// as on a range; doc's samples are the block.
+bool isFrameLocal(std::int8_t opcode, const ParameterBlock& params) {
+    switch (opcode) {
+        case opMute:
+        case opInvert:
+        case opSwapChannels:
+        case opVolume:
+            return true;
+        case opVolumeBaseline:
+            return baselineParamsFrom(params).useExactValue != 0;
+        default:
+            return false;
+    }
+}
+
+void applyToBlock(std::int8_t opcode, const ParameterBlock& params, std::uint8_t* block,
+                  std::int32_t count) {
+    AudioDocument& document = currentDocument();
+    // The routine finds its frames in the document's samples, which here are the block.
+    std::memcpy(document.samples.data(), block,
+                static_cast<std::size_t>(count) * document.blockAlign);
+    EditOperation operation;
+    operation.opcode = opcode;
+    operation.doc = documentTable.currentIndex;
+    operation.start = 0;
+    operation.count = count;
+    operation.params = params;
+    applyEffect(operation);
+    std::memcpy(block, document.samples.data(),
+                static_cast<std::size_t>(count) * document.blockAlign);
+}
+
+StreamOutcome streamLocalEffect(std::string_view title, std::int8_t opcode,
+                                const ParameterBlock& params, FrameRange range,
+                                const char* outPath) {
+    AudioDocument& document = currentDocument();
+    const std::int32_t blockFrames = std::max(1, streamBlockBytes / document.blockAlign);
+    if (!document.samples.allocate(blockFrames * document.blockAlign)) {
+        showWarning(messages::outOfMemoryForSamples, messages::memoryError);
+        return StreamOutcome::failed;
+    }
+    return writeStreamed(title, outPath, currentHeader(), document.dataBytes,
+                         [&](StreamedOutput& output) {
+                             return transformRange(output, range, document.frameCount,
+                                                   [&](std::uint8_t* block, std::int32_t count,
+                                                       std::int64_t) {
+                                                       applyToBlock(opcode, params, block, count);
+                                                   });
+                         });
+}
+
+// The effects whose frames depend on where they lie in the range, or on the frames before.
+template <typename Change>
+StreamOutcome streamRangeEffect(std::string_view title, FrameRange range, const char* outPath,
+                                Change change) {
+    const AudioDocument& document = currentDocument();
+    return writeStreamed(title, outPath, currentHeader(), document.dataBytes,
+                         [&](StreamedOutput& output) {
+                             return transformRange(output, range, document.frameCount, change);
+                         });
+}
+
+StreamOutcome streamReverse(FrameRange range, const char* outPath) {
+    const AudioDocument& document = currentDocument();
+    const FormatCode layout = formatCodeOf(currentHeader().channels, currentHeader().bitsPerSample);
+    return writeStreamed("Reverse", outPath, currentHeader(), document.dataBytes,
+                         [&](StreamedOutput& output) {
+                             return output.copy(0, range.start) &&
+                                    output.reversed(range.start, range.count, layout) &&
+                                    output.copy(range.start + range.count,
+                                                document.frameCount - range.start - range.count);
+                         });
+}
+
+RangePart partAt(FrameRange range, std::int64_t offset) {
+    return {static_cast<std::int32_t>(range.count), static_cast<std::int32_t>(offset)};
+}
+
+StreamOutcome streamEcho(FrameRange range, const ParameterBlock& params, const char* outPath) {
+    EchoStream stream;
+    if (!stream.begin(currentHeader(), echoParamsFrom(params), range.count,
+                      static_cast<std::size_t>(streamHistoryBytes))) {
+        return StreamOutcome::notStreamed;
+    }
+    return streamRangeEffect("Echo", range, outPath,
+                             [&stream](std::uint8_t* block, std::int32_t count, std::int64_t) {
+                                 stream.process(block, count);
+                             });
+}
+
+// The markers after the edit the record describes.
+void moveMarkers(AudioDocument& document, const EditOperation& operation) {
+    applyFrameChanges(document.markers, frameChangesOf(operation));
+}
+
+// Frames were removed or inserted: the attributes' centre follows the bits, as a resize sets it.
+void noteResized(AudioDocument& document) {
+    baselineForBits(document.attributes, currentHeader().bitsPerSample);
+}
+
+bool tooLarge(std::int64_t bytes) { return bytes > std::numeric_limits<std::int32_t>::max(); }
+
+}  // namespace
+
+StreamOutcome streamEffect(std::int8_t opcode, const ParameterBlock& params, const char* outPath) {
+    AudioDocument& document = currentDocument();
+    if (!document.samplesInFile || document.dataBytes == 0) {
+        return StreamOutcome::notStreamed;
+    }
+    FrameRange range = selectionOf(document);
+    if (range.count == 0) {
+        range = {0, document.frameCount};
+    }
+    const EffectRow* row = effectOfOpcode(opcode);
+    if (row == nullptr) {
+        return StreamOutcome::notStreamed;
+    }
+    const FormatCode layout = formatCodeOf(currentHeader().channels, currentHeader().bitsPerSample);
+    if (isFrameLocal(opcode, params)) {
+        return streamLocalEffect(row->title, opcode, params, range, outPath);
+    }
+    switch (opcode) {
+        case opQuickFadeIn:
+        case opQuickFadeOut:
+            return streamRangeEffect(row->title, range, outPath,
+                                     [&](std::uint8_t* block, std::int32_t count, std::int64_t at) {
+                                         quickFadePart(block, count, layout,
+                                                       opcode == opQuickFadeIn, partAt(range, at));
+                                     });
+        case opPanLeftToRight:
+        case opPanRightToLeft:
+            return streamRangeEffect(row->title, range, outPath,
+                                     [&](std::uint8_t* block, std::int32_t count, std::int64_t at) {
+                                         panPart(block, count, layout, opcode == opPanLeftToRight,
+                                                 partAt(range, at));
+                                     });
+        case opFade: {
+            const FadeParams fade = fadeParamsFrom(params);
+            FadeRamp ramp = fadeRampOf(static_cast<std::int32_t>(range.count), fade.startVolume,
+                                       fade.endVolume);
+            return streamRangeEffect(row->title, range, outPath,
+                                     [&](std::uint8_t* block, std::int32_t count, std::int64_t) {
+                                         fadePart(block, count, layout, ramp);
+                                     });
+        }
+        case opReverse:
+            return streamReverse(range, outPath);
+        case opEcho:
+            return streamEcho(range, params, outPath);
+        default:
+            return StreamOutcome::notStreamed;
+    }
+}
+
+StreamOutcome streamDelete(const char* outPath) {
+    AudioDocument& document = currentDocument();
+    if (!document.samplesInFile) {
+        return StreamOutcome::notStreamed;
+    }
+    const FrameRange range = selectionOf(document);
+    if (range.count == 0) {
+        return writeUnchanged(outPath);
+    }
+    EditOperation operation;
+    operation.opcode = opDelete;
+    operation.start = static_cast<std::int32_t>(range.start);
+    operation.count = static_cast<std::int32_t>(range.count);
+    moveMarkers(document, operation);
+    noteResized(document);
+    const std::int64_t frames = document.frameCount;
+    return writeStreamed("Delete", outPath, currentHeader(),
+                         (frames - range.count) * document.blockAlign,
+                         [&](StreamedOutput& output) {
+                             return output.copy(0, range.start) &&
+                                    output.copy(range.start + range.count,
+                                                frames - range.start - range.count);
+                         });
+}
+
+StreamOutcome streamCrop(const char* outPath) {
+    AudioDocument& document = currentDocument();
+    if (!document.samplesInFile) {
+        return StreamOutcome::notStreamed;
+    }
+    const FrameRange range = selectionOf(document);
+    if (document.dataBytes == 0 || range.count == 0) {
+        return writeUnchanged(outPath);
+    }
+    EditOperation operation;
+    operation.opcode = opCrop;
+    operation.start = 0;
+    operation.count = document.frameCount;
+    operation.start2 = static_cast<std::int32_t>(range.start);
+    operation.count2 = static_cast<std::int32_t>(range.count);
+    moveMarkers(document, operation);
+    noteResized(document);
+    return writeStreamed("Crop", outPath, currentHeader(), range.count * document.blockAlign,
+                         [&](StreamedOutput& output) {
+                             return output.copy(range.start, range.count);
+                         });
+}
+
+StreamOutcome streamInsertSilence(const char* outPath) {
+    AudioDocument& document = currentDocument();
+    if (!document.samplesInFile) {
+        return StreamOutcome::notStreamed;
+    }
+    const FrameRange range = selectionOf(document);
+    if (range.count == 0) {
+        return writeUnchanged(outPath);
+    }
+    const std::int64_t frames = document.frameCount;
+    if (tooLarge((frames + range.count) * document.blockAlign)) {
+        reportEdit(EditOutcome::resultTooLarge);
+        return StreamOutcome::failed;
+    }
+    EditOperation operation;
+    operation.opcode = opInsertSilence;
+    operation.start = static_cast<std::int32_t>(range.start);
+    operation.count = 0;
+    operation.count2 = static_cast<std::int32_t>(range.count);
+    moveMarkers(document, operation);
+    noteResized(document);
+    const bool wide = currentHeader().bitsPerSample == 16;
+    return writeStreamed("Insert Silence", outPath, currentHeader(),
+                         (frames + range.count) * document.blockAlign,
+                         [&](StreamedOutput& output) {
+                             return output.copy(0, range.start) &&
+                                    output.silence(range.count, wide) &&
+                                    output.copy(range.start, frames - range.start);
+                         });
+}
+
+namespace {
+
+// Clipboard frames once a paste into header's document has brought them to its rate.
+std::int64_t clipboardFramesAt(const WavHeader& header) {
+    const WavHeader& clip = clipboard.clipHeader;
+    const std::int32_t frames = clipboard.clipLength / clip.blockAlign;
+    if (clip.sampleRate == header.sampleRate) {
+        return frames;
+    }
+    return scaleFloor(frames, static_cast<std::int32_t>(clip.sampleRate),
+                      static_cast<std::int32_t>(header.sampleRate));
+}
+
+void invertClipboard() {
+    const WavHeader& clip = clipboard.clipHeader;
+    if (clipboard.clipLength != 0) {
+        invertSamples(clipboard.clipData.data(), clip, clipboard.clipLength / clip.blockAlign);
+    }
+}
+
+// The frames a paste changes, [start, start + frames), as a document of their own in the
+// current slot, with nothing selected; the rest of the document stays in its file.
+struct PasteWindow {
+    std::int64_t start;
+    std::int64_t frames;
+};
+
+bool holdWindow(AudioDocument& document, PasteWindow window) {
+    const std::int32_t bytes = static_cast<std::int32_t>(window.frames) * document.blockAlign;
+    if (!document.samples.allocate(bytes)) {
+        showWarning(messages::outOfMemoryForSamples, messages::memoryError);
+        return false;
+    }
+    const SampleSource source(document);
+    if (!source.isOpen() || !source.read(window.start, window.frames, document.samples.data())) {
+        showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+        return false;
+    }
+    document.dataBytes = bytes;
+    document.frameCount = static_cast<std::int32_t>(window.frames);
+    document.windowStart = 0;
+    document.windowLength = bytes;
+    document.selStart = 0;
+    document.selEnd = 0;
+    document.selLength = 0;
+    document.samplesInFile = false;
+    return true;
+}
+
+EditOutcome pasteIntoWindow(CommandWord command) {
+    const int doc = documentTable.currentIndex;
+    if (command == command::paste) {
+        return pasteClipboard(doc);
+    }
+    if (command == command::pasteMix) {
+        return pasteMixClipboard(doc);
+    }
+    // Mixing the clipboard in upside down, then turning it back, as Paste Subtract does.
+    invertClipboard();
+    const EditOutcome outcome = pasteMixClipboard(doc);
+    invertClipboard();
+    return outcome;
+}
+
+}  // namespace
+
+StreamOutcome streamPaste(CommandWord command, const char* outPath) {
+    AudioDocument& document = currentDocument();
+    if (!document.samplesInFile) {
+        return StreamOutcome::notStreamed;
+    }
+    if (clipboard.clipLength == 0) {
+        return writeUnchanged(outPath);
+    }
+    const bool inserts = command == command::paste;
+    const FrameRange selection = selectionOf(document);
+    const std::int64_t frames = document.frameCount;
+    const std::int64_t clipFrames = clipboardFramesAt(currentHeader());
+    // Paste replaces the selection, which is simply not copied; a mix changes the frames from
+    // the selection's start on that the clipboard covers.
+    const PasteWindow window =
+        inserts ? PasteWindow{selection.start, 0}
+                : PasteWindow{selection.start, std::min(clipFrames, frames - selection.start)};
+    const std::int64_t skipped = inserts ? selection.count : window.frames;
+    if (inserts && tooLarge((frames - selection.count + clipFrames) * document.blockAlign)) {
+        reportEdit(EditOutcome::resultTooLarge);
+        return StreamOutcome::failed;
+    }
+    std::vector<CueMarker> markers = std::move(document.markers);
+    document.markers.clear();
+    const std::int32_t dataBytes = document.dataBytes;
+    if (!holdWindow(document, window)) {
+        return StreamOutcome::failed;
+    }
+    const EditOutcome outcome = pasteIntoWindow(command);
+    if (outcome != EditOutcome::done && outcome != EditOutcome::nothingToDo) {
+        reportEdit(outcome);
+        return StreamOutcome::failed;
+    }
+    // The window is the pasted frames now; the document's file holds the rest.
+    SampleBlock pasted = std::move(document.samples);
+    const std::int64_t pastedFrames = document.frameCount;
+    document.markers = std::move(markers);
+    if (inserts) {
+        EditOperation operation;
+        operation.opcode = opPaste;
+        operation.start = static_cast<std::int32_t>(selection.start);
+        operation.count = static_cast<std::int32_t>(selection.count);
+        operation.count2 = static_cast<std::int32_t>(pastedFrames);
+        moveMarkers(document, operation);
+    }
+    document.dataBytes = dataBytes;
+    document.frameCount = static_cast<std::int32_t>(frames);
+    document.windowLength = 0;
+    document.samplesInFile = true;
+    const std::int64_t outFrames = frames - skipped + pastedFrames;
+    return writeStreamed("Paste", outPath, currentHeader(), outFrames * document.blockAlign,
+                         [&](StreamedOutput& output) {
+                             return output.copy(0, selection.start) &&
+                                    output.bytes(std::span<const std::uint8_t>(
+                                        pasted.data(), static_cast<std::size_t>(
+                                                           pastedFrames * document.blockAlign))) &&
+                                    output.copy(selection.start + skipped,
+                                                frames - selection.start - skipped);
+                         });
+}
+
+bool copySelectionFromFile(int doc) {
+    const AudioDocument& document = documentTable.documents[static_cast<std::size_t>(doc)];
+    if (!document.samplesInFile) {
+        return copySelection(doc);
+    }
+    const FrameRange range = selectionOf(document);
+    if (range.count == 0) {
+        return true;
+    }
+    SampleBlock copied;
+    if (!copied.allocate(document.selLength)) {
+        showWarning(messages::outOfMemoryForSamples, messages::clipboardCaption);
+        return false;
+    }
+    const SampleSource source(document);
+    if (!source.isOpen() || !source.read(range.start, range.count, copied.data())) {
+        showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+        return false;
+    }
+    clipboard.clipData = std::move(copied);
+    clipboard.clipHeader = documentTable.headers[static_cast<std::size_t>(doc)];
+    clipboard.clipLength = document.selLength;
+    return true;
+}
+
+StreamOutcome streamConvert(int formatIndex, const char* outPath) {
+    AudioDocument& document = currentDocument();
+    if (!document.samplesInFile || formatIndex < 0 ||
+        formatIndex >= static_cast<int>(formatList.size())) {
+        return StreamOutcome::notStreamed;
+    }
+    const WavHeader from = currentHeader();
+    WavHeader to = from;
+    WavHeader chosen = headerTemplate;
+    formatFromIndex(chosen, formatIndex);
+    to.sampleRate = chosen.sampleRate;
+    to.channels = chosen.channels;
+    to.bitsPerSample = chosen.bitsPerSample;
+    to.blockAlign = chosen.blockAlign;
+    to.byteRate = to.blockAlign * to.sampleRate;
+    StreamedConversion conversion;
+    if (!conversion.begin(from, to, document.frameCount)) {
+        return StreamOutcome::notStreamed;
+    }
+    const std::int64_t outFrames = conversion.outputFrames();
+    if (tooLarge(outFrames * to.blockAlign)) {
+        return StreamOutcome::notStreamed;
+    }
+    rescaleMarkers(document.markers, from.sampleRate, to.sampleRate,
+                   static_cast<std::int32_t>(outFrames));
+    baselineForBits(document.attributes, to.bitsPerSample);
+    std::vector<std::uint8_t> converted;
+    const auto writeConverted = [&converted](StreamedOutput& output) {
+        const bool written = output.bytes(converted);
+        converted.clear();
+        return written;
+    };
+    return writeStreamed("Converting", outPath, to, outFrames * to.blockAlign,
+                         [&](StreamedOutput& output) {
+                             if (conversion.needsFirstPass() &&
+                                 !output.feed(0, document.frameCount,
+                                              [&](std::span<const std::uint8_t> block) {
+                                                  conversion.scan(block);
+                                                  return true;
+                                              })) {
+                                 return false;
+                             }
+                             const bool fed = output.feed(
+                                 0, document.frameCount,
+                                 [&](std::span<const std::uint8_t> block) {
+                                     conversion.feed(block, converted);
+                                     return writeConverted(output);
+                                 });
+                             if (!fed) {
+                                 return false;
+                             }
+                             conversion.finish(converted);
+                             return writeConverted(output);
+                         });
+}
+
+}  // namespace tessarune

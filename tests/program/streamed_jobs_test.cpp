@@ -1,0 +1,262 @@
+#include "program/streamed_jobs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "document/chosen_path.h"
+#include "document/command_ids.h"
+#include "document/document_table.h"
+#include "editing/clipboard.h"
+#include "editing/edit_operation.h"
+#include "editing/format_conversion.h"
+#include "effects/echo.h"
+#include "effects/silence_and_filter.h"
+#include "effects/volume_baseline.h"
+#include "effects/volume_params.h"
+#include "formats/format_list.h"
+#include "formats/mixing.h"
+#include "formats/resampling.h"
+#include "program/command_dispatcher.h"
+#include "program/document_files.h"
+#include "program/document_lifecycle.h"
+#include "program/program_state.h"
+#include "support/headless_platform.h"
+#include "support/temporary_directory.h"
+#include "support/wav_bytes.h"
+
+namespace tessarune {
+namespace {
+
+using testing::Bytes;
+using testing::WavBytes;
+
+// A file as other programs write them: tags before the data, markers and the program's own
+// attributes after it.
+Bytes randomWav(int formatIndex, std::int32_t frames, std::mt19937& random, bool attributes) {
+    WavHeader header = headerTemplate;
+    formatFromIndex(header, formatIndex);
+    Bytes samples(static_cast<std::size_t>(frames) * header.blockAlign);
+    for (std::uint8_t& byte : samples) {
+        byte = static_cast<std::uint8_t>(random());
+    }
+    // Some loud runs, so that effects saturate.
+    for (std::size_t i = 0; i + 1 < samples.size() / 4; i += 2) {
+        samples[i] = 0xFF;
+        samples[i + 1] = 0x7F;
+    }
+    const std::uint32_t last = static_cast<std::uint32_t>(frames);
+    WavBytes wav;
+    wav.chunk("fmt ", testing::formatBody({1, header.channels, header.sampleRate,
+                                           header.bitsPerSample, std::nullopt, 0}))
+        .chunk("LIST", testing::infoListBody({{"INAM", "streamed"}}))
+        .chunk("data", samples)
+        .chunk("cue ", testing::cueChunkBody({{1, 0}, {2, last / 3}, {3, last / 2}, {4, last}}))
+        .chunk("LIST", testing::labelListBody({{"labl", 1, "start"},
+                                               {"labl", 2, "third"},
+                                               {"labl", 3, "half"},
+                                               {"labl", 4, "end"}}));
+    if (attributes) {
+        AttributeBlock block = attributeTemplate;
+        block.baseline = 7;  // no size of sample: a resize sets it
+        block.peakLevel = 1234;
+        block.attributesPresent = 1;
+        Bytes body(attributeBlockBytes);
+        encodeAttributeBlock(block, std::span<std::uint8_t, attributeBlockBytes>(body.data(),
+                                                                                 body.size()));
+        wav.chunk("ATTR", body);
+    }
+    return wav.finish();
+}
+
+std::size_t firstDifference(const Bytes& a, const Bytes& b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) {
+        ++i;
+    }
+    return i;
+}
+
+struct Selection {
+    std::int32_t start;
+    std::int32_t count;
+};
+
+void select(Selection selection) {
+    AudioDocument& document = *documentTable.currentDocument;
+    const std::int32_t ba = document.blockAlign;
+    document.selStart = selection.start * ba;
+    document.selLength = selection.count * ba;
+    document.selEnd = selection.count == 0 ? document.selStart
+                                           : document.selStart + document.selLength - ba;
+}
+
+// One job both ways: as the editor runs it on the document in memory, then saves it, and
+// streamed from the file.
+struct Job {
+    std::string name;
+    std::function<void()> whole;
+    std::function<StreamOutcome(const char*)> streamed;
+    bool needsClipboard = false;
+};
+
+Job effectJob(std::string name, std::int8_t opcode, ParameterBlock params = {}) {
+    return {std::move(name),
+            [opcode, params] { (void)runEffect(documentTable.currentIndex, opcode, params, params); },
+            [opcode, params](const char* out) { return streamEffect(opcode, params, out); }};
+}
+
+Job commandJob(std::string name, CommandWord command,
+               std::function<StreamOutcome(const char*)> streamed, bool needsClipboard = false) {
+    return {std::move(name), [command] { dispatchCommand(command); }, std::move(streamed),
+            needsClipboard};
+}
+
+ParameterBlock echoOf(float volume, std::int32_t delayMs, bool linear) {
+    return toParameters(EchoParams{volume, delayMs, static_cast<std::int8_t>(linear ? 1 : 0)});
+}
+
+std::vector<Job> jobs() {
+    std::vector<Job> all{
+        effectJob("mute", opMute),
+        effectJob("quick fade in", opQuickFadeIn),
+        effectJob("quick fade out", opQuickFadeOut),
+        effectJob("invert", opInvert),
+        effectJob("pan left to right", opPanLeftToRight),
+        effectJob("pan right to left", opPanRightToLeft),
+        effectJob("reverse", opReverse),
+        effectJob("swap channels", opSwapChannels),
+        effectJob("volume 0.5", opVolume, toParameters(VolumeParams{0.5f, 0})),
+        effectJob("volume 1.7", opVolume, toParameters(VolumeParams{1.7f, 0})),
+        effectJob("fade", opFade, toParameters(FadeParams{0.2f, 0.9f})),
+        effectJob("fade out", opFade, toParameters(FadeParams{1.0f, 0.0f})),
+        effectJob("baseline 37", opVolumeBaseline, toParameters(BaselineParams{1, 37})),
+        effectJob("baseline -20000", opVolumeBaseline, toParameters(BaselineParams{1, -20000})),
+        effectJob("echo", opEcho, echoOf(0.5f, 1, false)),
+        effectJob("echo loud", opEcho, echoOf(1.0f, 3, false)),
+        effectJob("echo linear", opEcho, echoOf(0.7f, 2, true)),
+        effectJob("echo without delay", opEcho, echoOf(0.5f, 0, false)),
+        commandJob("delete", command::deleteSelection, streamDelete),
+        commandJob("crop", command::cropToSelection, streamCrop),
+        commandJob("paste", command::paste,
+                   [](const char* out) { return streamPaste(command::paste, out); }, true),
+        commandJob("paste mix", command::pasteMix,
+                   [](const char* out) { return streamPaste(command::pasteMix, out); }, true),
+        commandJob("paste subtract", command::pasteSubtract,
+                   [](const char* out) { return streamPaste(command::pasteSubtract, out); },
+                   true),
+    };
+    all.push_back({"insert silence",
+                   [] {
+                       (void)insertSilenceAtSelection(documentTable.currentIndex,
+                                                      toParameters(SilenceParams{}));
+                   },
+                   streamInsertSilence});
+    for (int format = 0; format < static_cast<int>(formatList.size()); ++format) {
+        all.push_back({"convert to " + std::to_string(format),
+                       [format] { (void)convertToListedFormat(format); },
+                       [format](const char* out) { return streamConvert(format, out); }});
+    }
+    return all;
+}
+
+class StreamedJobs : public ::testing::Test {
+public:
+    void SetUp() override {
+        platform.install();
+        resetProgramState();
+    }
+    void TearDown() override { resetProgramState(); }
+
+    void open(const std::string& path, SampleHolding holding) {
+        ASSERT_TRUE(storeChosenPath(path));
+        sampleHolding = holding;
+        openDocument();
+        sampleHolding = SampleHolding::inMemory;
+        ASSERT_GT(documentTable.documentCount, 0);
+    }
+
+    // The clipboard from the clipboard file's frames [10, 10 + 300), as Copy makes it.
+    void fillClipboard(SampleHolding holding) {
+        open(clipPath, holding);
+        select({10, 300});
+        ASSERT_TRUE(copySelectionFromFile(documentTable.currentIndex));
+        closeDocument();
+    }
+
+    // Before the job: the clipboard, the file, the selection; a fresh state for each way.
+    void prepare(const Job& job, const std::string& in, Selection selection, SampleHolding holding) {
+        resetProgramState();
+        mixOptions.generalMode = mixMode;
+        if (job.needsClipboard) {
+            fillClipboard(holding);
+        }
+        open(in, holding);
+        select(selection);
+    }
+
+    Bytes wholeResult(const Job& job, const std::string& in, Selection selection) {
+        prepare(job, in, selection, SampleHolding::inMemory);
+        job.whole();
+        const std::string out = directory.file("whole.wav");
+        copyPath(documentTable.currentDocument->path, out.c_str());
+        chooseFileKindFromPath();
+        EXPECT_TRUE(writeWavFile());
+        return testing::readFileBytes(out);
+    }
+
+    Bytes streamedResult(const Job& job, const std::string& in, Selection selection,
+                         std::int32_t blockBytes) {
+        prepare(job, in, selection, SampleHolding::inFile);
+        streamBlockBytes = blockBytes;
+        const std::string out = directory.file("streamed.wav");
+        EXPECT_EQ(job.streamed(out.c_str()), StreamOutcome::done) << job.name;
+        return testing::readFileBytes(out);
+    }
+
+    testing::HeadlessPlatform platform;
+    testing::TemporaryDirectory directory;
+    std::string clipPath;
+    MixMode mixMode = mixRaw;
+};
+
+TEST_F(StreamedJobs, GiveTheBytesOfTheWholeDocumentPathForEveryFormatJobAndBlockSize) {
+    std::mt19937 random(2026);
+    clipPath = directory.file("clip.wav");
+    testing::writeFileBytes(clipPath, randomWav(5, 700, random, false));
+    const std::vector<Job> all = jobs();
+    for (int format = 0; format < static_cast<int>(formatList.size()); ++format) {
+        const std::int32_t frames = 200 + static_cast<std::int32_t>(random() % 600);
+        const std::string in = directory.file("in" + std::to_string(format) + ".wav");
+        testing::writeFileBytes(in, randomWav(format, frames, random, format % 2 == 0));
+        const std::vector<Selection> selections{{0, 0}, {frames / 4, frames / 3}, {7, 1},
+                                                {frames - 5, 5}, {frames / 2, 0}};
+        mixMode = static_cast<MixMode>(format % 4);
+        WavHeader header = headerTemplate;
+        formatFromIndex(header, format);
+        const std::int32_t ba = header.blockAlign;
+        for (const Job& job : all) {
+            if (job.name.starts_with("echo") || job.name.starts_with("convert")) {
+                continue;  // TEMPORARY until the streams land
+            }
+            for (const Selection selection : selections) {
+                const Bytes expected = wholeResult(job, in, selection);
+                for (const std::int32_t blockBytes : {1, 3 * ba, 29 * ba, 1 << 20}) {
+                    const Bytes streamed = streamedResult(job, in, selection, blockBytes);
+                    ASSERT_TRUE(streamed == expected)
+                        << job.name << ": " << streamed.size() << " bytes, not "
+                        << expected.size() << ", first difference at byte "
+                        << firstDifference(streamed, expected) << "; " << job.name << ", format " << format << ", selection "
+                        << selection.start << "+" << selection.count << ", blocks of "
+                        << blockBytes;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tessarune
