@@ -33,47 +33,47 @@ constexpr Layout layouts[] = {{1, 8}, {2, 8}, {1, 16}, {2, 16}};
 constexpr std::int32_t framesBefore = 37;
 constexpr std::int32_t framesAfter = 11;
 
-// Slot 0 of the document table holds the document that the whole-range echo runs on.
-class StreamedEcho : public ::testing::Test {
-  protected:
-    void SetUp() override { initDocumentTable(); }
-    void TearDown() override { initDocumentTable(); }
-
-    // The document after echo() over the range, run per channel by the effect table.
-    static Bytes echoedWhole(const WavHeader& header, const Bytes& samples, std::int32_t frames,
-                             const EchoParams& params) {
-        documentTable.headers[0] = header;
-        AudioDocument& document = documentTable.documents[0];
-        EXPECT_TRUE(document.samples.allocate(static_cast<std::int32_t>(samples.size())));
-        std::memcpy(document.samples.data(), samples.data(), samples.size());
-        EditOperation operation;
-        operation.opcode = opEcho;
-        operation.start = framesBefore;
-        operation.count = frames;
-        operation.params = toParameters(params);
-        operation.params2 = operation.params;
-        applyEffect(operation);
-        return Bytes(document.samples.data(), document.samples.data() + samples.size());
-    }
-
-    // The document after the range went through the stream in blocks of these sizes, taken in
-    // turn. The last block runs on to the document's end, past the range.
-    static Bytes echoedInBlocks(EchoStream& stream, const WavHeader& header, Bytes samples,
-                                std::int32_t frames, const EchoParams& params,
-                                const BlockSizes& sizes) {
-        EXPECT_TRUE(stream.begin(header, params, frames, std::size_t{1} << 20));
-        std::uint8_t* frame = samples.data() + framesBefore * header.blockAlign;
-        std::int64_t left = frames;
-        for (std::size_t i = 0; left > 0; ++i) {
-            const std::int64_t size = std::min(sizes[i % sizes.size()], left);
-            const std::int64_t count = size == left ? size + framesAfter : size;
-            stream.process(frame, count);
-            frame += size * header.blockAlign;
-            left -= size;
-        }
-        return samples;
-    }
+// A range of frames with framesBefore and framesAfter around it.
+struct Document {
+    WavHeader header;
+    Bytes samples;
+    std::int32_t frames;
 };
+
+// The document after echo() over the range, run per channel by the effect table on slot 0.
+Bytes echoedWhole(const Document& source, const EchoParams& params) {
+    documentTable.headers[0] = source.header;
+    AudioDocument& document = documentTable.documents[0];
+    const std::size_t bytes = source.samples.size();
+    EXPECT_TRUE(document.samples.allocate(static_cast<std::int32_t>(bytes)));
+    std::memcpy(document.samples.data(), source.samples.data(), bytes);
+    EditOperation operation;
+    operation.opcode = opEcho;
+    operation.start = framesBefore;
+    operation.count = source.frames;
+    operation.params = toParameters(params);
+    operation.params2 = operation.params;
+    applyEffect(operation);
+    return Bytes(document.samples.data(), document.samples.data() + bytes);
+}
+
+// The document after the range went through the stream in blocks of these sizes, taken in
+// turn. The last block runs on to the document's end, past the range.
+Bytes echoedInBlocks(EchoStream& stream, const Document& source, const EchoParams& params,
+                     const BlockSizes& sizes) {
+    const std::uint16_t blockAlign = source.header.blockAlign;
+    EXPECT_TRUE(stream.begin(source.header, params, source.frames, std::size_t{1} << 20));
+    Bytes samples = source.samples;
+    std::uint8_t* frame = samples.data() + framesBefore * blockAlign;
+    std::int64_t left = source.frames;
+    for (std::size_t i = 0; left > 0; ++i) {
+        const std::int64_t size = std::min(sizes[i % sizes.size()], left);
+        stream.process(frame, size == left ? size + framesAfter : size);
+        frame += size * blockAlign;
+        left -= size;
+    }
+    return samples;
+}
 
 // Full-scale noise, or loud sounds that the repeats drive past the range: the first channel
 // near its top, the second near its bottom.
@@ -122,29 +122,28 @@ constexpr DelayCase delays[] = {
      [](std::uint32_t, std::int32_t) { return std::numeric_limits<std::int32_t>::max(); }},
 };
 
-struct SplitCase {
+struct Split {
     const char* name;
-    BlockSizes (*sizes)(std::int64_t delay, std::int32_t rangeFrames, std::mt19937& random);
+    BlockSizes sizes;
 };
 
-constexpr SplitCase splits[] = {
-    {"one frame", [](std::int64_t, std::int32_t, std::mt19937&) { return BlockSizes{1}; }},
-    {"delay - 1", [](std::int64_t d, std::int32_t,
-                     std::mt19937&) { return BlockSizes{std::max<std::int64_t>(d - 1, 1)}; }},
-    {"delay", [](std::int64_t d, std::int32_t,
-                 std::mt19937&) { return BlockSizes{std::max<std::int64_t>(d, 1)}; }},
-    {"delay + 1", [](std::int64_t d, std::int32_t, std::mt19937&) { return BlockSizes{d + 1}; }},
-    {"random sizes",
-     [](std::int64_t d, std::int32_t range, std::mt19937& random) {
-         std::uniform_int_distribution<std::int64_t> size(1,
-                                                          std::min<std::int64_t>(2 * d, range) + 3);
-         BlockSizes sizes(7);
-         std::generate(sizes.begin(), sizes.end(), [&] { return size(random); });
-         return sizes;
-     }},
-    {"whole range",
-     [](std::int64_t, std::int32_t range, std::mt19937&) { return BlockSizes{range}; }},
-};
+// Blocks around the delay's length, where a block ends inside the history it needs, and
+// sizes at random.
+std::vector<Split> splitsFor(std::int64_t delay, std::int32_t rangeFrames, std::mt19937& random) {
+    const auto atLeastOne = [](std::int64_t size) { return std::max<std::int64_t>(size, 1); };
+    std::uniform_int_distribution<std::int64_t> size(
+        1, std::min<std::int64_t>(2 * delay, rangeFrames) + 3);
+    BlockSizes randomSizes(7);
+    std::generate(randomSizes.begin(), randomSizes.end(), [&] { return size(random); });
+    return {
+        {"one frame", {1}},
+        {"delay - 1", {atLeastOne(delay - 1)}},
+        {"delay", {atLeastOne(delay)}},
+        {"delay + 1", {delay + 1}},
+        {"random sizes", randomSizes},
+        {"the whole range", {rangeFrames}},
+    };
+}
 
 // The first byte where the two differ, as a frame and byte of it; empty when they agree.
 std::string firstDifference(const Bytes& actual, const Bytes& expected, std::uint16_t blockAlign) {
@@ -158,44 +157,55 @@ std::string firstDifference(const Bytes& actual, const Bytes& expected, std::uin
            " instead of " + std::to_string(expected[offset]);
 }
 
-TEST_F(StreamedEcho, GivesTheWholeRangeBytesForEverySplit) {
-    const float gains[] = {0.0f,
-                           0.5f,
-                           1.0f,
-                           0.3f,
-                           1.5f,
-                           -0.5f,
-                           std::numeric_limits<float>::quiet_NaN(),
-                           std::numeric_limits<float>::infinity()};
-    std::mt19937 random(41);
+// The stream against echo() over the whole range, for every split of it; the first
+// difference of each split is told.
+void expectEverySplitMatches(const Document& document, const EchoParams& params,
+                             std::mt19937& random) {
+    const Bytes whole = echoedWhole(document, params);
+    const std::int64_t delay = echoDelayFrames(document.header.sampleRate, params.delayMs);
     EchoStream stream;
+    for (const Split& split : splitsFor(delay, document.frames, random)) {
+        const Bytes streamed = echoedInBlocks(stream, document, params, split.sizes);
+        EXPECT_EQ(firstDifference(streamed, whole, document.header.blockAlign), "")
+            << "blocks of " << split.name << ", a delay of " << delay << " frames in "
+            << document.frames;
+    }
+}
+
+// Slot 0 of the document table holds the document that the whole-range echo runs on.
+class StreamedEcho : public ::testing::Test {
+  protected:
+    void SetUp() override { initDocumentTable(); }
+    void TearDown() override { initDocumentTable(); }
+};
+
+TEST_F(StreamedEcho, GivesTheWholeRangeBytesForEverySplit) {
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    // The slider's ends and middle, a gain that rounds, and gains only a record may hold.
+    const float gains[] = {0.0f, 0.5f, 1.0f, 0.3f, 1.5f, -0.5f, notANumber, infinity};
+    std::mt19937 random(41);
     for (const Layout& layout : layouts) {
         for (std::uint32_t rate : {1000u, 11025u, 22050u, 44100u}) {
-            const WavHeader header = headerFor(layout.channels, layout.bits, rate);
             for (const DelayCase& delay : delays) {
                 for (bool loud : {false, true}) {
                     const auto frames =
                         std::uniform_int_distribution<std::int32_t>(4500, 6000)(random);
-                    const Bytes samples =
-                        randomSamples(random, layout, framesBefore + frames + framesAfter, loud);
+                    const Document document{
+                        headerFor(layout.channels, layout.bits, rate),
+                        randomSamples(random, layout, framesBefore + frames + framesAfter, loud),
+                        frames};
                     const std::int32_t delayMs = delay.milliseconds(rate, frames);
-                    const std::int64_t delayFrames = echoDelayFrames(rate, delayMs);
                     for (float gain : gains) {
                         for (std::int8_t linearDecay : {std::int8_t{0}, std::int8_t{1}}) {
-                            const EchoParams params{gain, delayMs, linearDecay};
-                            const Bytes whole = echoedWhole(header, samples, frames, params);
-                            for (const SplitCase& split : splits) {
-                                const BlockSizes sizes = split.sizes(delayFrames, frames, random);
-                                const Bytes streamed =
-                                    echoedInBlocks(stream, header, samples, frames, params, sizes);
-                                const std::string difference =
-                                    firstDifference(streamed, whole, header.blockAlign);
-                                ASSERT_EQ(difference, "")
-                                    << layout.channels << " x " << layout.bits << " bits, " << rate
-                                    << " Hz, " << delay.name << " (" << delayFrames << " frames of "
-                                    << frames << "), " << (loud ? "loud, " : "") << "v = " << gain
-                                    << (linearDecay != 0 ? ", linear, " : ", geometric, ")
-                                    << "blocks of " << split.name;
+                            SCOPED_TRACE(::testing::Message()
+                                         << layout.channels << " x " << layout.bits << " bits, "
+                                         << rate << " Hz, " << delay.name << ", "
+                                         << (loud ? "loud, " : "") << "v = " << gain
+                                         << (linearDecay != 0 ? ", linear" : ", geometric"));
+                            expectEverySplitMatches(document, {gain, delayMs, linearDecay}, random);
+                            if (HasFailure()) {
+                                return;  // one case's differences are enough to read
                             }
                         }
                     }
