@@ -3,6 +3,7 @@
 // its steps asking a display that reads the clock but never shows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "effects/echo.h"
 #include "effects/effect_table.h"
 #include "effects/noise_removal.h"
+#include "effects/streamed_echo.h"
 #include "effects/vibrate.h"
 #include "effects/volume_baseline.h"
 #include "effects/volume_params.h"
@@ -151,6 +153,33 @@ void BM_Echo50ms(benchmark::State& state) {
 void BM_EchoLinear50ms(benchmark::State& state) {
     runEffectBenchmark(state, opEcho, toParameters(EchoParams{0.5f, 50, 1}));
 }
+// The same echoes as the batch tool streams them: the range in blocks of the 1 MiB buffer.
+void runStreamedEchoBenchmark(benchmark::State& state, const EchoParams& params) {
+    makeLongDocument();
+    constexpr std::int64_t bufferFrames = (std::int64_t{1} << 20) / 4;
+    std::uint8_t* samples = documentTable.currentDocument->samples.data();
+    EchoStream stream;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(samples, originalSamples().data(), documentBytes);
+        state.ResumeTiming();
+        if (!stream.begin(*documentTable.currentHeader, params, documentFrames, 1 << 20)) {
+            state.SkipWithError("the history passes its bound");
+            return;
+        }
+        for (std::int64_t frame = 0; frame < documentFrames; frame += bufferFrames) {
+            stream.process(samples + frame * 4, std::min(bufferFrames, documentFrames - frame));
+        }
+        benchmark::DoNotOptimize(samples);
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t{documentBytes});
+}
+void BM_EchoStreamed50ms(benchmark::State& state) {
+    runStreamedEchoBenchmark(state, EchoParams{0.5f, 50, 0});
+}
+void BM_EchoStreamedLinear50ms(benchmark::State& state) {
+    runStreamedEchoBenchmark(state, EchoParams{0.5f, 50, 1});
+}
 void BM_NoiseRemoval(benchmark::State& state) {
     runEffectBenchmark(state, opNoiseRemoval,
                        toParameters(NoiseRemovalParams{parabolicTransition, 256}));
@@ -210,6 +239,8 @@ BENCHMARK(BM_BaselineExact)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FixDistortion)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Echo50ms)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EchoLinear50ms)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EchoStreamed50ms)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EchoStreamedLinear50ms)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NoiseRemoval)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_VibrateTenSecondsWithItself)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ConvertFormat)->Unit(benchmark::kMillisecond)->UseRealTime();

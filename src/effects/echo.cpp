@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 
 #include "document/document_table.h"
+#include "effects/echo_sums.h"
 #include "effects/parameter_block.h"
 #include "effects/volume_params.h"
 #include "formats/sample_access.h"
@@ -116,17 +116,6 @@ struct Channel {
     }
 };
 
-// A sum of any size as a channel value: saturating first and truncating after gives the same
-// value as the other way round, and the conversion can never overflow.
-template <bool wide>
-int toChannelValue(double sum) {
-    constexpr double lowest = lowestSample<wide>;
-    constexpr double highest = highestSample<wide>;
-    sum = sum < lowest ? lowest : sum;
-    sum = sum > highest ? highest : sum;
-    return static_cast<int>(sum);
-}
-
 // The range spans a power of two, so a value lies inside it exactly when its offset from the
 // lowest value has no bit beyond the span's.
 template <bool wide>
@@ -186,16 +175,6 @@ bool writeSums(const Channel<wide, fixedStride>& channel, std::int64_t frame, st
     return false;
 }
 
-// A finite gain keeps every sum a number: a repeat that grows beyond double's range becomes
-// an infinity of its sign and saturates, and no infinity is ever multiplied by 0.
-double finiteGain(float repeatVolume) {
-    if (std::isnan(repeatVolume)) {
-        return 0.0;
-    }
-    return std::clamp(static_cast<double>(repeatVolume), -std::numeric_limits<double>::max(),
-                      std::numeric_limits<double>::max());
-}
-
 // Frame k becomes x[k] + v * S[k - d], where S is the untruncated sum of the frame d earlier:
 // the whole geometric series in one multiply-add per frame. The frames k, k + d, k + 2d ...
 // form one chain; a block of neighbouring chains is carried at a time, row by row, so that
@@ -242,9 +221,8 @@ void echoWithoutDelay(const Channel<wide, fixedStride>& channel, double gain) {
          frame += blockFrames) {
         const std::int64_t count = std::min(blockFrames, channel.frames - frame);
         if (gain >= 1.0) {
-            writeSums(channel, frame, count, true, results, [](std::size_t, int value) {
-                return value > 0 ? highestSample<wide> : value < 0 ? lowestSample<wide> : 0;
-            });
+            writeSums(channel, frame, count, true, results,
+                      [](std::size_t, int value) { return endlessRepeatsOf<wide>(value); });
         } else {
             const double factor = 1.0 / (1.0 - gain);
             // At most 2^14 times a channel value cannot overflow an int.

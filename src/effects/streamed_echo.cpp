@@ -1,0 +1,172 @@
+#include "effects/streamed_echo.h"
+
+#include <algorithm>
+#include <new>
+
+#include "effects/echo_sums.h"
+#include "formats/sample_access.h"
+
+namespace tessarune {
+
+namespace {
+
+// The layouts a document holds: 8 or 16 bits, mono or stereo, frames packed without padding,
+// so that a block's samples lie next to each other.
+bool isPackedLayout(const WavHeader& header) {
+    return (header.bitsPerSample == 8 || header.bitsPerSample == 16) &&
+           (header.channels == 1 || header.channels == 2) &&
+           header.blockAlign == header.channels * (header.bitsPerSample / 8);
+}
+
+// Replaces each sample x by rule(x, i), i counting from 0 at the first sample.
+template <bool wide, class Rule>
+void updateSamples(std::uint8_t* samples, std::size_t count, Rule rule) {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t* at = samples + i * sampleBytes<wide>;
+        storeSample<wide>(at, rule(loadSample<wide>(at), i));
+    }
+}
+
+}  // namespace
+
+// As in echo(): a range no longer than the delay hears no repeat, and a linear repeat without
+// a positive gain adds nothing.
+EchoStream::Rule EchoStream::ruleFor(std::int64_t delay, std::int64_t rangeFrames, double gain,
+                                     bool linear) {
+    if (delay >= rangeFrames || (linear && !(gain > 0.0))) {
+        return Rule::unchanged;
+    }
+    if (delay == 0) {
+        return linear ? Rule::selfRepeat : gain >= 1.0 ? Rule::endlessRepeats : Rule::seriesLimit;
+    }
+    return linear ? Rule::linear : Rule::geometric;
+}
+
+bool EchoStream::carryHistory(std::int64_t delay, int channels, std::size_t maxHistoryBytes) {
+    const std::size_t entryBytes = rule_ == Rule::geometric ? sizeof(double) : sizeof(int);
+    // Divided rather than multiplied: a delay of years of frames must not wrap.
+    if (static_cast<std::uint64_t>(delay) > maxHistoryBytes / (entryBytes * channels)) {
+        return false;
+    }
+    const std::size_t samples = static_cast<std::size_t>(delay) * channels;
+    try {
+        if (rule_ == Rule::geometric) {
+            sums_.resize(samples);
+        } else {
+            originals_.resize(samples);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    historySamples_ = samples;
+    return true;
+}
+
+bool EchoStream::begin(const WavHeader& header, const EchoParams& params, std::int64_t rangeFrames,
+                       std::size_t maxHistoryBytes) {
+    *this = EchoStream{};
+    if (!isPackedLayout(header)) {
+        return false;
+    }
+    const std::int64_t delay = echoDelayFrames(header.sampleRate, params.delayMs);
+    gain_ = finiteGain(params.repeatVolume);
+    rule_ = ruleFor(delay, rangeFrames, gain_, params.linearDecay != 0);
+    const bool carries = rule_ == Rule::geometric || rule_ == Rule::linear;
+    if (carries && !carryHistory(delay, header.channels, maxHistoryBytes)) {
+        *this = EchoStream{};
+        return false;
+    }
+    wide_ = header.bitsPerSample == 16;
+    channels_ = header.channels;
+    framesLeft_ = std::max<std::int64_t>(rangeFrames, 0);
+    return true;
+}
+
+void EchoStream::process(std::uint8_t* frames, std::int64_t count) {
+    const std::int64_t inRange = std::clamp<std::int64_t>(count, 0, framesLeft_);
+    framesLeft_ -= inRange;
+    const auto samples = static_cast<std::size_t>(inRange) * static_cast<std::size_t>(channels_);
+    if (wide_) {
+        processSamples<true>(frames, samples);
+    } else {
+        processSamples<false>(frames, samples);
+    }
+}
+
+template <bool wide>
+void EchoStream::processSamples(std::uint8_t* samples, std::size_t count) {
+    const double gain = gain_;
+    switch (rule_) {
+        case Rule::unchanged:
+            return;
+        case Rule::seriesLimit: {
+            const double factor = 1.0 / (1.0 - gain);
+            updateSamples<wide>(samples, count, [factor](int value, std::size_t) {
+                return toChannelValue<wide>(value * factor);
+            });
+            return;
+        }
+        case Rule::endlessRepeats:
+            updateSamples<wide>(samples, count, [](int value, std::size_t) {
+                return endlessRepeatsOf<wide>(value);
+            });
+            return;
+        case Rule::selfRepeat:
+            updateSamples<wide>(samples, count, [gain](int value, std::size_t) {
+                return toChannelValue<wide>(value + gain * value);
+            });
+            return;
+        case Rule::geometric:
+        case Rule::linear: {
+            const std::size_t filled = fillHistory<wide>(samples, count);
+            applyHistory<wide>(samples + filled * sampleBytes<wide>, count - filled);
+            return;
+        }
+    }
+}
+
+template <bool wide>
+std::size_t EchoStream::fillHistory(const std::uint8_t* samples, std::size_t count) {
+    const std::size_t taken = std::min(count, historySamples_ - filled_);
+    for (std::size_t i = 0; i < taken; ++i) {
+        const int value = loadSample<wide>(samples + i * sampleBytes<wide>);
+        if (rule_ == Rule::geometric) {
+            sums_[filled_ + i] = value;
+        } else {
+            originals_[filled_ + i] = value;
+        }
+    }
+    filled_ += taken;
+    return taken;
+}
+
+// The ring is walked in stretches that do not wrap, so that each loop runs over plain arrays.
+template <bool wide>
+void EchoStream::applyHistory(std::uint8_t* samples, std::size_t count) {
+    const double gain = gain_;
+    while (count > 0) {
+        const std::size_t stretch = std::min(count, historySamples_ - at_);
+        if (rule_ == Rule::geometric) {
+            double* carry = sums_.data() + at_;
+            updateSamples<wide>(samples, stretch, [gain, carry](int value, std::size_t i) {
+                // The order of echo(): the carried sum scaled, then the value added.
+                double sum = gain * carry[i];
+                sum = sum + value;
+                carry[i] = sum;
+                return toChannelValue<wide>(sum);
+            });
+        } else {
+            int* earlier = originals_.data() + at_;
+            updateSamples<wide>(samples, stretch, [gain, earlier](int value, std::size_t i) {
+                const double sum = value + gain * earlier[i];
+                earlier[i] = value;
+                return toChannelValue<wide>(sum);
+            });
+        }
+        at_ = at_ + stretch == historySamples_ ? 0 : at_ + stretch;
+        samples += stretch * sampleBytes<wide>;
+        count -= stretch;
+    }
+}
+
+}  // namespace tessarune
