@@ -239,7 +239,7 @@ TEST_F(StreamedJobs, GiveTheBytesOfTheWholeDocumentPathForEveryFormatJobAndBlock
         formatFromIndex(header, format);
         const std::int32_t ba = header.blockAlign;
         for (const Job& job : all) {
-            if (job.name.starts_with("echo") || job.name.starts_with("convert")) {
+            if (job.name.starts_with("convert")) {
                 continue;  // TEMPORARY until the streams land
             }
             for (const Selection selection : selections) {
