@@ -129,15 +129,14 @@ private:
 // The pieces a job's output is made of, written in order through one buffer.
 class StreamedOutput {
 public:
-    StreamedOutput(const SampleSource& source, StreamedFile& file, std::int32_t blockAlign)
+    // The buffer holds blockFrames frames.
+    StreamedOutput(const SampleSource& source, StreamedFile& file, std::int32_t blockAlign,
+                   std::span<std::uint8_t> buffer)
         : source_(source),
           file_(file),
           blockAlign_(blockAlign),
-          blockFrames_(std::max(1, streamBlockBytes / blockAlign)),
-          buffer_(static_cast<std::size_t>(blockFrames_) * static_cast<std::size_t>(blockAlign)) {}
-
-    std::int32_t blockFrames() const { return blockFrames_; }
-    std::uint8_t* buffer() { return buffer_.data(); }
+          blockFrames_(static_cast<std::int32_t>(buffer.size() / static_cast<std::size_t>(blockAlign))),
+          buffer_(buffer) {}
 
     // Frames [first, first + frames) of the source as they are.
     [[nodiscard]] bool copy(std::int64_t first, std::int64_t frames) {
@@ -225,7 +224,7 @@ private:
     StreamedFile& file_;
     std::int32_t blockAlign_;
     std::int32_t blockFrames_;
-    std::vector<std::uint8_t> buffer_;
+    std::span<std::uint8_t> buffer_;
     bool readFailed_ = false;
 };
 
@@ -233,14 +232,23 @@ private:
 template <typename Pieces>
 StreamOutcome writeStreamed(std::string_view title, const char* outPath, const WavHeader& header,
                             std::int64_t dataBytes, Pieces pieces) {
-    const AudioDocument& document = currentDocument();
+    AudioDocument& document = currentDocument();
     const SampleSource source(document);
     if (!source.isOpen()) {
         showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
         return StreamOutcome::failed;
     }
+    // The document's samples are the block, so that its routines find the frames there.
+    const std::int32_t blockAlign = currentHeader().blockAlign;
+    const std::int32_t blockFrames = std::max(1, streamBlockBytes / blockAlign);
+    if (!document.samples.allocate(blockFrames * blockAlign)) {
+        showWarning(messages::outOfMemoryForSamples, messages::memoryError);
+        return StreamOutcome::failed;
+    }
     StreamedFile file(title, dataBytes);
-    StreamedOutput output(source, file, currentHeader().blockAlign);
+    StreamedOutput output(source, file, blockAlign,
+                          std::span(document.samples.data(),
+                                    static_cast<std::size_t>(blockFrames) * blockAlign));
     if (file.open(outPath, header, dataBytes, document) && pieces(output) && file.finish()) {
         return StreamOutcome::done;
     }
@@ -295,12 +303,8 @@ bool isFrameLocal(std::int8_t opcode, const ParameterBlock& params) {
     }
 }
 
-void applyToBlock(std::int8_t opcode, const ParameterBlock& params, std::uint8_t* block,
-                  std::int32_t count) {
-    AudioDocument& document = currentDocument();
-    // The routine finds its frames in the document's samples, which here are the block.
-    std::memcpy(document.samples.data(), block,
-                static_cast<std::size_t>(count) * document.blockAlign);
+// The block is the document's samples.
+void applyToBlock(std::int8_t opcode, const ParameterBlock& params, std::int32_t count) {
     EditOperation operation;
     operation.opcode = opcode;
     operation.doc = documentTable.currentIndex;
@@ -308,25 +312,18 @@ void applyToBlock(std::int8_t opcode, const ParameterBlock& params, std::uint8_t
     operation.count = count;
     operation.params = params;
     applyEffect(operation);
-    std::memcpy(block, document.samples.data(),
-                static_cast<std::size_t>(count) * document.blockAlign);
 }
 
 StreamOutcome streamLocalEffect(std::string_view title, std::int8_t opcode,
                                 const ParameterBlock& params, FrameRange range,
                                 const char* outPath) {
-    AudioDocument& document = currentDocument();
-    const std::int32_t blockFrames = std::max(1, streamBlockBytes / document.blockAlign);
-    if (!document.samples.allocate(blockFrames * document.blockAlign)) {
-        showWarning(messages::outOfMemoryForSamples, messages::memoryError);
-        return StreamOutcome::failed;
-    }
+    const AudioDocument& document = currentDocument();
     return writeStreamed(title, outPath, currentHeader(), document.dataBytes,
                          [&](StreamedOutput& output) {
                              return transformRange(output, range, document.frameCount,
-                                                   [&](std::uint8_t* block, std::int32_t count,
+                                                   [&](std::uint8_t*, std::int32_t count,
                                                        std::int64_t) {
-                                                       applyToBlock(opcode, params, block, count);
+                                                       applyToBlock(opcode, params, count);
                                                    });
                          });
 }
