@@ -6,6 +6,7 @@
 
 #include "document/command_ids.h"
 #include "editing/undo_journal.h"
+#include "effects/invert.h"
 #include "effects/sample_scaling.h"
 #include "formats/sample_access.h"
 #include "support/app_test.h"
@@ -214,6 +215,26 @@ TEST_F(QuickEffectCommands, EveryQuickEffectUndoesToTheExactBytes) {
                 EXPECT_EQ(samplesOf(current()), samples);
             }
         }
+    }
+}
+
+// Every value of both widths, an odd count of them so that the vector loops leave a tail.
+TEST(Invert, TurnsEveryValueAroundItsCentreTheLoudestNegativeBecomingTheLoudestPositive) {
+    for (const bool wide : {false, true}) {
+        const int lowest = wide ? -32768 : -128;
+        const int highest = wide ? 32767 : 127;
+        std::vector<int> values;
+        std::vector<int> expected;
+        for (int v = lowest; v <= highest; ++v) {
+            values.push_back(v);
+            expected.push_back(v == lowest ? highest : -v);
+        }
+        values.push_back(lowest);
+        expected.push_back(highest);
+        Bytes samples = testing::encodeSamples(wide, values);
+        const WavHeader header = testing::headerFor(1, wide ? 16 : 8, 22050);
+        invertSamples(samples.data(), header, static_cast<std::int32_t>(values.size()));
+        EXPECT_EQ(samples, testing::encodeSamples(wide, expected)) << (wide ? "16-bit" : "8-bit");
     }
 }
 
