@@ -469,5 +469,31 @@ TEST_F(CliEdits, ATruncatedFileIsEditedAsTheEditorLoadsIt) {
     EXPECT_EQ(written(), canonicalWav(1, 8, 11025, {20, 10}));
 }
 
+// The job reads the file while it writes its replacement beside it.
+TEST_F(CliEdits, AJobMayWriteOverItsOwnInput) {
+    const std::string in = put("same.wav", 1, 16, 22050, samples16({100, -200, 300}));
+    const testing::CliRun run = testing::runCli("effect volume " + in + " " + in + " --factor 2");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(testing::readFileBytes(directory.file("same.wav")),
+              canonicalWav(1, 16, 22050, samples16({200, -400, 600})));
+}
+
+// Thirteen seconds of stereo with a 12-second echo: the delay's history would be too large to
+// carry from block to block, so the job runs on the whole document instead.
+TEST_F(CliEdits, AnEchoTooLongToStreamRunsOnTheWholeDocument) {
+    constexpr std::int32_t rate = 44100;
+    constexpr std::int32_t frames = 13 * rate;
+    std::vector<std::int16_t> values(2 * frames, 0);
+    values[0] = 10000;
+    values[1] = -8000;
+    const std::string in = put("long.wav", 2, 16, rate, samples16(values));
+    const testing::CliRun run =
+        testing::runCli("effect echo " + in + " " + out() + " --delay 12000 --volume 0.5");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    values[2 * 12 * rate] = 5000;
+    values[2 * 12 * rate + 1] = -4000;
+    EXPECT_TRUE(written() == canonicalWav(2, 16, rate, samples16(values)));
+}
+
 }  // namespace
 }  // namespace tessarune
