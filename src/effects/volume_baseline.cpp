@@ -203,26 +203,40 @@ std::int32_t baselineFromCandidates(std::span<const std::int32_t> candidates) {
     return static_cast<std::int32_t>(sum / static_cast<std::int64_t>(candidates.size()));
 }
 
-std::int32_t automaticBaseline(const ChannelRun& channel) {
-    if (channel.frames <= 0) {
-        return 0;
-    }
-    const int quiet = channel.wide ? 1024 : 4;
+std::int32_t baselineFromLevels(int first, int last, const ChannelLevels& levels,
+                                std::int64_t frames, bool wide) {
+    const int quiet = wide ? 1024 : 4;
     const auto isQuiet = [quiet](int v) { return v >= -quiet && v <= quiet; };
     std::array<std::int32_t, 4> candidates{};
     std::size_t count = 0;
-    const int first = channel.load(0);
-    const int last = channel.load(channel.frames - 1);
     if (isQuiet(first)) {
         candidates[count++] = first;
     }
     if (isQuiet(last)) {
         candidates[count++] = last;
     }
-    const ChannelLevels levels = channelLevels(channel);
     candidates[count++] = (levels.lo + levels.hi) / 2;
-    candidates[count++] = static_cast<std::int32_t>(levels.sum / channel.frames);
+    candidates[count++] = static_cast<std::int32_t>(levels.sum / frames);
     return baselineFromCandidates(std::span(candidates.data(), count));
+}
+
+ChannelLevels combinedLevels(const ChannelLevels& a, const ChannelLevels& b) {
+    return {std::min(a.lo, b.lo), std::max(a.hi, b.hi), a.sum + b.sum};
+}
+
+std::int32_t automaticBaseline(const ChannelRun& channel) {
+    if (channel.frames <= 0) {
+        return 0;
+    }
+    return baselineFromLevels(channel.load(0), channel.load(channel.frames - 1),
+                              channelLevels(channel), channel.frames, channel.wide);
+}
+
+void subtractChannelBaseline(const ChannelRun& channel, std::int32_t baseline) {
+    if (channel.frames <= 0 || baseline == 0) {
+        return;
+    }
+    subtractBaseline(channel, boundedBaseline(baseline, channel.wide));
 }
 
 void adjustBaseline(const ChannelRun& channel, const EditOperation& operation) {
@@ -230,12 +244,8 @@ void adjustBaseline(const ChannelRun& channel, const EditOperation& operation) {
         return;
     }
     const BaselineParams params = baselineParamsFrom(operation.params);
-    const std::int32_t baseline =
-        params.useExactValue != 0 ? params.baselineValue : automaticBaseline(channel);
-    if (baseline == 0) {
-        return;
-    }
-    subtractBaseline(channel, boundedBaseline(baseline, channel.wide));
+    subtractChannelBaseline(channel, params.useExactValue != 0 ? params.baselineValue
+                                                               : automaticBaseline(channel));
 }
 
 }  // namespace tessarune

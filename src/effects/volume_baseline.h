@@ -48,6 +48,15 @@ std::int32_t baselineFromCandidates(std::span<const std::int32_t> candidates);
 // The automatic baseline of a channel, from the candidates its first and last values (when they
 // are quiet), the middle of its extremes and its mean; 0 for a channel without frames.
 std::int32_t automaticBaseline(const ChannelRun& channel);
+// The same from what a scan found: the first and last of frames values (frames > 0) and their
+// levels, which scans of consecutive parts give when their extremes and sums are combined.
+std::int32_t baselineFromLevels(int first, int last, const ChannelLevels& levels,
+                                std::int64_t frames, bool wide);
+// The levels of two parts of one channel, as a scan of both would give them.
+ChannelLevels combinedLevels(const ChannelLevels& a, const ChannelLevels& b);
+
+// Subtracts baseline from every value of the channel, saturating to its range.
+void subtractChannelBaseline(const ChannelRun& channel, std::int32_t baseline);
 
 // Subtracts the baseline from every value of the channel, saturating to its range.
 void adjustBaseline(const ChannelRun& channel, const EditOperation& operation);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -19,6 +20,7 @@
 #include "editing/edit_messages.h"
 #include "editing/edit_operation.h"
 #include "editing/marker_moves.h"
+#include "effects/channel_run.h"
 #include "effects/echo.h"
 #include "effects/effect_table.h"
 #include "effects/invert.h"
@@ -198,7 +200,7 @@ public:
         for (std::int64_t done = 0; done < frames;) {
             const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(blockFrames_, frames - done));
             if (!readBlock(first + done, count) ||
-                !use(std::span<const std::uint8_t>(
+                !use(std::span<std::uint8_t>(
                     buffer_.data(), static_cast<std::size_t>(count) *
                                         static_cast<std::size_t>(blockAlign_)))) {
                 return false;
@@ -367,6 +369,65 @@ StreamOutcome streamEcho(FrameRange range, const ParameterBlock& params, const c
                              });
 }
 
+// A channel of a block of frames.
+ChannelRun channelOfBlock(std::uint8_t* block, std::int32_t frames, int channel) {
+    const bool wide = currentHeader().bitsPerSample == 16;
+    ChannelRun run;
+    run.first = block + channel * (wide ? 2 : 1);
+    run.stride = currentHeader().blockAlign;
+    run.frames = frames;
+    run.wide = wide;
+    return run;
+}
+
+// What the first pass finds of each channel of the range.
+struct ChannelScan {
+    int first = 0;
+    int last = 0;
+    ChannelLevels levels;
+};
+
+// The baseline found from the whole range, in a first pass over it, then subtracted.
+StreamOutcome streamAutomaticBaseline(FrameRange range, const char* outPath) {
+    const AudioDocument& document = currentDocument();
+    const int channels = currentHeader().channels == 2 ? 2 : 1;
+    const bool wide = currentHeader().bitsPerSample == 16;
+    std::array<ChannelScan, 2> scans{};
+    const auto scanBlock = [&, offset = std::int64_t{0}](std::span<std::uint8_t> block) mutable {
+        const auto count = static_cast<std::int32_t>(block.size() / currentHeader().blockAlign);
+        for (int channel = 0; channel < channels; ++channel) {
+            const ChannelRun run = channelOfBlock(block.data(), count, channel);
+            ChannelScan& scan = scans[static_cast<std::size_t>(channel)];
+            if (offset == 0) {
+                scan.first = run.load(0);
+            }
+            scan.last = run.load(count - 1);
+            scan.levels = combinedLevels(scan.levels, channelLevels(run));
+        }
+        offset += count;
+        return true;
+    };
+    std::array<std::int32_t, 2> baselines{};
+    const auto subtract = [&](std::uint8_t* block, std::int32_t count, std::int64_t) {
+        for (int channel = 0; channel < channels; ++channel) {
+            subtractChannelBaseline(channelOfBlock(block, count, channel),
+                                    baselines[static_cast<std::size_t>(channel)]);
+        }
+    };
+    return writeStreamed("Adjust Volume Baseline", outPath, currentHeader(), document.dataBytes,
+                         [&](StreamedOutput& output) {
+                             if (!output.feed(range.start, range.count, scanBlock)) {
+                                 return false;
+                             }
+                             for (int channel = 0; channel < channels; ++channel) {
+                                 const ChannelScan& scan = scans[static_cast<std::size_t>(channel)];
+                                 baselines[static_cast<std::size_t>(channel)] = baselineFromLevels(
+                                     scan.first, scan.last, scan.levels, range.count, wide);
+                             }
+                             return transformRange(output, range, document.frameCount, subtract);
+                         });
+}
+
 // The markers after the edit the record describes.
 void moveMarkers(AudioDocument& document, const EditOperation& operation) {
     applyFrameChanges(document.markers, frameChangesOf(operation));
@@ -426,6 +487,8 @@ StreamOutcome streamEffect(std::int8_t opcode, const ParameterBlock& params, con
             return streamReverse(range, outPath);
         case opEcho:
             return streamEcho(range, params, outPath);
+        case opVolumeBaseline:
+            return streamAutomaticBaseline(range, outPath);
         default:
             return StreamOutcome::notStreamed;
     }

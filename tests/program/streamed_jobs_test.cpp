@@ -134,6 +134,7 @@ std::vector<Job> jobs() {
         effectJob("fade", opFade, toParameters(FadeParams{0.2f, 0.9f})),
         effectJob("fade out", opFade, toParameters(FadeParams{1.0f, 0.0f})),
         effectJob("baseline 37", opVolumeBaseline, toParameters(BaselineParams{1, 37})),
+        effectJob("baseline found", opVolumeBaseline, toParameters(BaselineParams{0, 0})),
         effectJob("baseline -20000", opVolumeBaseline, toParameters(BaselineParams{1, -20000})),
         effectJob("echo", opEcho, echoOf(0.5f, 1, false)),
         effectJob("echo loud", opEcho, echoOf(1.0f, 3, false)),
