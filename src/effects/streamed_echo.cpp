@@ -44,42 +44,41 @@ inline __m128d geometricSums(__m128d gains, double* carry, __m128d values) {
 template <bool wide>
 std::size_t geometricVectors(std::uint8_t* samples, std::size_t count, double gain, double* carry) {
     const __m128d gains = _mm_set1_pd(gain);
-    return updateSampleQuads<wide>(samples, count, [gains, carry](__m128i values, std::size_t i) {
-        return channelQuadOf<wide>(geometricSums(gains, carry + i, lowPairOf(values)),
-                                   geometricSums(gains, carry + i + 2, highPairOf(values)));
+    return updateSampleSums<wide>(samples, count, [gains, carry](__m128i values, std::size_t i) {
+        return QuadSums{geometricSums(gains, carry + i, lowPairOf(values)),
+                        geometricSums(gains, carry + i + 2, highPairOf(values))};
     });
 }
 
 template <bool wide>
 std::size_t linearVectors(std::uint8_t* samples, std::size_t count, double gain, int* earlier) {
     const __m128d gains = _mm_set1_pd(gain);
-    return updateSampleQuads<wide>(samples, count, [gains, earlier](__m128i values, std::size_t i) {
+    return updateSampleSums<wide>(samples, count, [gains, earlier](__m128i values, std::size_t i) {
         auto* at = reinterpret_cast<__m128i*>(earlier + i);
         const __m128i before = _mm_loadu_si128(at);
         _mm_storeu_si128(at, values);
-        return channelQuadOf<wide>(
-            _mm_add_pd(lowPairOf(values), _mm_mul_pd(gains, lowPairOf(before))),
-            _mm_add_pd(highPairOf(values), _mm_mul_pd(gains, highPairOf(before))));
+        return QuadSums{_mm_add_pd(lowPairOf(values), _mm_mul_pd(gains, lowPairOf(before))),
+                        _mm_add_pd(highPairOf(values), _mm_mul_pd(gains, highPairOf(before)))};
     });
 }
 
 template <bool wide>
 std::size_t seriesLimitVectors(std::uint8_t* samples, std::size_t count, double factor) {
     const __m128d factors = _mm_set1_pd(factor);
-    return updateSampleQuads<wide>(samples, count, [factors](__m128i values, std::size_t) {
-        return channelQuadOf<wide>(_mm_mul_pd(lowPairOf(values), factors),
-                                   _mm_mul_pd(highPairOf(values), factors));
+    return updateSampleSums<wide>(samples, count, [factors](__m128i values, std::size_t) {
+        return QuadSums{_mm_mul_pd(lowPairOf(values), factors),
+                        _mm_mul_pd(highPairOf(values), factors)};
     });
 }
 
 template <bool wide>
 std::size_t selfRepeatVectors(std::uint8_t* samples, std::size_t count, double gain) {
     const __m128d gains = _mm_set1_pd(gain);
-    return updateSampleQuads<wide>(samples, count, [gains](__m128i values, std::size_t) {
+    return updateSampleSums<wide>(samples, count, [gains](__m128i values, std::size_t) {
         const __m128d low = lowPairOf(values);
         const __m128d high = highPairOf(values);
-        return channelQuadOf<wide>(_mm_add_pd(low, _mm_mul_pd(gains, low)),
-                                   _mm_add_pd(high, _mm_mul_pd(gains, high)));
+        return QuadSums{_mm_add_pd(low, _mm_mul_pd(gains, low)),
+                        _mm_add_pd(high, _mm_mul_pd(gains, high))};
     });
 }
 
