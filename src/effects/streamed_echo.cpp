@@ -4,6 +4,7 @@
 #include <new>
 
 #include "effects/echo_sums.h"
+#include "effects/echo_vectors.h"
 #include "formats/sample_access.h"
 
 namespace tessarune {
@@ -18,14 +19,105 @@ bool isPackedLayout(const WavHeader& header) {
            header.blockAlign == header.channels * (header.bitsPerSample / 8);
 }
 
-// Replaces each sample x by rule(x, i), i counting from 0 at the first sample.
+// Replaces each sample x from sample `first` on by rule(x, i), i counting from 0 at the first
+// sample: the scalar rule, for what the vector loops leave.
 template <bool wide, class Rule>
-void updateSamples(std::uint8_t* samples, std::size_t count, Rule rule) {
-    for (std::size_t i = 0; i < count; ++i) {
+void updateSamples(std::uint8_t* samples, std::size_t first, std::size_t count, Rule rule) {
+    for (std::size_t i = first; i < count; ++i) {
         std::uint8_t* at = samples + i * sampleBytes<wide>;
         storeSample<wide>(at, rule(loadSample<wide>(at), i));
     }
 }
+
+// Each rule's vector loop gives its scalar lambda's values eight samples at a time and returns
+// how many samples it took; without SSE2 it takes none.
+#if defined(__SSE2__)
+
+// The sums of two samples of the geometric rule, and the carried sums they replace.
+inline __m128d geometricSums(__m128d gains, double* carry, __m128d values) {
+    __m128d sums = _mm_mul_pd(gains, _mm_loadu_pd(carry));
+    sums = _mm_add_pd(sums, values);
+    _mm_storeu_pd(carry, sums);
+    return sums;
+}
+
+template <bool wide>
+std::size_t geometricVectors(std::uint8_t* samples, std::size_t count, double gain, double* carry) {
+    const __m128d gains = _mm_set1_pd(gain);
+    return updateSampleSums<wide>(samples, count, [gains, carry](__m128i values, std::size_t i) {
+        return QuadSums{geometricSums(gains, carry + i, lowPairOf(values)),
+                        geometricSums(gains, carry + i + 2, highPairOf(values))};
+    });
+}
+
+template <bool wide>
+std::size_t linearVectors(std::uint8_t* samples, std::size_t count, double gain, int* earlier) {
+    const __m128d gains = _mm_set1_pd(gain);
+    return updateSampleSums<wide>(samples, count, [gains, earlier](__m128i values, std::size_t i) {
+        auto* at = reinterpret_cast<__m128i*>(earlier + i);
+        const __m128i before = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, values);
+        return QuadSums{_mm_add_pd(lowPairOf(values), _mm_mul_pd(gains, lowPairOf(before))),
+                        _mm_add_pd(highPairOf(values), _mm_mul_pd(gains, highPairOf(before)))};
+    });
+}
+
+template <bool wide>
+std::size_t seriesLimitVectors(std::uint8_t* samples, std::size_t count, double factor) {
+    const __m128d factors = _mm_set1_pd(factor);
+    return updateSampleSums<wide>(samples, count, [factors](__m128i values, std::size_t) {
+        return QuadSums{_mm_mul_pd(lowPairOf(values), factors),
+                        _mm_mul_pd(highPairOf(values), factors)};
+    });
+}
+
+template <bool wide>
+std::size_t selfRepeatVectors(std::uint8_t* samples, std::size_t count, double gain) {
+    const __m128d gains = _mm_set1_pd(gain);
+    return updateSampleSums<wide>(samples, count, [gains](__m128i values, std::size_t) {
+        const __m128d low = lowPairOf(values);
+        const __m128d high = highPairOf(values);
+        return QuadSums{_mm_add_pd(low, _mm_mul_pd(gains, low)),
+                        _mm_add_pd(high, _mm_mul_pd(gains, high))};
+    });
+}
+
+// The highest value where x > 0, the lowest where x < 0, 0 where x is 0.
+template <bool wide>
+std::size_t endlessRepeatsVectors(std::uint8_t* samples, std::size_t count) {
+    const __m128i highest = _mm_set1_epi32(highestSample<wide>);
+    const __m128i lowest = _mm_set1_epi32(lowestSample<wide>);
+    return updateSampleQuads<wide>(samples, count, [highest, lowest](__m128i values, std::size_t) {
+        const __m128i zero = _mm_setzero_si128();
+        return _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi32(values, zero), highest),
+                            _mm_and_si128(_mm_cmplt_epi32(values, zero), lowest));
+    });
+}
+
+#else
+
+template <bool>
+std::size_t geometricVectors(std::uint8_t*, std::size_t, double, double*) {
+    return 0;
+}
+template <bool>
+std::size_t linearVectors(std::uint8_t*, std::size_t, double, int*) {
+    return 0;
+}
+template <bool>
+std::size_t seriesLimitVectors(std::uint8_t*, std::size_t, double) {
+    return 0;
+}
+template <bool>
+std::size_t selfRepeatVectors(std::uint8_t*, std::size_t, double) {
+    return 0;
+}
+template <bool>
+std::size_t endlessRepeatsVectors(std::uint8_t*, std::size_t) {
+    return 0;
+}
+
+#endif
 
 }  // namespace
 
@@ -101,21 +193,26 @@ void EchoStream::processSamples(std::uint8_t* samples, std::size_t count) {
             return;
         case Rule::seriesLimit: {
             const double factor = 1.0 / (1.0 - gain);
-            updateSamples<wide>(samples, count, [factor](int value, std::size_t) {
+            const std::size_t done = seriesLimitVectors<wide>(samples, count, factor);
+            updateSamples<wide>(samples, done, count, [factor](int value, std::size_t) {
                 return toChannelValue<wide>(value * factor);
             });
             return;
         }
-        case Rule::endlessRepeats:
-            updateSamples<wide>(samples, count, [](int value, std::size_t) {
+        case Rule::endlessRepeats: {
+            const std::size_t done = endlessRepeatsVectors<wide>(samples, count);
+            updateSamples<wide>(samples, done, count, [](int value, std::size_t) {
                 return endlessRepeatsOf<wide>(value);
             });
             return;
-        case Rule::selfRepeat:
-            updateSamples<wide>(samples, count, [gain](int value, std::size_t) {
+        }
+        case Rule::selfRepeat: {
+            const std::size_t done = selfRepeatVectors<wide>(samples, count, gain);
+            updateSamples<wide>(samples, done, count, [gain](int value, std::size_t) {
                 return toChannelValue<wide>(value + gain * value);
             });
             return;
+        }
         case Rule::geometric:
         case Rule::linear: {
             const std::size_t filled = fillHistory<wide>(samples, count);
@@ -141,6 +238,8 @@ std::size_t EchoStream::fillHistory(const std::uint8_t* samples, std::size_t cou
 }
 
 // The ring is walked in stretches that do not wrap, so that each loop runs over plain arrays.
+// A stretch is at most one delay long, so no sample of it depends on another: the vector loops
+// take them eight at a time. A ring shorter than that leaves every stretch to the scalar loop.
 template <bool wide>
 void EchoStream::applyHistory(std::uint8_t* samples, std::size_t count) {
     const double gain = gain_;
@@ -148,7 +247,8 @@ void EchoStream::applyHistory(std::uint8_t* samples, std::size_t count) {
         const std::size_t stretch = std::min(count, historySamples_ - at_);
         if (rule_ == Rule::geometric) {
             double* carry = sums_.data() + at_;
-            updateSamples<wide>(samples, stretch, [gain, carry](int value, std::size_t i) {
+            const std::size_t done = geometricVectors<wide>(samples, stretch, gain, carry);
+            updateSamples<wide>(samples, done, stretch, [gain, carry](int value, std::size_t i) {
                 // The order of echo(): the carried sum scaled, then the value added.
                 double sum = gain * carry[i];
                 sum = sum + value;
@@ -157,7 +257,8 @@ void EchoStream::applyHistory(std::uint8_t* samples, std::size_t count) {
             });
         } else {
             int* earlier = originals_.data() + at_;
-            updateSamples<wide>(samples, stretch, [gain, earlier](int value, std::size_t i) {
+            const std::size_t done = linearVectors<wide>(samples, stretch, gain, earlier);
+            updateSamples<wide>(samples, done, stretch, [gain, earlier](int value, std::size_t i) {
                 const double sum = value + gain * earlier[i];
                 earlier[i] = value;
                 return toChannelValue<wide>(sum);

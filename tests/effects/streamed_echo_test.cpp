@@ -215,6 +215,41 @@ TEST_F(StreamedEcho, GivesTheWholeRangeBytesForEverySplit) {
     }
 }
 
+// The loops take eight samples at a time within a stretch of the delay's history: delays of
+// a few frames make stretches shorter than, as long as and a little longer than that, and
+// values at both ends of the range drive every sample of a group into saturation either way.
+TEST_F(StreamedEcho, GivesTheWholeRangeBytesForShortDelaysAndExtremeValues) {
+    const float gains[] = {0.5f, 1.0f, 1.5f, -1.5f, std::numeric_limits<float>::infinity()};
+    std::mt19937 random(43);
+    for (const Layout& layout : layouts) {
+        const bool wide = layout.bits == 16;
+        const int extremes[] = {wide ? lowestSample<true> : lowestSample<false>,
+                                wide ? highestSample<true> : highestSample<false>, -1, 0, 1};
+        std::uniform_int_distribution<std::size_t> pick(0, std::size(extremes) - 1);
+        // One frame short of a multiple of eight samples, so that every stretch has a tail.
+        constexpr std::int32_t frames = 203;
+        std::vector<int> values(static_cast<std::size_t>(framesBefore + frames + framesAfter) *
+                                layout.channels);
+        std::generate(values.begin(), values.end(), [&] { return extremes[pick(random)]; });
+        const Document document{headerFor(layout.channels, layout.bits, 1000),
+                                testing::encodeSamples(wide, values), frames};
+        for (std::int32_t delayMs = 0; delayMs <= 17; ++delayMs) {
+            for (float gain : gains) {
+                for (std::int8_t linearDecay : {std::int8_t{0}, std::int8_t{1}}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << layout.channels << " x " << layout.bits << " bits, " << delayMs
+                                 << " frames, v = " << gain
+                                 << (linearDecay != 0 ? ", linear" : ", geometric"));
+                    expectEverySplitMatches(document, {gain, delayMs, linearDecay}, random);
+                    if (HasFailure()) {
+                        return;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(EchoStreamHistory, IsRefusedBeyondTheBound) {
     struct Case {
         const char* name;
