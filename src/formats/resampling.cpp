@@ -235,33 +235,51 @@ void interpolatePhases(const std::uint8_t* frames, std::uint8_t* const* results,
     }
 }
 
-// Target frames q * k ... q * k + q - 1 of the source frames [kBegin, kEnd), each phase computed
-// over a block into a buffer and then interleaved frame by frame. The last block goes first: a
+// Target frames q * k ... q * k + q - 1 of a block of source frames from k on, each phase
+// computed over the block into a buffer and then interleaved frame by frame; the block is read
+// whole before anything is written.
+template <FormatCode layout, int mode, int q>
+class PhaseBlocks {
+  public:
+    static constexpr std::int64_t blockFrames = 2048;
+
+    PhaseBlocks() {
+        for (int phase = 0; phase < q; ++phase) {
+            results_[phase] = phaseFrames_[phase].data();
+        }
+    }
+
+    // `count` (at most blockFrames) source frames; `frames` is at the one before the first.
+    void make(const std::uint8_t* frames, std::ptrdiff_t count, std::uint8_t* out) {
+        interpolatePhases<layout, mode, q>(frames, results_.data(), count * channels,
+                                           std::make_integer_sequence<int, q>{});
+        for (std::ptrdiff_t j = 0; j < count; ++j) {
+            for (int phase = 0; phase < q; ++phase) {
+                std::memcpy(out + (j * q + phase) * frameSize, results_[phase] + j * frameSize,
+                            frameSize);
+            }
+        }
+    }
+
+  private:
+    static constexpr int channels = isStereo(layout) ? 2 : 1;
+    static constexpr std::ptrdiff_t frameSize = frameBytes(layout);
+    std::array<std::array<std::uint8_t, blockFrames * frameSize>, q> phaseFrames_;
+    std::array<std::uint8_t*, q> results_;
+};
+
+// The target frames of the source frames [kBegin, kEnd) in place. The last block goes first: a
 // block from source frame k0 on writes from target frame q * k0 on, and the blocks after it read
 // source frames up to k0 + 1 only, which lies below q * k0 whenever such a block exists.
 template <FormatCode layout, int mode, int q>
 void interpolateByPhases(std::uint8_t* run, std::int64_t kBegin, std::int64_t kEnd,
                          WorkMeter& meter) {
-    constexpr int channels = isStereo(layout) ? 2 : 1;
     constexpr std::ptrdiff_t frameSize = frameBytes(layout);
-    constexpr std::int64_t block = 2048;
-    std::array<std::array<std::uint8_t, block * frameSize>, q> phaseFrames;
-    std::array<std::uint8_t*, q> results;
-    for (int phase = 0; phase < q; ++phase) {
-        results[phase] = phaseFrames[phase].data();
-    }
-    for (std::int64_t k1 = kEnd; k1 > kBegin; k1 -= block) {
-        const std::int64_t k0 = std::max(kBegin, k1 - block);
+    PhaseBlocks<layout, mode, q> blocks;
+    for (std::int64_t k1 = kEnd; k1 > kBegin; k1 -= blocks.blockFrames) {
+        const std::int64_t k0 = std::max(kBegin, k1 - blocks.blockFrames);
         const std::ptrdiff_t count = k1 - k0;
-        interpolatePhases<layout, mode, q>(run + (k0 - 1) * frameSize, results.data(),
-                                           count * channels, std::make_integer_sequence<int, q>{});
-        std::uint8_t* out = run + k0 * q * frameSize;
-        for (std::ptrdiff_t j = 0; j < count; ++j) {
-            for (int phase = 0; phase < q; ++phase) {
-                std::memcpy(out + (j * q + phase) * frameSize, results[phase] + j * frameSize,
-                            frameSize);
-            }
-        }
+        blocks.make(run + (k0 - 1) * frameSize, count, run + k0 * q * frameSize);
         if (!meter.advance(count * q)) {
             return;
         }
@@ -420,23 +438,60 @@ std::int64_t withPositions(bool exact, double step, double& sum, Make make) {
     return next;
 }
 
+// Raising by exactly 2 or 4 as raiseByPhases does: the target frames of whole source frames by
+// phases, the few others one by one.
+template <FormatCode layout, int mode, int q>
+std::int64_t interpolatePhasedPiece(Results results, Window window, std::int64_t i,
+                                    std::int64_t stop, std::int64_t n, std::int64_t kEnd) {
+    constexpr std::ptrdiff_t frameSize = frameBytes(layout);
+    MultipliedPositions positions{1.0 / q};
+    const std::int64_t aligned = std::min(stop, (i + q - 1) / q * q);
+    i = interpolateFrames<layout, mode>(results, window, i, aligned, n, kEnd, positions, nullptr);
+    if (i == aligned && i % q == 0) {
+        // Source frames k < kEnd and k < n have their window and every phase before the end.
+        const std::int64_t kStop = std::min({kEnd, n, i / q + (stop - i) / q});
+        PhaseBlocks<layout, mode, q> blocks;
+        for (std::int64_t k = i / q; k < kStop; k += blocks.blockFrames) {
+            const std::ptrdiff_t count = std::min(blocks.blockFrames, kStop - k);
+            blocks.make(window.base + (k - 1 - window.first) * frameSize, count,
+                        results.base + (q * k - results.first) * frameSize);
+        }
+        i = std::max(i, q * kStop);
+    }
+    return interpolateFrames<layout, mode>(results, window, i, stop, n, kEnd, positions, nullptr);
+}
+
+template <FormatCode layout, int mode>
+std::int64_t interpolatePieceAtMode(Results results, Window window, std::int64_t i,
+                                    std::int64_t stop, std::int64_t n, std::int64_t kEnd,
+                                    bool exact, double step, double& sum) {
+    if (exact && step == 0.5) {
+        return interpolatePhasedPiece<layout, mode, 2>(results, window, i, stop, n, kEnd);
+    }
+    if (exact && step == 0.25) {
+        return interpolatePhasedPiece<layout, mode, 4>(results, window, i, stop, n, kEnd);
+    }
+    return withPositions(exact, step, sum, [&](auto& positions) {
+        return interpolateFrames<layout, mode>(results, window, i, stop, n, kEnd, positions,
+                                               nullptr);
+    });
+}
+
 template <FormatCode layout>
 std::int64_t interpolatePiece(int mode, Results results, Window window, std::int64_t i,
                               std::int64_t stop, std::int64_t n, std::int64_t kEnd, bool exact,
                               double step, double& sum) {
-    return withPositions(exact, step, sum, [&](auto& positions) {
-        switch (mode) {
-            case 0:
-                return interpolateFrames<layout, 0>(results, window, i, stop, n, kEnd, positions,
-                                                    nullptr);
-            case 1:
-                return interpolateFrames<layout, 1>(results, window, i, stop, n, kEnd, positions,
-                                                    nullptr);
-            default:
-                return interpolateFrames<layout, 2>(results, window, i, stop, n, kEnd, positions,
-                                                    nullptr);
-        }
-    });
+    switch (mode) {
+        case 0:
+            return interpolatePieceAtMode<layout, 0>(results, window, i, stop, n, kEnd, exact,
+                                                     step, sum);
+        case 1:
+            return interpolatePieceAtMode<layout, 1>(results, window, i, stop, n, kEnd, exact,
+                                                     step, sum);
+        default:
+            return interpolatePieceAtMode<layout, 2>(results, window, i, stop, n, kEnd, exact,
+                                                     step, sum);
+    }
 }
 
 template <std::ptrdiff_t frameSize>
@@ -449,7 +504,7 @@ std::int64_t thinPieceAt(Results results, Window window, std::int64_t i, std::in
 
 // A stream makes its target frames in pieces of this many, so that its output grows by no
 // more than it makes.
-constexpr std::int64_t streamPieceFrames = 4096;
+constexpr std::int64_t streamPieceFrames = std::int64_t{1} << 14;
 
 }  // namespace
 

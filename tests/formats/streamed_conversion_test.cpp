@@ -236,31 +236,34 @@ TEST_F(StreamedConversionTest, RefusesWhatTheWholeConversionRefuses) {
 TEST_F(StreamedConversionTest, FinishReportsAnInputThatIsNotThePromisedFrames) {
     struct Case {
         const char* name;
+        MixMode stereoToMono;
         int fedFrames;
         int extraBytes;
         bool scanned;
         bool complete;
     };
     const Case cases[] = {
-        {"all of it", 10, 0, true, true},
-        {"frames missing", 7, 0, true, false},
-        {"frames past the end", 12, 0, true, false},
-        {"a part frame at the end", 10, 1, true, false},
-        {"no first pass", 10, 0, false, false},
+        {"all of it", mixHalf, 10, 0, false, true},
+        {"all of it after the first pass", mixVolumeTweak, 10, 0, true, true},
+        {"frames missing", mixHalf, 7, 0, false, false},
+        {"frames past the end", mixHalf, 12, 0, false, false},
+        {"a part frame at the end", mixHalf, 10, 1, false, false},
+        {"no first pass", mixVolumeTweak, 10, 0, false, false},
+        {"a first pass over too little", mixVolumeTweak, 10, 0, true, false},
     };
-    mixOptions.stereoToMonoMode = mixVolumeTweak;
     std::mt19937 random(3);
     const WavHeader from = headerOf(stereo16, 22050);
     const WavHeader to = headerOf(mono8, 44100);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        mixOptions.stereoToMonoMode = c.stereoToMono;
         Bytes input = randomFrames(stereo16, c.fedFrames, false, random);
         input.resize(input.size() + static_cast<std::size_t>(c.extraBytes));
         StreamedConversion conversion;
         ASSERT_TRUE(conversion.begin(from, to, 10));
-        ASSERT_TRUE(conversion.needsFirstPass());
+        ASSERT_EQ(conversion.needsFirstPass(), c.stereoToMono == mixVolumeTweak);
         if (c.scanned) {
-            conversion.scan(input);
+            conversion.scan(std::span(input).first(c.complete ? input.size() : 4));
         }
         Bytes out;
         conversion.feed(input, out);
