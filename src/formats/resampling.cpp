@@ -218,7 +218,7 @@ constexpr int phaseValue(int s0, int s1, int s2, int s3) {
 // Every phase of a block: sample u of phase p's result interpolates at p / q between the samples
 // u + channels and u + 2 * channels of `frames`, which start one frame before the block.
 template <FormatCode layout, int mode, int q, int... phases>
-void interpolatePhases(const std::uint8_t* frames, std::uint8_t* const* results,
+[[gnu::always_inline]] inline void interpolatePhases(const std::uint8_t* frames, std::uint8_t* const* results,
                        std::ptrdiff_t samples, std::integer_sequence<int, phases...>) {
     constexpr bool wide = isWide(layout);
     constexpr int channels = isStereo(layout) ? 2 : 1;
@@ -243,19 +243,20 @@ class PhaseBlocks {
   public:
     static constexpr std::int64_t blockFrames = 2048;
 
-    PhaseBlocks() {
-        for (int phase = 0; phase < q; ++phase) {
-            results_[phase] = phaseFrames_[phase].data();
-        }
-    }
-
     // `count` (at most blockFrames) source frames; `frames` is at the one before the first.
-    void make(const std::uint8_t* frames, std::ptrdiff_t count, std::uint8_t* out) {
-        interpolatePhases<layout, mode, q>(frames, results_.data(), count * channels,
+    // Inlined, with the phases, where the buffers are a local object: the compiler then knows
+    // that they alias no frames and vectorises the phases, as when the in-place raise alone
+    // called them.
+    [[gnu::always_inline]] void make(const std::uint8_t* frames, std::ptrdiff_t count, std::uint8_t* out) {
+        std::array<std::uint8_t*, q> results;
+        for (int phase = 0; phase < q; ++phase) {
+            results[phase] = phaseFrames_[phase].data();
+        }
+        interpolatePhases<layout, mode, q>(frames, results.data(), count * channels,
                                            std::make_integer_sequence<int, q>{});
         for (std::ptrdiff_t j = 0; j < count; ++j) {
             for (int phase = 0; phase < q; ++phase) {
-                std::memcpy(out + (j * q + phase) * frameSize, results_[phase] + j * frameSize,
+                std::memcpy(out + (j * q + phase) * frameSize, results[phase] + j * frameSize,
                             frameSize);
             }
         }
@@ -265,7 +266,6 @@ class PhaseBlocks {
     static constexpr int channels = isStereo(layout) ? 2 : 1;
     static constexpr std::ptrdiff_t frameSize = frameBytes(layout);
     std::array<std::array<std::uint8_t, blockFrames * frameSize>, q> phaseFrames_;
-    std::array<std::uint8_t*, q> results_;
 };
 
 // The target frames of the source frames [kBegin, kEnd) in place. The last block goes first: a
