@@ -218,8 +218,10 @@ constexpr int phaseValue(int s0, int s1, int s2, int s3) {
 // Every phase of a block: sample u of phase p's result interpolates at p / q between the samples
 // u + channels and u + 2 * channels of `frames`, which start one frame before the block.
 template <FormatCode layout, int mode, int q, int... phases>
-[[gnu::always_inline]] inline void interpolatePhases(const std::uint8_t* frames, std::uint8_t* const* results,
-                       std::ptrdiff_t samples, std::integer_sequence<int, phases...>) {
+[[gnu::always_inline]] inline void interpolatePhases(const std::uint8_t* frames,
+                                                     std::uint8_t* const* results,
+                                                     std::ptrdiff_t samples,
+                                                     std::integer_sequence<int, phases...>) {
     constexpr bool wide = isWide(layout);
     constexpr int channels = isStereo(layout) ? 2 : 1;
     constexpr int limit = wide ? 32767 : 127;
@@ -247,7 +249,8 @@ class PhaseBlocks {
     // Inlined, with the phases, where the buffers are a local object: the compiler then knows
     // that they alias no frames and vectorises the phases, as when the in-place raise alone
     // called them.
-    [[gnu::always_inline]] void make(const std::uint8_t* frames, std::ptrdiff_t count, std::uint8_t* out) {
+    [[gnu::always_inline]] void make(const std::uint8_t* frames, std::ptrdiff_t count,
+                                     std::uint8_t* out) {
         std::array<std::uint8_t*, q> results;
         for (int phase = 0; phase < q; ++phase) {
             results[phase] = phaseFrames_[phase].data();
@@ -351,8 +354,7 @@ void interpolateRun(std::uint8_t* run, std::int64_t n, std::int64_t m, std::int6
                     Window head, Window middle, Window tail, Positions positions,
                     WorkMeter& meter) {
     const Results results{run, 0};
-    std::int64_t i =
-        interpolateFrames<layout, mode>(results, head, 0, m, n, 1, positions, &meter);
+    std::int64_t i = interpolateFrames<layout, mode>(results, head, 0, m, n, 1, positions, &meter);
     i = interpolateFrames<layout, mode>(results, middle, i, m, n, safe - 2, positions, &meter);
     interpolateFrames<layout, mode>(results, tail, i, m, n,
                                     std::numeric_limits<std::int64_t>::max(), positions, &meter);
@@ -483,14 +485,14 @@ std::int64_t interpolatePiece(int mode, Results results, Window window, std::int
                               double step, double& sum) {
     switch (mode) {
         case 0:
-            return interpolatePieceAtMode<layout, 0>(results, window, i, stop, n, kEnd, exact,
-                                                     step, sum);
+            return interpolatePieceAtMode<layout, 0>(results, window, i, stop, n, kEnd, exact, step,
+                                                     sum);
         case 1:
-            return interpolatePieceAtMode<layout, 1>(results, window, i, stop, n, kEnd, exact,
-                                                     step, sum);
+            return interpolatePieceAtMode<layout, 1>(results, window, i, stop, n, kEnd, exact, step,
+                                                     sum);
         default:
-            return interpolatePieceAtMode<layout, 2>(results, window, i, stop, n, kEnd, exact,
-                                                     step, sum);
+            return interpolatePieceAtMode<layout, 2>(results, window, i, stop, n, kEnd, exact, step,
+                                                     sum);
     }
 }
 
@@ -574,8 +576,7 @@ bool resampleInto(std::uint8_t* target, const std::uint8_t* source, const WavHea
     return resample(target, header, newRate, 0, frames);
 }
 
-void ResamplingStream::begin(const WavHeader& header, std::uint32_t newRate,
-                             std::int64_t frames) {
+void ResamplingStream::begin(const WavHeader& header, std::uint32_t newRate, std::int64_t frames) {
     const std::uint32_t rate = header.sampleRate;
     *this = ResamplingStream{};
     layout_ = formatCodeOf(header.channels, header.bitsPerSample);
@@ -600,11 +601,10 @@ void ResamplingStream::begin(const WavHeader& header, std::uint32_t newRate,
     }
 }
 
-void ResamplingStream::feed(std::span<const std::uint8_t> frames,
-                            std::vector<std::uint8_t>& out) {
+void ResamplingStream::feed(std::span<const std::uint8_t> frames, std::vector<std::uint8_t>& out) {
     const std::int64_t frameSize = frameBytes(layout_);
-    const std::int64_t count = std::min(static_cast<std::int64_t>(frames.size()) / frameSize,
-                                        sourceFrames_ - received_);
+    const std::int64_t count =
+        std::min(static_cast<std::int64_t>(frames.size()) / frameSize, sourceFrames_ - received_);
     if (count <= 0) {
         return;
     }
@@ -674,12 +674,12 @@ std::int64_t ResamplingStream::makePiece(std::uint8_t* target, std::int64_t stop
         }
     }
     // A target frame reads up to two source frames past floor(p); past the run they are held.
-    const std::int64_t kEnd = received_ == sourceFrames_ ? std::numeric_limits<std::int64_t>::max()
-                                                         : received_ - 2;
+    const std::int64_t kEnd =
+        received_ == sourceFrames_ ? std::numeric_limits<std::int64_t>::max() : received_ - 2;
     switch (layout_) {
         case mono8:
-            return interpolatePiece<mono8>(mode_, results, window, next_, stop, sourceFrames_,
-                                           kEnd, exact_, step_, sum_);
+            return interpolatePiece<mono8>(mode_, results, window, next_, stop, sourceFrames_, kEnd,
+                                           exact_, step_, sum_);
         case stereo8:
             return interpolatePiece<stereo8>(mode_, results, window, next_, stop, sourceFrames_,
                                              kEnd, exact_, step_, sum_);

@@ -153,8 +153,7 @@ void convertFrames(std::uint8_t* target, const std::uint8_t* source, std::int32_
 }
 
 void convertFramesAtScale(std::uint8_t* target, const std::uint8_t* source, std::int32_t frames,
-                          ConversionCode conversionCode, const MixOptions& options,
-                          MixScale run) {
+                          ConversionCode conversionCode, const MixOptions& options, MixScale run) {
     converters[static_cast<std::size_t>(conversionCode & 15)](target, source, frames, options,
                                                               &run);
 }

@@ -77,7 +77,8 @@ bool StreamedConversion::begin(const WavHeader& from, const WavHeader& to, std::
 
 bool StreamedConversion::needsFirstPass() const {
     const MixMode mode = options_.stereoToMonoMode;
-    return isStereo(fromCode_) && !isStereo(toCode_) && (mode == mixSmart || mode == mixVolumeTweak);
+    return isStereo(fromCode_) && !isStereo(toCode_) &&
+           (mode == mixSmart || mode == mixVolumeTweak);
 }
 
 void StreamedConversion::scan(std::span<const std::uint8_t> input) {
@@ -188,16 +189,22 @@ bool StreamedConversion::finish(std::vector<std::uint8_t>& out) {
         startFeeding();
     }
     const bool complete = fed_ == frames_ && partial_.empty();
-    // Silence for frames that never came, so that the result still has its length.
-    constexpr std::int64_t silenceFrames = 4096;
-    const std::vector<std::uint8_t> silence(
-        static_cast<std::size_t>(silenceFrames * frameBytes(fromCode_)), isWide(fromCode_) ? 0 : 128);
-    while (fed_ < frames_) {
-        const std::int64_t count = std::min(silenceFrames, frames_ - fed_);
-        feedFrames(std::span(silence).first(static_cast<std::size_t>(count * frameBytes(fromCode_))),
-                   out);
+    if (fed_ < frames_) {
+        feedSilence(out);
     }
     return complete && !faulty_;
+}
+
+// Silence for the frames that never came, so that the result still has its length.
+void StreamedConversion::feedSilence(std::vector<std::uint8_t>& out) {
+    constexpr std::int64_t silenceFrames = 4096;
+    const std::int64_t frameSize = frameBytes(fromCode_);
+    const std::vector<std::uint8_t> silence(static_cast<std::size_t>(silenceFrames * frameSize),
+                                            isWide(fromCode_) ? 0 : 128);
+    while (fed_ < frames_) {
+        const std::int64_t count = std::min(silenceFrames, frames_ - fed_);
+        feedFrames(std::span(silence).first(static_cast<std::size_t>(count * frameSize)), out);
+    }
 }
 
 }  // namespace tessarune

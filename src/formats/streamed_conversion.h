@@ -3,7 +3,6 @@
 // memory bounded by the blocks rather than by the run.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -42,6 +41,7 @@ class StreamedConversion {
     void feedFrames(std::span<const std::uint8_t> frames, std::vector<std::uint8_t>& out);
     void startFeeding();
     void convertLayout(std::span<const std::uint8_t> frames, std::vector<std::uint8_t>& out);
+    void feedSilence(std::vector<std::uint8_t>& out);
 
     FormatCode fromCode_ = mono8;
     FormatCode middleCode_ = mono8;  // after the bit depth, before the channels

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <random>
 #include <span>
 #include <string>
@@ -51,8 +50,9 @@ Bytes randomFrames(FormatCode layout, int frames, bool quiet, std::mt19937& rand
 // then the bit depth, then the channels.
 Bytes wholeConversion(const Bytes& input, const WavHeader& from, const WavHeader& to) {
     const auto frames = static_cast<std::int32_t>(input.size() / from.blockAlign);
-    const std::int32_t resultFrames =
-        from.sampleRate == to.sampleRate ? frames : scaleFloor(frames, from.sampleRate, to.sampleRate);
+    const std::int32_t resultFrames = from.sampleRate == to.sampleRate
+                                          ? frames
+                                          : scaleFloor(frames, from.sampleRate, to.sampleRate);
     const std::size_t largest = std::max<std::size_t>({from.blockAlign, 4u, to.blockAlign});
     Bytes buffer(std::max<std::size_t>(
         {input.size(), static_cast<std::size_t>(resultFrames) * largest, std::size_t{1}}));
@@ -85,8 +85,8 @@ struct Split {
 };
 
 const Split splits[] = {
-    {"one frame", 1, 0},   {"two frames", 2, 0}, {"three frames", 3, 0}, {"seven frames", 7, 0},
-    {"five bytes", 0, 5},  {"random", 0, 0},     {"one block", 1u << 30, 0},
+    {"one frame", 1, 0},  {"two frames", 2, 0}, {"three frames", 3, 0},     {"seven frames", 7, 0},
+    {"five bytes", 0, 5}, {"random", 0, 0},     {"one block", 1u << 30, 0},
 };
 
 void forEachBlock(const Bytes& input, const Split& split, std::size_t frameSize,
@@ -107,7 +107,8 @@ void forEachBlock(const Bytes& input, const Split& split, std::size_t frameSize,
 Bytes streamedConversion(const Bytes& input, const WavHeader& from, const WavHeader& to,
                          const Split& split) {
     StreamedConversion conversion;
-    EXPECT_TRUE(conversion.begin(from, to, static_cast<std::int64_t>(input.size() / from.blockAlign)));
+    EXPECT_TRUE(
+        conversion.begin(from, to, static_cast<std::int64_t>(input.size() / from.blockAlign)));
     if (conversion.needsFirstPass()) {
         forEachBlock(input, split, from.blockAlign,
                      [&](std::span<const std::uint8_t> block) { conversion.scan(block); });
