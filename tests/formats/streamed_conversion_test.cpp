@@ -163,9 +163,17 @@ class StreamedConversionTest : public ::testing::Test {
 
 TEST_F(StreamedConversionTest, GivesTheWholeRunsBytesForEveryBlockSplit) {
     const FormatCode layouts[] = {mono8, stereo8, mono16, stereo16};
-    // Exact steps of 2 and 4 both ways, steps that are not exact, and rates a frame apart.
+    // Exact steps of 2 and 4 both ways, steps that are not exact, and close rates.
     const std::uint32_t rates[] = {8000, 11025, 22050, 44000, 44100, 48000};
-    const int lengths[] = {0, 1, 2, 3, 4, 7, 1500};
+    // The longest runs past the stream's pieces of target frames and the blocks of its phases,
+    // in a few large blocks only.
+    struct Length {
+        int frames;
+        std::size_t splitCount;
+    };
+    const std::size_t allSplits = std::size(splits);
+    const Length lengths[] = {{0, allSplits}, {1, allSplits}, {2, allSplits},    {3, allSplits},
+                              {4, allSplits}, {7, allSplits}, {1500, allSplits}, {20000, 2}};
     std::mt19937 random(1);
     for (const FormatCode layout : layouts) {
         for (const std::uint32_t rate : rates) {
@@ -178,12 +186,12 @@ TEST_F(StreamedConversionTest, GivesTheWholeRunsBytesForEveryBlockSplit) {
                         continue;
                     }
                     mixOptions = {0, mixRaw, mix.stereoToMono, mix.monoToStereo};
-                    for (const int length : lengths) {
+                    for (const auto [length, splitCount] : lengths) {
                         const Bytes input = randomFrames(layout, length, mix.quiet, random);
                         for (std::int8_t mode = 0; mode <= 2; ++mode) {
                             antiAliasMode = mode;
                             const Bytes expected = wholeConversion(input, from, to);
-                            for (const Split& split : splits) {
+                            for (const Split& split : std::span(splits).last(splitCount)) {
                                 SCOPED_TRACE(std::to_string(frameBytes(layout)) + "-byte " +
                                              (isStereo(layout) ? "stereo" : "mono") + " at " +
                                              std::to_string(rate) + " Hz to " +
