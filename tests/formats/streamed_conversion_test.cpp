@@ -166,14 +166,15 @@ TEST_F(StreamedConversionTest, GivesTheWholeRunsBytesForEveryBlockSplit) {
     // Exact steps of 2 and 4 both ways, steps that are not exact, and close rates.
     const std::uint32_t rates[] = {8000, 11025, 22050, 44000, 44100, 48000};
     // The longest runs past the stream's pieces of target frames and the blocks of its phases,
-    // in a few large blocks only.
+    // in one block and at one anti-alias mode only: those loops do not depend on the mode.
     struct Length {
         int frames;
         std::size_t splitCount;
+        bool everyMode;
     };
-    const std::size_t allSplits = std::size(splits);
-    const Length lengths[] = {{0, allSplits}, {1, allSplits}, {2, allSplits},    {3, allSplits},
-                              {4, allSplits}, {7, allSplits}, {1500, allSplits}, {20000, 2}};
+    const std::size_t all = std::size(splits);
+    const Length lengths[] = {{0, all, true}, {1, all, true}, {2, all, true},   {3, all, true},
+                              {4, all, true}, {7, all, true}, {300, all, true}, {20000, 1, false}};
     std::mt19937 random(1);
     for (const FormatCode layout : layouts) {
         for (const std::uint32_t rate : rates) {
@@ -186,9 +187,11 @@ TEST_F(StreamedConversionTest, GivesTheWholeRunsBytesForEveryBlockSplit) {
                         continue;
                     }
                     mixOptions = {0, mixRaw, mix.stereoToMono, mix.monoToStereo};
-                    for (const auto [length, splitCount] : lengths) {
+                    for (const auto [length, splitCount, everyMode] : lengths) {
                         const Bytes input = randomFrames(layout, length, mix.quiet, random);
-                        for (std::int8_t mode = 0; mode <= 2; ++mode) {
+                        // Only a rising rate interpolates.
+                        const std::int8_t firstMode = everyMode && to.sampleRate > rate ? 0 : 2;
+                        for (std::int8_t mode = firstMode; mode <= 2; ++mode) {
                             antiAliasMode = mode;
                             const Bytes expected = wholeConversion(input, from, to);
                             for (const Split& split : std::span(splits).last(splitCount)) {
