@@ -27,7 +27,7 @@ bool fitsWholeConversion(const WavHeader& to, std::int64_t frames, std::int64_t 
 }
 
 // Passes the whole frames of `input` to `take`, a frame split between two inputs joined first;
-// keeps the part frame at the end in `partial`.
+// keeps the partial frame at the end in `partial`.
 template <class Take>
 void takeWholeFrames(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& partial,
                      std::size_t frameSize, Take take) {

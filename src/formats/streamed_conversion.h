@@ -32,7 +32,7 @@ class StreamedConversion {
     // the result bytes that are now final to out.
     void feed(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out);
     // After the last input: appends the rest, so that out has outputFrames() frames in all.
-    // False when the input was not the promised frames (fewer, more, or a part frame) or the
+    // False when the input was not the promised frames (fewer, more, or a partial frame) or the
     // first pass did not see them all; the result is then not the whole run's.
     bool finish(std::vector<std::uint8_t>& out);
 

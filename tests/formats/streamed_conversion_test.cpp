@@ -259,7 +259,7 @@ TEST_F(StreamedConversionTest, FinishReportsAnInputThatIsNotThePromisedFrames) {
         {"all of it after the first pass", mixVolumeTweak, 10, 0, true, true},
         {"frames missing", mixHalf, 7, 0, false, false},
         {"frames past the end", mixHalf, 12, 0, false, false},
-        {"a part frame at the end", mixHalf, 10, 1, false, false},
+        {"a partial frame at the end", mixHalf, 10, 1, false, false},
         {"no first pass", mixVolumeTweak, 10, 0, false, false},
         {"a first pass over too little", mixVolumeTweak, 10, 0, true, false},
     };
