@@ -5,17 +5,20 @@
 //   build-bench-engine/bench/sample_engine_bench [--benchmark_repetitions=3]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "formats/mixing.h"
 #include "formats/resampling.h"
 #include "formats/sample_conversion.h"
 #include "formats/sample_cursor.h"
+#include "formats/streamed_conversion.h"
 #include "formats/wav_header.h"
 
 namespace {
@@ -161,6 +164,39 @@ void BM_Resample(benchmark::State& state) {
     resetResampling();
 }
 
+// Arguments: rate, new rate, target layout, stereoToMonoMode; ten minutes of the sound at the
+// rate, 16-bit stereo, converted in 1 MiB blocks, each block's result dropped as a writer would
+// write it out.
+void BM_StreamedConversion(benchmark::State& state) {
+    const auto rate = static_cast<std::uint32_t>(state.range(0));
+    const WavHeader from = headerOf(stereo16, rate);
+    const WavHeader to = headerOf(static_cast<FormatCode>(state.range(2)),
+                                  static_cast<std::uint32_t>(state.range(1)));
+    mixOptions.stereoToMonoMode = static_cast<MixMode>(state.range(3));
+    const std::int32_t sourceFrames = 600 * static_cast<std::int32_t>(rate);
+    const std::size_t sourceBytes = std::size_t{static_cast<std::uint32_t>(sourceFrames)} * 4;
+    const std::span<const std::uint8_t> data = std::span(sound()).first(sourceBytes);
+    constexpr std::size_t blockBytes = std::size_t{1} << 20;
+    Bytes out;
+    for (auto _ : state) {
+        StreamedConversion conversion;
+        conversion.begin(from, to, sourceFrames);
+        for (std::size_t at = 0; conversion.needsFirstPass() && at < sourceBytes;
+             at += blockBytes) {
+            conversion.scan(data.subspan(at, std::min(blockBytes, sourceBytes - at)));
+        }
+        for (std::size_t at = 0; at < sourceBytes; at += blockBytes) {
+            out.clear();
+            conversion.feed(data.subspan(at, std::min(blockBytes, sourceBytes - at)), out);
+            benchmark::DoNotOptimize(out.data());
+        }
+        out.clear();
+        conversion.finish(out);
+    }
+    countBytes(state);
+    resetMixing();
+}
+
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertFrames)
     ->ArgNames({"from", "to", "stereoToMono"})
@@ -186,6 +222,17 @@ BENCHMARK(BM_Resample)
     ->ArgsProduct({{11025}, {44100}, {0, 1, 2}})
     ->ArgsProduct({{44100}, {48000}, {0, 1, 2}})
     ->ArgsProduct({{48000}, {44100}, {0}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedConversion)
+    ->ArgNames({"rate", "newRate", "to", "stereoToMono"})
+    ->Args({44100, 44100, stereo16, mixHalf})
+    ->Args({44100, 44100, stereo8, mixHalf})
+    ->Args({44100, 22050, mono8, mixHalf})
+    ->Args({44100, 22050, mono16, mixVolumeTweak})
+    ->Args({44100, 11025, stereo16, mixHalf})
+    ->Args({22050, 44100, stereo16, mixHalf})
+    ->Args({11025, 44100, stereo16, mixHalf})
+    ->Args({44100, 48000, stereo16, mixHalf})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

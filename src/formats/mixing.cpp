@@ -24,21 +24,6 @@ constexpr bool scansSums(MixMode mode) {
     return mode == mixSmart || mode == mixVolumeTweak;
 }
 
-MixScale scaleForPeak(int peak, MixMode mode, int limit) {
-    if (mode == mixHalf) {
-        return {0.5f, 0.0f};
-    }
-    if (!scansSums(mode) || peak == limit) {
-        return {1.0f, 0.0f};
-    }
-    const double x = peak;
-    const double l = limit;
-    if (mode == mixSmart) {
-        return {static_cast<float>((l / x - 1.0) / x), 1.0f};
-    }
-    return {static_cast<float>(l / x), 0.0f};
-}
-
 // fixedStride 0 takes the stride from the argument; 1 and 2 (mono runs and one channel of a
 // stereo run) are the strides the callers use, and the compiler vectorises them.
 template <bool wide, int fixedStride>
@@ -244,6 +229,21 @@ void mixLayout(std::uint8_t* target, const std::uint8_t* source, std::int32_t fr
 }
 
 }  // namespace
+
+MixScale scaleForPeak(int peak, MixMode mode, int limit) {
+    if (mode == mixHalf) {
+        return {0.5f, 0.0f};
+    }
+    if (!scansSums(mode) || peak == limit) {
+        return {1.0f, 0.0f};
+    }
+    const double x = peak;
+    const double l = limit;
+    if (mode == mixSmart) {
+        return {static_cast<float>((l / x - 1.0) / x), 1.0f};
+    }
+    return {static_cast<float>(l / x), 0.0f};
+}
 
 int scanPeak8(const std::uint8_t* a, const std::uint8_t* b, std::int32_t pairs, std::int32_t stride,
               MixMode mode) {

@@ -50,6 +50,10 @@ int scanPeak8(const std::uint8_t* a, const std::uint8_t* b, std::int32_t pairs, 
 int scanPeak16(const std::uint8_t* a, const std::uint8_t* b, std::int32_t pairs,
                std::int32_t stride, MixMode mode);
 
+// The scale a scan sets for a run whose largest |sum| is `peak`, at a width's limit (127 or
+// 32767): for a run scanned in pieces, from the largest of the pieces' peaks.
+MixScale scaleForPeak(int peak, MixMode mode, int limit);
+
 // The channel value for a sum at the width of `layout`, using mixScale for the scaling modes.
 int combine(int sum, MixMode mode, FormatCode layout);
 

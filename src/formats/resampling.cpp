@@ -70,9 +70,39 @@ struct MultipliedPositions {
 // Target frames are made in pieces of this many, the running work asked after each.
 constexpr std::int64_t pieceFrames = std::int64_t{1} << 16;
 
-// Lowering the rate: target frame i copies source frame floor(p) >= i, which nothing has
-// overwritten yet, so the run can be thinned in place from the front (target and source the
-// same), or into another block. False when the work was cancelled, the target part written.
+// Where target frame i goes: to base + (i - first) frames.
+struct Results {
+    std::uint8_t* base;
+    std::int64_t first;
+};
+
+// Where source frame j lies: at base + (j - first) frames.
+struct Window {
+    const std::uint8_t* base;
+    std::int64_t first;
+};
+
+// Lowering the rate: target frame i copies source frame floor(p). Copies target frames from i on
+// while i < stop and p < end; returns the next target frame.
+template <std::ptrdiff_t frameSize, class Positions>
+std::int64_t thinPiece(Results results, Window window, std::int64_t i, std::int64_t stop,
+                       double end, Positions& positions) {
+    for (; i < stop; ++i) {
+        const double p = positions.at(i);
+        if (!(p < end)) {
+            return i;
+        }
+        const auto k = static_cast<std::int64_t>(p);
+        std::memmove(results.base + (i - results.first) * frameSize,
+                     window.base + (k - window.first) * frameSize, frameSize);
+        positions.advance();
+    }
+    return i;
+}
+
+// floor(p) >= i, which nothing has overwritten yet, so the run can be thinned in place from the
+// front (target and source the same), or into another block. False when the work was
+// cancelled, the target part written.
 template <std::ptrdiff_t frameSize, class Positions>
 bool thin(std::uint8_t* target, const std::uint8_t* source, std::int64_t n, std::int64_t m,
           Positions positions) {
@@ -80,16 +110,9 @@ bool thin(std::uint8_t* target, const std::uint8_t* source, std::int64_t n, std:
     WorkMeter meter(m);
     for (std::int64_t i = 0; i < m;) {
         const std::int64_t stop = std::min(m, i + pieceFrames);
-        for (; i < stop; ++i) {
-            const double p = positions.at(i);
-            if (!(p < end)) {
-                i = m;
-                break;
-            }
-            const auto k = static_cast<std::int64_t>(p);
-            std::memmove(target + i * frameSize, source + k * frameSize, frameSize);
-            positions.advance();
-        }
+        const std::int64_t next =
+            thinPiece<frameSize>(Results{target, 0}, Window{source, 0}, i, stop, end, positions);
+        i = next < stop ? m : next;
         if (!meter.advance(pieceFrames)) {
             return false;
         }
@@ -119,19 +142,14 @@ bool thinLayout(std::uint8_t* target, const std::uint8_t* source, std::int64_t n
     }
 }
 
-// Where source frame j lies while the run is raised: at base + (j - first) frames.
-struct Window {
-    const std::uint8_t* base;
-    std::int64_t first;
-};
-
 // Produces target frames from i on while i < m, p < n and floor(p) < kEnd, from the source
 // frames floor(p) - 1 ... floor(p) + 2 of the window; returns the next target frame. A
-// cancelled work returns m, so that no later window is read from a place it does not hold.
+// cancelled work returns m, so that no later window is read from a place it does not hold;
+// without a meter nothing is counted and nothing cancels.
 template <FormatCode layout, int mode, class Positions>
-std::int64_t interpolateFrames(std::uint8_t* run, Window window, std::int64_t i, std::int64_t m,
+std::int64_t interpolateFrames(Results results, Window window, std::int64_t i, std::int64_t m,
                                std::int64_t n, std::int64_t kEnd, Positions& positions,
-                               WorkMeter& meter) {
+                               WorkMeter* meter) {
     constexpr bool wide = isWide(layout);
     constexpr int channels = isStereo(layout) ? 2 : 1;
     constexpr int limit = wide ? 32767 : 127;
@@ -150,7 +168,7 @@ std::int64_t interpolateFrames(std::uint8_t* run, Window window, std::int64_t i,
             }
             const double fraction = p - static_cast<double>(k);
             const std::uint8_t* frames = window.base + (k - 1 - window.first) * frameBytes(layout);
-            std::uint8_t* target = run + i * frameBytes(layout);
+            std::uint8_t* target = results.base + (i - results.first) * frameBytes(layout);
             for (int c = 0; c < channels; ++c) {
                 const int v = interpolateAs<mode>(
                     sampleValueAt<wide>(frames, c), sampleValueAt<wide>(frames, channels + c),
@@ -160,7 +178,7 @@ std::int64_t interpolateFrames(std::uint8_t* run, Window window, std::int64_t i,
             }
             positions.advance();
         }
-        if (!meter.advance(i - begun)) {
+        if (meter != nullptr && !meter->advance(i - begun)) {
             return m;
         }
     }
@@ -200,8 +218,10 @@ constexpr int phaseValue(int s0, int s1, int s2, int s3) {
 // Every phase of a block: sample u of phase p's result interpolates at p / q between the samples
 // u + channels and u + 2 * channels of `frames`, which start one frame before the block.
 template <FormatCode layout, int mode, int q, int... phases>
-void interpolatePhases(const std::uint8_t* frames, std::uint8_t* const* results,
-                       std::ptrdiff_t samples, std::integer_sequence<int, phases...>) {
+[[gnu::always_inline]] inline void interpolatePhases(const std::uint8_t* frames,
+                                                     std::uint8_t* const* results,
+                                                     std::ptrdiff_t samples,
+                                                     std::integer_sequence<int, phases...>) {
     constexpr bool wide = isWide(layout);
     constexpr int channels = isStereo(layout) ? 2 : 1;
     constexpr int limit = wide ? 32767 : 127;
@@ -217,33 +237,52 @@ void interpolatePhases(const std::uint8_t* frames, std::uint8_t* const* results,
     }
 }
 
-// Target frames q * k ... q * k + q - 1 of the source frames [kBegin, kEnd), each phase computed
-// over a block into a buffer and then interleaved frame by frame. The last block goes first: a
-// block from source frame k0 on writes from target frame q * k0 on, and the blocks after it read
-// source frames up to k0 + 1 only, which lies below q * k0 whenever such a block exists.
+// Target frames q * k ... q * k + q - 1 of a block of source frames from k on, each phase
+// computed over the block into a buffer and then interleaved frame by frame; the block is read
+// whole before anything is written.
 template <FormatCode layout, int mode, int q>
-void interpolateByPhases(std::uint8_t* run, std::int64_t kBegin, std::int64_t kEnd,
-                         WorkMeter& meter) {
-    constexpr int channels = isStereo(layout) ? 2 : 1;
-    constexpr std::ptrdiff_t frameSize = frameBytes(layout);
-    constexpr std::int64_t block = 2048;
-    std::array<std::array<std::uint8_t, block * frameSize>, q> phaseFrames;
-    std::array<std::uint8_t*, q> results;
-    for (int phase = 0; phase < q; ++phase) {
-        results[phase] = phaseFrames[phase].data();
-    }
-    for (std::int64_t k1 = kEnd; k1 > kBegin; k1 -= block) {
-        const std::int64_t k0 = std::max(kBegin, k1 - block);
-        const std::ptrdiff_t count = k1 - k0;
-        interpolatePhases<layout, mode, q>(run + (k0 - 1) * frameSize, results.data(),
-                                           count * channels, std::make_integer_sequence<int, q>{});
-        std::uint8_t* out = run + k0 * q * frameSize;
+class PhaseBlocks {
+  public:
+    static constexpr std::int64_t blockFrames = 2048;
+
+    // `count` (at most blockFrames) source frames; `frames` is at the one before the first.
+    // Inlined, with the phases, where the buffers are a local object: the compiler then knows
+    // that they alias no frames and vectorises the phases, as when the in-place raise alone
+    // called them.
+    [[gnu::always_inline]] void make(const std::uint8_t* frames, std::ptrdiff_t count,
+                                     std::uint8_t* out) {
+        std::array<std::uint8_t*, q> results;
+        for (int phase = 0; phase < q; ++phase) {
+            results[phase] = phaseFrames_[phase].data();
+        }
+        interpolatePhases<layout, mode, q>(frames, results.data(), count * channels,
+                                           std::make_integer_sequence<int, q>{});
         for (std::ptrdiff_t j = 0; j < count; ++j) {
             for (int phase = 0; phase < q; ++phase) {
                 std::memcpy(out + (j * q + phase) * frameSize, results[phase] + j * frameSize,
                             frameSize);
             }
         }
+    }
+
+  private:
+    static constexpr int channels = isStereo(layout) ? 2 : 1;
+    static constexpr std::ptrdiff_t frameSize = frameBytes(layout);
+    std::array<std::array<std::uint8_t, blockFrames * frameSize>, q> phaseFrames_;
+};
+
+// The target frames of the source frames [kBegin, kEnd) in place. The last block goes first: a
+// block from source frame k0 on writes from target frame q * k0 on, and the blocks after it read
+// source frames up to k0 + 1 only, which lies below q * k0 whenever such a block exists.
+template <FormatCode layout, int mode, int q>
+void interpolateByPhases(std::uint8_t* run, std::int64_t kBegin, std::int64_t kEnd,
+                         WorkMeter& meter) {
+    constexpr std::ptrdiff_t frameSize = frameBytes(layout);
+    PhaseBlocks<layout, mode, q> blocks;
+    for (std::int64_t k1 = kEnd; k1 > kBegin; k1 -= blocks.blockFrames) {
+        const std::int64_t k0 = std::max(kBegin, k1 - blocks.blockFrames);
+        const std::ptrdiff_t count = k1 - k0;
+        blocks.make(run + (k0 - 1) * frameSize, count, run + k0 * q * frameSize);
         if (!meter.advance(count * q)) {
             return;
         }
@@ -268,11 +307,12 @@ void raiseByPhases(std::uint8_t* run, std::int64_t n, WorkMeter& meter) {
     std::memcpy(tailFrames.data(), run + (n - 3) * frameSize, 3 * frameSize);
 
     MultipliedPositions positions{1.0 / q};
-    interpolateFrames<layout, mode>(run, Window{tailFrames.data(), n - 3}, q * (n - 2), m, n,
-                                    std::numeric_limits<std::int64_t>::max(), positions, meter);
+    interpolateFrames<layout, mode>(Results{run, 0}, Window{tailFrames.data(), n - 3}, q * (n - 2),
+                                    m, n, std::numeric_limits<std::int64_t>::max(), positions,
+                                    &meter);
     interpolateByPhases<layout, mode, q>(run, 1, n - 2, meter);
-    interpolateFrames<layout, mode>(run, Window{headFrames.data(), -1}, 0, m, n, 1, positions,
-                                    meter);
+    interpolateFrames<layout, mode>(Results{run, 0}, Window{headFrames.data(), -1}, 0, m, n, 1,
+                                    positions, &meter);
     std::memcpy(run + (m - 1) * frameSize, tailFrames.data() + 2 * frameSize, frameSize);
 }
 
@@ -313,10 +353,11 @@ template <FormatCode layout, int mode, class Positions>
 void interpolateRun(std::uint8_t* run, std::int64_t n, std::int64_t m, std::int64_t safe,
                     Window head, Window middle, Window tail, Positions positions,
                     WorkMeter& meter) {
-    std::int64_t i = interpolateFrames<layout, mode>(run, head, 0, m, n, 1, positions, meter);
-    i = interpolateFrames<layout, mode>(run, middle, i, m, n, safe - 2, positions, meter);
-    interpolateFrames<layout, mode>(run, tail, i, m, n, std::numeric_limits<std::int64_t>::max(),
-                                    positions, meter);
+    const Results results{run, 0};
+    std::int64_t i = interpolateFrames<layout, mode>(results, head, 0, m, n, 1, positions, &meter);
+    i = interpolateFrames<layout, mode>(results, middle, i, m, n, safe - 2, positions, &meter);
+    interpolateFrames<layout, mode>(results, tail, i, m, n,
+                                    std::numeric_limits<std::int64_t>::max(), positions, &meter);
 }
 
 // Raising the rate: the source moves to the end of the m-frame region and the result is written
@@ -386,6 +427,87 @@ bool raiseLayout(std::uint8_t* run, std::int64_t n, std::int64_t m, double step)
     }
 }
 
+// Runs `make` with the run's positions; an added sum is kept for the next piece.
+template <class Make>
+std::int64_t withPositions(bool exact, double step, double& sum, Make make) {
+    if (exact) {
+        MultipliedPositions positions{step};
+        return make(positions);
+    }
+    AddedPositions positions{step, sum};
+    const std::int64_t next = make(positions);
+    sum = positions.p;
+    return next;
+}
+
+// Raising by exactly 2 or 4 as raiseByPhases does: the target frames of whole source frames by
+// phases, the few others one by one.
+template <FormatCode layout, int mode, int q>
+std::int64_t interpolatePhasedPiece(Results results, Window window, std::int64_t i,
+                                    std::int64_t stop, std::int64_t n, std::int64_t kEnd) {
+    constexpr std::ptrdiff_t frameSize = frameBytes(layout);
+    MultipliedPositions positions{1.0 / q};
+    const std::int64_t aligned = std::min(stop, (i + q - 1) / q * q);
+    i = interpolateFrames<layout, mode>(results, window, i, aligned, n, kEnd, positions, nullptr);
+    if (i == aligned && i % q == 0) {
+        // Source frames k < kEnd and k < n have their window and every phase before the end.
+        const std::int64_t kStop = std::min({kEnd, n, i / q + (stop - i) / q});
+        PhaseBlocks<layout, mode, q> blocks;
+        for (std::int64_t k = i / q; k < kStop; k += blocks.blockFrames) {
+            const std::ptrdiff_t count = std::min(blocks.blockFrames, kStop - k);
+            blocks.make(window.base + (k - 1 - window.first) * frameSize, count,
+                        results.base + (q * k - results.first) * frameSize);
+        }
+        i = std::max(i, q * kStop);
+    }
+    return interpolateFrames<layout, mode>(results, window, i, stop, n, kEnd, positions, nullptr);
+}
+
+template <FormatCode layout, int mode>
+std::int64_t interpolatePieceAtMode(Results results, Window window, std::int64_t i,
+                                    std::int64_t stop, std::int64_t n, std::int64_t kEnd,
+                                    bool exact, double step, double& sum) {
+    if (exact && step == 0.5) {
+        return interpolatePhasedPiece<layout, mode, 2>(results, window, i, stop, n, kEnd);
+    }
+    if (exact && step == 0.25) {
+        return interpolatePhasedPiece<layout, mode, 4>(results, window, i, stop, n, kEnd);
+    }
+    return withPositions(exact, step, sum, [&](auto& positions) {
+        return interpolateFrames<layout, mode>(results, window, i, stop, n, kEnd, positions,
+                                               nullptr);
+    });
+}
+
+template <FormatCode layout>
+std::int64_t interpolatePiece(int mode, Results results, Window window, std::int64_t i,
+                              std::int64_t stop, std::int64_t n, std::int64_t kEnd, bool exact,
+                              double step, double& sum) {
+    switch (mode) {
+        case 0:
+            return interpolatePieceAtMode<layout, 0>(results, window, i, stop, n, kEnd, exact, step,
+                                                     sum);
+        case 1:
+            return interpolatePieceAtMode<layout, 1>(results, window, i, stop, n, kEnd, exact, step,
+                                                     sum);
+        default:
+            return interpolatePieceAtMode<layout, 2>(results, window, i, stop, n, kEnd, exact, step,
+                                                     sum);
+    }
+}
+
+template <std::ptrdiff_t frameSize>
+std::int64_t thinPieceAt(Results results, Window window, std::int64_t i, std::int64_t stop,
+                         double end, bool exact, double step, double& sum) {
+    return withPositions(exact, step, sum, [&](auto& positions) {
+        return thinPiece<frameSize>(results, window, i, stop, end, positions);
+    });
+}
+
+// A stream makes its target frames in pieces of this many, so that its output grows by no
+// more than it makes.
+constexpr std::int64_t streamPieceFrames = std::int64_t{1} << 14;
+
 }  // namespace
 
 std::int32_t scaleFloor(std::int64_t a, std::int64_t b, std::int64_t c) {
@@ -452,6 +574,137 @@ bool resampleInto(std::uint8_t* target, const std::uint8_t* source, const WavHea
     // Raising works in place from the frames at the start of the region.
     std::memcpy(target, source, static_cast<std::size_t>(std::max(frames, 0)) * frameBytes(layout));
     return resample(target, header, newRate, 0, frames);
+}
+
+void ResamplingStream::begin(const WavHeader& header, std::uint32_t newRate, std::int64_t frames) {
+    const std::uint32_t rate = header.sampleRate;
+    *this = ResamplingStream{};
+    layout_ = formatCodeOf(header.channels, header.bitsPerSample);
+    mode_ = antiAliasMode == 0 || antiAliasMode == 1 ? antiAliasMode : 2;
+    sourceFrames_ = std::max<std::int64_t>(frames, 0);
+    if (rate == 0 || newRate == 0) {
+        kind_ = Kind::thin;
+        return;
+    }
+    targetFrames_ = sourceFrames_ > 0 ? scaleFloor(sourceFrames_, rate, newRate) : 0;
+    step_ = static_cast<double>(rate) / static_cast<double>(newRate);
+    exact_ = positionsAreExact(step_, targetFrames_);
+    if (rate == newRate) {
+        kind_ = Kind::copy;
+    } else if (rate > newRate) {
+        kind_ = Kind::thin;
+    } else {
+        kind_ = Kind::raise;
+        // The frame before the run, read by the first target frames.
+        held_.assign(static_cast<std::size_t>(frameBytes(layout_)), isWide(layout_) ? 0 : 128);
+        heldFirst_ = -1;
+    }
+}
+
+void ResamplingStream::feed(std::span<const std::uint8_t> frames, std::vector<std::uint8_t>& out) {
+    const std::int64_t frameSize = frameBytes(layout_);
+    const std::int64_t count =
+        std::min(static_cast<std::int64_t>(frames.size()) / frameSize, sourceFrames_ - received_);
+    if (count <= 0) {
+        return;
+    }
+    const auto taken = frames.first(static_cast<std::size_t>(count * frameSize));
+    received_ += count;
+    if (kind_ == Kind::copy) {
+        out.insert(out.end(), taken.begin(), taken.end());
+        next_ = received_;
+        return;
+    }
+    if (received_ == sourceFrames_) {
+        std::memcpy(lastFrame_.data(), taken.data() + (count - 1) * frameSize,
+                    static_cast<std::size_t>(frameSize));
+    }
+    if (next_ >= targetFrames_) {
+        return;
+    }
+    held_.insert(held_.end(), taken.begin(), taken.end());
+    if (kind_ == Kind::raise && received_ == sourceFrames_) {
+        // The frames after the run, read by the last target frames.
+        held_.insert(held_.end(), static_cast<std::size_t>(3 * frameSize),
+                     isWide(layout_) ? 0 : 128);
+    }
+    make(out);
+    dropReadFrames();
+}
+
+// Every target frame but the last as far as the frames held allow, then the last, which is the
+// run's last frame, as the whole run's resampling writes it.
+void ResamplingStream::make(std::vector<std::uint8_t>& out) {
+    const std::int64_t frameSize = frameBytes(layout_);
+    const std::int64_t last = targetFrames_ - 1;
+    while (next_ < last) {
+        const std::int64_t stop = std::min(last, next_ + streamPieceFrames);
+        const std::size_t at = out.size();
+        out.resize(at + static_cast<std::size_t>((stop - next_) * frameSize));
+        const std::int64_t made = makePiece(out.data() + at, stop);
+        out.resize(at + static_cast<std::size_t>((made - next_) * frameSize));
+        next_ = made;
+        if (made < stop) {
+            break;
+        }
+    }
+    if (received_ < sourceFrames_) {
+        return;
+    }
+    // Positions that drifted to the end of the run before the last target frame leave the
+    // whole run's frames there unwritten; here they are silent.
+    out.resize(out.size() + static_cast<std::size_t>((last - next_) * frameSize),
+               isWide(layout_) ? 0 : 128);
+    out.insert(out.end(), lastFrame_.begin(), lastFrame_.begin() + frameSize);
+    next_ = targetFrames_;
+}
+
+std::int64_t ResamplingStream::makePiece(std::uint8_t* target, std::int64_t stop) {
+    const Results results{target, next_};
+    const Window window{held_.data(), heldFirst_};
+    if (kind_ == Kind::thin) {
+        const auto end = static_cast<double>(received_);
+        switch (frameBytes(layout_)) {
+            case 1:
+                return thinPieceAt<1>(results, window, next_, stop, end, exact_, step_, sum_);
+            case 2:
+                return thinPieceAt<2>(results, window, next_, stop, end, exact_, step_, sum_);
+            default:
+                return thinPieceAt<4>(results, window, next_, stop, end, exact_, step_, sum_);
+        }
+    }
+    // A target frame reads up to two source frames past floor(p); past the run they are held.
+    const std::int64_t kEnd =
+        received_ == sourceFrames_ ? std::numeric_limits<std::int64_t>::max() : received_ - 2;
+    switch (layout_) {
+        case mono8:
+            return interpolatePiece<mono8>(mode_, results, window, next_, stop, sourceFrames_, kEnd,
+                                           exact_, step_, sum_);
+        case stereo8:
+            return interpolatePiece<stereo8>(mode_, results, window, next_, stop, sourceFrames_,
+                                             kEnd, exact_, step_, sum_);
+        case mono16:
+            return interpolatePiece<mono16>(mode_, results, window, next_, stop, sourceFrames_,
+                                            kEnd, exact_, step_, sum_);
+        default:
+            return interpolatePiece<stereo16>(mode_, results, window, next_, stop, sourceFrames_,
+                                              kEnd, exact_, step_, sum_);
+    }
+}
+
+// Keeps the source frames from the first one the next target frame reads.
+void ResamplingStream::dropReadFrames() {
+    const std::int64_t frameSize = frameBytes(layout_);
+    const std::int64_t heldFrames = static_cast<std::int64_t>(held_.size()) / frameSize;
+    std::int64_t keepFrom = heldFirst_ + heldFrames;
+    if (next_ < targetFrames_) {
+        const double p = exact_ ? static_cast<double>(next_) * step_ : sum_;
+        const auto k = static_cast<std::int64_t>(std::min(p, static_cast<double>(sourceFrames_)));
+        keepFrom = std::min(keepFrom, kind_ == Kind::raise ? k - 1 : k);
+    }
+    const std::int64_t dropped = std::max<std::int64_t>(keepFrom - heldFirst_, 0);
+    held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(dropped * frameSize));
+    heldFirst_ += dropped;
 }
 
 }  // namespace tessarune

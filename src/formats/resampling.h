@@ -2,8 +2,12 @@
 // rate rises.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
+#include "formats/sample_cursor.h"
 #include "formats/wav_header.h"
 
 namespace tessarune {
@@ -35,5 +39,45 @@ bool resample(std::uint8_t* buffer, const WavHeader& header, std::uint32_t newRa
 // source stays as it was. Equal rates copy the frames.
 bool resampleInto(std::uint8_t* target, const std::uint8_t* source, const WavHeader& header,
                   std::uint32_t newRate, std::int32_t frames);
+
+// The resampling of a run whose frames arrive in pieces, frame for frame what resample and
+// resampleInto make of the whole run: the same positions, advanced by the same arithmetic, and
+// the same interpolation, with the few source frames still to be read kept from one piece to
+// the next.
+class ResamplingStream {
+  public:
+    // A run of `frames` frames in header's layout at header.sampleRate, made at newRate under
+    // the antiAliasMode of now. Equal rates pass the frames through; a zero rate gives nothing.
+    void begin(const WavHeader& header, std::uint32_t newRate, std::int64_t frames);
+    // The frames the whole run gives: scaleFloor(frames, sampleRate, newRate).
+    std::int64_t targetFrames() const { return targetFrames_; }
+    bool passesThrough() const { return kind_ == Kind::copy; }
+    // The next source frames, in order; whole frames only, and none past the run's count.
+    // Appends to out the target frames that no later source frame changes; the last of them
+    // comes with the run's last frame.
+    void feed(std::span<const std::uint8_t> frames, std::vector<std::uint8_t>& out);
+
+  private:
+    enum class Kind : std::uint8_t { copy, thin, raise };
+
+    void make(std::vector<std::uint8_t>& out);
+    std::int64_t makePiece(std::uint8_t* target, std::int64_t stop);
+    void dropReadFrames();
+
+    Kind kind_ = Kind::copy;
+    FormatCode layout_ = mono8;
+    std::int8_t mode_ = 0;
+    bool exact_ = true;
+    double step_ = 1.0;
+    double sum_ = 0.0;  // the added positions so far, when they are not exact
+    std::int64_t sourceFrames_ = 0;
+    std::int64_t targetFrames_ = 0;
+    std::int64_t received_ = 0;
+    std::int64_t next_ = 0;  // the next target frame
+    // Source frames from heldFirst_ on, silence before and after the run.
+    std::vector<std::uint8_t> held_;
+    std::int64_t heldFirst_ = 0;
+    std::array<std::uint8_t, 4> lastFrame_{};
+};
 
 }  // namespace tessarune

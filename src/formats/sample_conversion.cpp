@@ -73,15 +73,20 @@ void convertRun(std::uint8_t* target, const std::uint8_t* source, std::int32_t f
     }
 }
 
-template <FormatCode from, FormatCode to>
-void convertStereoToMono(std::uint8_t* target, const std::uint8_t* source, std::int32_t frames,
-                         MixMode mode) {
+// The scale of a scan of the run itself, as mixScale keeps it.
+template <FormatCode from>
+MixScale scanStereo(const std::uint8_t* source, std::int32_t frames, MixMode mode) {
     if constexpr (isWide(from)) {
         scanPeak16(source, source + 2, frames, 2, mode);
     } else {
         scanPeak8(source, source + 1, frames, 2, mode);
     }
-    const MixScale run = mixScale;
+    return mixScale;
+}
+
+template <FormatCode from, FormatCode to>
+void convertStereoToMono(std::uint8_t* target, const std::uint8_t* source, std::int32_t frames,
+                         MixMode mode, MixScale run) {
     switch (mode) {
         case mixHalf:
             convertRun<from, to, mixHalf, false>(target, source, frames, run);
@@ -104,16 +109,19 @@ void convertStereoToMono(std::uint8_t* target, const std::uint8_t* source, std::
     convertRun<from, to, mixRaw, false>(target, source, frames, run);
 }
 
+// `scanned` is the scale of a scan made before, or null for a scan of the source.
 template <FormatCode from, FormatCode to>
 void convertCode(std::uint8_t* target, const std::uint8_t* source, std::int32_t frames,
-                 const MixOptions& options) {
+                 const MixOptions& options, const MixScale* scanned) {
     if (frames <= 0) {
         return;
     }
     if constexpr (from == to) {
         std::memmove(target, source, static_cast<std::size_t>(frames) * frameBytes(from));
     } else if constexpr (isStereo(from) && !isStereo(to)) {
-        convertStereoToMono<from, to>(target, source, frames, options.stereoToMonoMode);
+        const MixMode mode = options.stereoToMonoMode;
+        const MixScale run = scanned != nullptr ? *scanned : scanStereo<from>(source, frames, mode);
+        convertStereoToMono<from, to>(target, source, frames, mode, run);
     } else if constexpr (!isStereo(from) && isStereo(to)) {
         if (options.monoToStereoMode == 1) {
             convertRun<from, to, mixRaw, true>(target, source, frames, mixScale);
@@ -125,7 +133,8 @@ void convertCode(std::uint8_t* target, const std::uint8_t* source, std::int32_t 
     }
 }
 
-using Converter = void (*)(std::uint8_t*, const std::uint8_t*, std::int32_t, const MixOptions&);
+using Converter = void (*)(std::uint8_t*, const std::uint8_t*, std::int32_t, const MixOptions&,
+                           const MixScale*);
 
 template <std::size_t... codes>
 constexpr std::array<Converter, 16> makeConverters(std::index_sequence<codes...>) {
@@ -139,7 +148,14 @@ constexpr std::array<Converter, 16> converters = makeConverters(std::make_index_
 
 void convertFrames(std::uint8_t* target, const std::uint8_t* source, std::int32_t frames,
                    ConversionCode conversionCode, const MixOptions& options) {
-    converters[static_cast<std::size_t>(conversionCode & 15)](target, source, frames, options);
+    converters[static_cast<std::size_t>(conversionCode & 15)](target, source, frames, options,
+                                                              nullptr);
+}
+
+void convertFramesAtScale(std::uint8_t* target, const std::uint8_t* source, std::int32_t frames,
+                          ConversionCode conversionCode, const MixOptions& options, MixScale run) {
+    converters[static_cast<std::size_t>(conversionCode & 15)](target, source, frames, options,
+                                                              &run);
 }
 
 bool widenInPlace(std::uint8_t* buffer, const WavHeader& header, std::int32_t startFrame,

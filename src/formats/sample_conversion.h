@@ -19,6 +19,11 @@ namespace tessarune {
 void convertFrames(std::uint8_t* target, const std::uint8_t* source, std::int32_t frames,
                    ConversionCode conversionCode, const MixOptions& options);
 
+// The same with the scale of a scan made before: a run converted in pieces combines its sums in
+// every piece as the scan of the whole run set them. Leaves mixScale as it was.
+void convertFramesAtScale(std::uint8_t* target, const std::uint8_t* source, std::int32_t frames,
+                          ConversionCode conversionCode, const MixOptions& options, MixScale run);
+
 // Turns the 8-bit frames [startFrame, startFrame + frames) described by `header` into 16-bit
 // frames at the same start; the buffer holds twice the run's bytes from there. Returns false.
 bool widenInPlace(std::uint8_t* buffer, const WavHeader& header, std::int32_t startFrame,
