@@ -776,8 +776,7 @@ StreamOutcome streamConvert(int formatIndex, const char* outPath) {
                              if (!fed) {
                                  return false;
                              }
-                             conversion.finish(converted);
-                             return writeConverted(output);
+                             return conversion.finish(converted) && writeConverted(output);
                          });
 }
 

@@ -192,6 +192,9 @@ public:
     void prepare(const Job& job, const std::string& in, Selection selection, SampleHolding holding) {
         resetProgramState();
         mixOptions.generalMode = mixMode;
+        mixOptions.stereoToMonoMode = mixMode;
+        mixOptions.monoToStereoMode = static_cast<std::int8_t>(mixMode % 2);
+        antiAliasMode = static_cast<std::int8_t>(mixMode % 3);
         if (job.needsClipboard) {
             fillClipboard(holding);
         }
@@ -235,14 +238,12 @@ TEST_F(StreamedJobs, GiveTheBytesOfTheWholeDocumentPathForEveryFormatJobAndBlock
         testing::writeFileBytes(in, randomWav(format, frames, random, format % 2 == 0));
         const std::vector<Selection> selections{{0, 0}, {frames / 4, frames / 3}, {7, 1},
                                                 {frames - 5, 5}, {frames / 2, 0}};
+        // Every mix mode, both ways of widening to stereo and every interpolation meet.
         mixMode = static_cast<MixMode>(format % 4);
         WavHeader header = headerTemplate;
         formatFromIndex(header, format);
         const std::int32_t ba = header.blockAlign;
         for (const Job& job : all) {
-            if (job.name.starts_with("convert")) {
-                continue;  // TEMPORARY until the streams land
-            }
             for (const Selection selection : selections) {
                 const Bytes expected = wholeResult(job, in, selection);
                 for (const std::int32_t blockBytes : {1, 3 * ba, 29 * ba, 1 << 20}) {
