@@ -751,6 +751,13 @@ StreamOutcome streamConvert(int formatIndex, const char* outPath) {
     rescaleMarkers(document.markers, from.sampleRate, to.sampleRate,
                    static_cast<std::int32_t>(outFrames));
     baselineForBits(document.attributes, to.bitsPerSample);
+    // A rise in rate, bits or channels makes more bytes than it takes: the block goes in
+    // pieces whose results stay within the block's size.
+    const std::int64_t growth = std::max<std::int64_t>(
+        1, (std::int64_t{to.blockAlign} * to.sampleRate + std::int64_t{from.blockAlign} * from.sampleRate - 1) /
+               (std::int64_t{from.blockAlign} * from.sampleRate));
+    const std::size_t piece = static_cast<std::size_t>(
+        std::max<std::int64_t>(1, streamBlockBytes / from.blockAlign / growth) * from.blockAlign);
     std::vector<std::uint8_t> converted;
     const auto writeConverted = [&converted](StreamedOutput& output) {
         const bool written = output.bytes(converted);
@@ -770,8 +777,14 @@ StreamOutcome streamConvert(int formatIndex, const char* outPath) {
                              const bool fed = output.feed(
                                  0, document.frameCount,
                                  [&](std::span<const std::uint8_t> block) {
-                                     conversion.feed(block, converted);
-                                     return writeConverted(output);
+                                     for (std::size_t at = 0; at < block.size(); at += piece) {
+                                         conversion.feed(block.subspan(at, std::min(piece, block.size() - at)),
+                                                         converted);
+                                         if (!writeConverted(output)) {
+                                             return false;
+                                         }
+                                     }
+                                     return true;
                                  });
                              if (!fed) {
                                  return false;
