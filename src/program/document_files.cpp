@@ -30,57 +30,6 @@ bool allocateSamples(AudioDocument& document) {
     return document.samples.allocate(std::min(sampleWindowBytes, document.dataBytes));
 }
 
-// The one table from the reader's outcomes to what the user is told; a new outcome without
-// a row here does not compile.
-void showLayoutProblem(WavLayoutStatus status) {
-    std::string_view message;
-    switch (status) {
-        case WavLayoutStatus::ok:
-        case WavLayoutStatus::truncated:
-            return;
-        case WavLayoutStatus::noRiff:
-        case WavLayoutStatus::noWave:
-        case WavLayoutStatus::formatTooShort:
-        case WavLayoutStatus::extensibleTooShort:
-        case WavLayoutStatus::chunkPastFile:
-        case WavLayoutStatus::zeroChannels:
-        case WavLayoutStatus::zeroBitsPerSample:
-        case WavLayoutStatus::zeroSampleRate:
-        case WavLayoutStatus::blockAlignDisagrees:
-        case WavLayoutStatus::byteRateTooLarge:
-        case WavLayoutStatus::dataBeforeFormat:
-        case WavLayoutStatus::noFormatChunk:
-        case WavLayoutStatus::noDataChunk:
-            message = messages::notValidWav;
-            break;
-        case WavLayoutStatus::dataTooLarge:
-            message = messages::fileTooLarge;
-            break;
-        case WavLayoutStatus::notPcm:
-        case WavLayoutStatus::unsupportedLayout:
-            message = messages::unsupportedWav;
-            break;
-        case WavLayoutStatus::readError:
-            message = messages::cannotOpenForReading;
-            break;
-    }
-    showWarning(message, messages::errorLoadingFile);
-}
-
-// Outcomes that say the file holds another format rather than a damaged WAV file, so that
-// libsndfile may know it.
-bool isOtherFormat(WavLayoutStatus status) {
-    switch (status) {
-        case WavLayoutStatus::noRiff:
-        case WavLayoutStatus::noWave:
-        case WavLayoutStatus::notPcm:
-        case WavLayoutStatus::unsupportedLayout:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The decoder's outcomes as the user is told them. A file libsndfile does not know either
 // keeps what the own reader said of it.
 void showSoundFileProblem(SoundFileStatus status, WavLayoutStatus ownStatus) {
@@ -103,14 +52,6 @@ void showSoundFileProblem(SoundFileStatus status, WavLayoutStatus ownStatus) {
             break;
     }
     showWarning(message, messages::errorLoadingFile);
-}
-
-// The loader's estimate when the file stores none, from the samples in memory.
-void computeLoadedAttributes(AudioDocument& document, const WavHeader& header) {
-    baselineForBits(document.attributes, header.bitsPerSample);
-    computeAttributes(
-        std::span(document.samples.data(), static_cast<std::size_t>(document.windowLength)),
-        header, document.attributes);
 }
 
 // Decodes a file of another format into the current slot, as readWavFile reads a WAV file:
@@ -159,7 +100,8 @@ bool readDecodedFile(std::FILE* file, WavLayoutStatus ownStatus) {
     header.riffSize = header.dataSize + 36;
     document.windowStart = 0;
     document.windowLength = decoded;
-    computeLoadedAttributes(document, header);
+    // Only info reads the estimate, and makes it itself.
+    baselineForBits(document.attributes, header.bitsPerSample);
     if (isPartlyLoaded(document)) {
         showWarning(messages::onlyStartLoaded, messages::memoryError);
     }
@@ -190,6 +132,61 @@ FileWork asLongWork(std::string_view verb, const char* path, Work work) {
 }
 
 }  // namespace
+
+// A new outcome without a row here does not compile.
+void showLayoutProblem(WavLayoutStatus status) {
+    std::string_view message;
+    switch (status) {
+        case WavLayoutStatus::ok:
+        case WavLayoutStatus::truncated:
+            return;
+        case WavLayoutStatus::noRiff:
+        case WavLayoutStatus::noWave:
+        case WavLayoutStatus::formatTooShort:
+        case WavLayoutStatus::extensibleTooShort:
+        case WavLayoutStatus::chunkPastFile:
+        case WavLayoutStatus::zeroChannels:
+        case WavLayoutStatus::zeroBitsPerSample:
+        case WavLayoutStatus::zeroSampleRate:
+        case WavLayoutStatus::blockAlignDisagrees:
+        case WavLayoutStatus::byteRateTooLarge:
+        case WavLayoutStatus::dataBeforeFormat:
+        case WavLayoutStatus::noFormatChunk:
+        case WavLayoutStatus::noDataChunk:
+            message = messages::notValidWav;
+            break;
+        case WavLayoutStatus::dataTooLarge:
+            message = messages::fileTooLarge;
+            break;
+        case WavLayoutStatus::notPcm:
+        case WavLayoutStatus::unsupportedLayout:
+            message = messages::unsupportedWav;
+            break;
+        case WavLayoutStatus::readError:
+            message = messages::cannotOpenForReading;
+            break;
+    }
+    showWarning(message, messages::errorLoadingFile);
+}
+
+bool isOtherFormat(WavLayoutStatus status) {
+    switch (status) {
+        case WavLayoutStatus::noRiff:
+        case WavLayoutStatus::noWave:
+        case WavLayoutStatus::notPcm:
+        case WavLayoutStatus::unsupportedLayout:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void estimateAttributes(AudioDocument& document, const WavHeader& header) {
+    baselineForBits(document.attributes, header.bitsPerSample);
+    computeAttributes(
+        std::span(document.samples.data(), static_cast<std::size_t>(document.windowLength)),
+        header, document.attributes);
+}
 
 bool readWavFile(std::FILE* file) {
     WavLayout layout;
@@ -232,10 +229,11 @@ bool readWavFile(std::FILE* file) {
     }
     dropMarkersPastEnd(document.markers, document.frameCount);
 
+    // Without the file's block only the baseline is set: info makes the estimate itself.
     if (layout.attributes) {
         document.attributes = *layout.attributes;
     } else {
-        computeLoadedAttributes(document, header);
+        baselineForBits(document.attributes, header.bitsPerSample);
     }
     if (status == WavLayoutStatus::truncated) {
         showWarning(messages::truncatedWav, messages::errorLoadingFile);
