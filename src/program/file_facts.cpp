@@ -18,6 +18,8 @@ namespace tessarune {
 namespace {
 
 constexpr std::size_t pieceBytes = std::size_t{1} << 20;
+// Whole frames of any layout, and few enough mappings for a file of 2 GB.
+constexpr std::size_t windowBytes = std::size_t{16} << 20;
 
 // Where mapping is refused: the data read piece by piece, each scanned while it is in the
 // cache. Pieces are whole frames, so periods run on across them.
@@ -38,17 +40,34 @@ bool scanByReading(std::FILE* file, const WavLayout& layout, AttributeScan& scan
     return true;
 }
 
+// The data mapped a window at a time, so that no more than a window of the file is held;
+// false when a window cannot be mapped, and the caller then reads the data instead.
+bool scanMapped(std::FILE* file, const WavLayout& layout, AttributeScan& scan) {
+    MappedFile mapped;
+    for (std::int64_t done = 0; done < layout.dataBytes;) {
+        const auto size =
+            static_cast<std::size_t>(std::min<std::int64_t>(windowBytes, layout.dataBytes - done));
+        if (!mapped.map(::fileno(file), layout.dataOffset + done, size)) {
+            return false;
+        }
+        scan.add(mapped.bytes());
+        done += static_cast<std::int64_t>(size);
+    }
+    return true;
+}
+
 // The estimate over every sample of the file; false when the file could not be read.
 bool scanData(std::FILE* file, const WavLayout& layout, FileFacts& facts) {
-    AttributeScan scan(facts.header, facts.attributes);
-    MappedFile mapped;
-    if (mapped.map(::fileno(file), layout.dataOffset,
-                   static_cast<std::size_t>(layout.dataBytes))) {
-        scan.add(mapped.bytes());
-    } else if (!scanByReading(file, layout, scan)) {
+    AttributeScan mappedScan(facts.header, facts.attributes);
+    if (scanMapped(file, layout, mappedScan)) {
+        mappedScan.finish(facts.attributes);
+        return true;
+    }
+    AttributeScan readScan(facts.header, facts.attributes);
+    if (!scanByReading(file, layout, readScan)) {
         return false;
     }
-    scan.finish(facts.attributes);
+    readScan.finish(facts.attributes);
     return true;
 }
 

@@ -209,22 +209,31 @@ TEST(CliInfo, AWavFileIsDescribedFromWhereItLies) {
     }
 }
 
-// 600000 mono frames of +100, but for one period of five frames whose second change of sign
-// is the first frame after the first 1 MiB, so that a scan in pieces has it only when it
-// carries the frame before across.
-TEST(CliInfo, APeriodAcrossTheReadPiecesCounts) {
-    std::vector<std::int16_t> values(600'000, 100);
-    std::fill(values.begin() + 524'279, values.begin() + 524'283, -100);
-    std::fill(values.begin() + 524'286, values.begin() + 524'288, -100);
-    testing::TemporaryDirectory directory;
-    const std::string path = directory.file("long.wav");
-    testing::writeFileBytes(path, testing::canonicalWav(1, 16, 44100, testing::samples16(values)));
-    const InfoRun mapped = runInfoHere({path});
-    const InfoRun read = runInfoUnmapped({path});
-    EXPECT_NE(mapped.out.find(R"("peakLevel":100,"topFrequency":8820,)"), std::string::npos)
-        << mapped.out;
-    EXPECT_EQ(read.out, mapped.out);
-    EXPECT_EQ(read.err, "");
+// Mono frames of +100 but for one period of five frames whose second change of sign is the
+// first frame after a cut: 1 MiB, where the read pieces end, and 16 MiB, where the mapped
+// windows do. Each way of reading has it only when it carries the frame before across; the
+// loudest frame is the last, which only a read of the right bytes to the end finds.
+TEST(CliInfo, APeriodAcrossTheReadPiecesAndMappedWindowsCounts) {
+    for (const std::size_t cutFrame : {std::size_t{1} << 19, std::size_t{1} << 23}) {
+        SCOPED_TRACE(cutFrame);
+        std::vector<std::int16_t> values(cutFrame + 75'000, 100);
+        const auto at = [&values](std::size_t frame) {
+            return values.begin() + static_cast<std::ptrdiff_t>(frame);
+        };
+        std::fill(at(cutFrame - 9), at(cutFrame - 5), -100);
+        std::fill(at(cutFrame - 2), at(cutFrame), -100);
+        values.back() = 30000;
+        testing::TemporaryDirectory directory;
+        const std::string path = directory.file("long.wav");
+        testing::writeFileBytes(path,
+                                testing::canonicalWav(1, 16, 44100, testing::samples16(values)));
+        const InfoRun mapped = runInfoHere({path});
+        const InfoRun read = runInfoUnmapped({path});
+        EXPECT_NE(mapped.out.find(R"("peakLevel":30000,"topFrequency":8820,)"), std::string::npos)
+            << mapped.out;
+        EXPECT_EQ(read.out, mapped.out);
+        EXPECT_EQ(read.err, "");
+    }
 }
 
 // A WAV file is never held, so no allocation limit makes it partial; a decoded file is
