@@ -30,6 +30,58 @@ bool allocateSamples(AudioDocument& document) {
     return document.samples.allocate(std::min(sampleWindowBytes, document.dataBytes));
 }
 
+}  // namespace
+
+// A new outcome without a row here does not compile.
+void showLayoutProblem(WavLayoutStatus status) {
+    std::string_view message;
+    switch (status) {
+        case WavLayoutStatus::ok:
+        case WavLayoutStatus::truncated:
+            return;
+        case WavLayoutStatus::noRiff:
+        case WavLayoutStatus::noWave:
+        case WavLayoutStatus::formatTooShort:
+        case WavLayoutStatus::extensibleTooShort:
+        case WavLayoutStatus::chunkPastFile:
+        case WavLayoutStatus::zeroChannels:
+        case WavLayoutStatus::zeroBitsPerSample:
+        case WavLayoutStatus::zeroSampleRate:
+        case WavLayoutStatus::blockAlignDisagrees:
+        case WavLayoutStatus::byteRateTooLarge:
+        case WavLayoutStatus::dataBeforeFormat:
+        case WavLayoutStatus::noFormatChunk:
+        case WavLayoutStatus::noDataChunk:
+            message = messages::notValidWav;
+            break;
+        case WavLayoutStatus::dataTooLarge:
+            message = messages::fileTooLarge;
+            break;
+        case WavLayoutStatus::notPcm:
+        case WavLayoutStatus::unsupportedLayout:
+            message = messages::unsupportedWav;
+            break;
+        case WavLayoutStatus::readError:
+            message = messages::cannotOpenForReading;
+            break;
+    }
+    showWarning(message, messages::errorLoadingFile);
+}
+
+bool isOtherFormat(WavLayoutStatus status) {
+    switch (status) {
+        case WavLayoutStatus::noRiff:
+        case WavLayoutStatus::noWave:
+        case WavLayoutStatus::notPcm:
+        case WavLayoutStatus::unsupportedLayout:
+            return true;
+        default:
+            return false;
+    }
+}
+
+namespace {
+
 // The decoder's outcomes as the user is told them. A file libsndfile does not know either
 // keeps what the own reader said of it.
 void showSoundFileProblem(SoundFileStatus status, WavLayoutStatus ownStatus) {
@@ -53,6 +105,17 @@ void showSoundFileProblem(SoundFileStatus status, WavLayoutStatus ownStatus) {
     }
     showWarning(message, messages::errorLoadingFile);
 }
+
+}  // namespace
+
+void estimateAttributes(AudioDocument& document, const WavHeader& header) {
+    baselineForBits(document.attributes, header.bitsPerSample);
+    computeAttributes(
+        std::span(document.samples.data(), static_cast<std::size_t>(document.windowLength)),
+        header, document.attributes);
+}
+
+namespace {
 
 // Decodes a file of another format into the current slot, as readWavFile reads a WAV file:
 // whole when memory allows, otherwise its first 4 MiB.
@@ -132,61 +195,6 @@ FileWork asLongWork(std::string_view verb, const char* path, Work work) {
 }
 
 }  // namespace
-
-// A new outcome without a row here does not compile.
-void showLayoutProblem(WavLayoutStatus status) {
-    std::string_view message;
-    switch (status) {
-        case WavLayoutStatus::ok:
-        case WavLayoutStatus::truncated:
-            return;
-        case WavLayoutStatus::noRiff:
-        case WavLayoutStatus::noWave:
-        case WavLayoutStatus::formatTooShort:
-        case WavLayoutStatus::extensibleTooShort:
-        case WavLayoutStatus::chunkPastFile:
-        case WavLayoutStatus::zeroChannels:
-        case WavLayoutStatus::zeroBitsPerSample:
-        case WavLayoutStatus::zeroSampleRate:
-        case WavLayoutStatus::blockAlignDisagrees:
-        case WavLayoutStatus::byteRateTooLarge:
-        case WavLayoutStatus::dataBeforeFormat:
-        case WavLayoutStatus::noFormatChunk:
-        case WavLayoutStatus::noDataChunk:
-            message = messages::notValidWav;
-            break;
-        case WavLayoutStatus::dataTooLarge:
-            message = messages::fileTooLarge;
-            break;
-        case WavLayoutStatus::notPcm:
-        case WavLayoutStatus::unsupportedLayout:
-            message = messages::unsupportedWav;
-            break;
-        case WavLayoutStatus::readError:
-            message = messages::cannotOpenForReading;
-            break;
-    }
-    showWarning(message, messages::errorLoadingFile);
-}
-
-bool isOtherFormat(WavLayoutStatus status) {
-    switch (status) {
-        case WavLayoutStatus::noRiff:
-        case WavLayoutStatus::noWave:
-        case WavLayoutStatus::notPcm:
-        case WavLayoutStatus::unsupportedLayout:
-            return true;
-        default:
-            return false;
-    }
-}
-
-void estimateAttributes(AudioDocument& document, const WavHeader& header) {
-    baselineForBits(document.attributes, header.bitsPerSample);
-    computeAttributes(
-        std::span(document.samples.data(), static_cast<std::size_t>(document.windowLength)),
-        header, document.attributes);
-}
 
 bool readWavFile(std::FILE* file) {
     WavLayout layout;
