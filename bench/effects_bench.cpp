@@ -197,8 +197,8 @@ void BM_ConvertFormat(benchmark::State& state) {
 }
 // Volume and fade called directly on consecutive 1 MiB parts of the range, as a job that
 // streams a file through them does: no undo copy, the ramp carried from part to part.
-template <typename Part>
-void runInParts(benchmark::State& state, Part part) {
+template <typename Run>
+void runInParts(benchmark::State& state, Run run) {
     makeLongDocument();
     constexpr std::int32_t partFrames = (1 << 20) / 4;
     for (auto _ : state) {
@@ -206,7 +206,7 @@ void runInParts(benchmark::State& state, Part part) {
         std::memcpy(documentTable.currentDocument->samples.data(), originalSamples().data(),
                     documentBytes);
         state.ResumeTiming();
-        part(partFrames);
+        run(partFrames);
         benchmark::DoNotOptimize(documentTable.currentDocument->samples.data());
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t{documentBytes});
