@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Whole-process comparison: tessarune-cli editing a ten-minute 44.1 kHz 16-bit stereo file
-# against copying the same file with cp. Prints each time and the ratio to cp.
+# Whole-process comparison: every batch job of tessarune-cli on a ten-minute 44.1 kHz 16-bit
+# stereo file, as a ratio to copying the same file with cp, with its peak memory; info also
+# as a ratio to reading the file with cat. Rounds are interleaved (TESSARUNE_BENCH_ROUNDS,
+# default 5, best of them). Files go to /dev/shm where it exists, so that no disk is timed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,43 +11,55 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >
 cmake --build "$build" --target tessarune-cli >/dev/null
 cli="$build/app/tessarune-cli"
 
-work=$(mktemp -d "${TESSARUNE_BENCH_DIR:-${TMPDIR:-/tmp}}/tessarune-compare-XXXXXX")
+default_dir=${TMPDIR:-/tmp}
+[ -d /dev/shm ] && default_dir=/dev/shm
+work=$(mktemp -d "${TESSARUNE_BENCH_DIR:-$default_dir}/tessarune-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-python3 - "$work/long.wav" <<'PY'
-import struct, sys
+in="$work/long.wav"
+python3 - "$in" <<'PY'
+import math, random, struct, sys
 frames = 600 * 44100
-data = bytes((i * 7) & 0xFF for i in range(65536)) * (frames * 4 // 65536 + 1)
-data = data[:frames * 4]
+# Two tones and a little noise over four seconds, repeated: music-like sign changes.
+random.seed(3)
+period = [int(9000 * math.sin(2 * math.pi * 220 * i / 44100) +
+              3000 * math.sin(2 * math.pi * 1760 * i / 44100)) + random.randint(-100, 100)
+          for i in range(4 * 44100)]
+block = b"".join(struct.pack("<hh", v, -v) for v in period)
+data = (block * (frames * 4 // len(block) + 1))[:frames * 4]
 with open(sys.argv[1], "wb") as f:
     f.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt " +
             struct.pack("<IHHIIHH", 16, 1, 2, 44100, 176400, 4, 16) +
             b"data" + struct.pack("<I", len(data)) + data)
 PY
+out="$work/out.wav"
 
-seconds() {
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
-}
-
-best() {
-  local best=999999 t
-  for _ in 1 2 3; do
-    t=$(seconds "$@")
-    best=$(echo "if ($t < $best) $t else $best" | bc -l)
+{
+  printf 'cp\tcp %s %s\n' "$in" "$work/copy.wav"
+  printf 'cat\tcat %s\n' "$in"
+  printf 'info\t%s info %s\n' "$cli" "$in"
+  for effect in mute quick-fade-in quick-fade-out fix-distortion invert pan-left-to-right \
+                pan-right-to-left reverse swap-channels; do
+    printf 'effect %s\t%s effect %s %s %s\n' "$effect" "$cli" "$effect" "$in" "$out"
   done
-  echo "$best"
-}
-
-copy=$(best cp "$work/long.wav" "$work/copy.wav")
-printf '%-40s %8.3f s\n' "cp" "$copy"
-for job in "edit delete $work/long.wav $work/out.wav --start 1000 --count 262144" \
-           "edit crop $work/long.wav $work/out.wav --start 1000 --count 13230000" \
-           "paste insert $work/long.wav $work/long.wav $work/out.wav --src-count 262144" \
-           "effect insert-silence $work/long.wav $work/out.wav --ms 5000"; do
-  # shellcheck disable=SC2086
-  t=$(best "$cli" $job)
-  printf '%-40s %8.3f s  %5.2f x cp\n' "${job%% $work*}" "$t" "$(echo "$t / $copy" | bc -l)"
-done
+  printf 'effect volume --factor 0.5\t%s effect volume %s %s --factor 0.5\n' "$cli" "$in" "$out"
+  printf 'effect fade --from 1 --to 0\t%s effect fade %s %s --from 1 --to 0\n' "$cli" "$in" "$out"
+  printf 'effect baseline\t%s effect baseline %s %s\n' "$cli" "$in" "$out"
+  printf 'effect baseline --value 10\t%s effect baseline %s %s --value 10\n' "$cli" "$in" "$out"
+  printf 'effect echo --delay 50\t%s effect echo %s %s --delay 50 --volume 0.5\n' "$cli" "$in" "$out"
+  printf 'effect echo --linear\t%s effect echo %s %s --delay 50 --volume 0.5 --linear\n' \
+    "$cli" "$in" "$out"
+  printf 'effect noise-removal\t%s effect noise-removal %s %s\n' "$cli" "$in" "$out"
+  printf 'effect change-frequency -r 22050\t%s effect change-frequency %s %s --rate 22050\n' \
+    "$cli" "$in" "$out"
+  printf 'effect insert-silence --ms 5000\t%s effect insert-silence %s %s --ms 5000\n' \
+    "$cli" "$in" "$out"
+  # 11025 Hz 8-bit mono, 22050 Hz 16-bit stereo, 44100 Hz 8-bit stereo, 44100 Hz 16-bit mono.
+  for format in 0 7 9 10; do
+    printf 'convert --format %s\t%s convert %s %s --format %s\n' "$format" "$cli" "$in" "$out" "$format"
+  done
+  printf 'convert to FLAC\t%s convert %s %s --format 11\n' "$cli" "$in" "$work/out.flac"
+  printf 'edit delete\t%s edit delete %s %s --start 1000 --count 262144\n' "$cli" "$in" "$out"
+  printf 'edit crop\t%s edit crop %s %s --start 1000 --count 13230000\n' "$cli" "$in" "$out"
+  printf 'paste insert\t%s paste insert %s %s %s --src-count 262144\n' "$cli" "$in" "$in" "$out"
+  printf 'paste mix\t%s paste mix %s %s %s --src-count 262144\n' "$cli" "$in" "$in" "$out"
+} | python3 bench/interleaved_rounds.py ratios cp info=cat

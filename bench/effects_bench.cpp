@@ -19,6 +19,7 @@
 #include "effects/echo.h"
 #include "effects/effect_table.h"
 #include "effects/noise_removal.h"
+#include "effects/quick_effects.h"
 #include "effects/streamed_echo.h"
 #include "effects/vibrate.h"
 #include "effects/volume_baseline.h"
@@ -222,6 +223,41 @@ void BM_ConvertFormat(benchmark::State& state) {
     document.blockAlign = header.blockAlign;
     refreshAfterResize(documentTable.currentIndex);
 }
+// Volume and fade called directly on consecutive 1 MiB parts of the range, as a job that
+// streams a file through them does: no undo copy, the ramp carried from part to part.
+template <typename Run>
+void runInParts(benchmark::State& state, Run run) {
+    makeLongDocument();
+    constexpr std::int32_t partFrames = (1 << 20) / 4;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(documentTable.currentDocument->samples.data(), originalSamples().data(),
+                    documentBytes);
+        state.ResumeTiming();
+        run(partFrames);
+        benchmark::DoNotOptimize(documentTable.currentDocument->samples.data());
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t{documentBytes});
+}
+void BM_VolumeInParts(benchmark::State& state) {
+    runInParts(state, [](std::int32_t partFrames) {
+        std::uint8_t* samples = documentTable.currentDocument->samples.data();
+        for (std::int32_t at = 0; at < documentFrames; at += partFrames) {
+            scaleFrames(samples + 4 * at, std::min(partFrames, documentFrames - at), stereo16,
+                        0.5);
+        }
+    });
+}
+void BM_FadeInParts(benchmark::State& state) {
+    runInParts(state, [](std::int32_t partFrames) {
+        std::uint8_t* samples = documentTable.currentDocument->samples.data();
+        FadeRamp ramp = fadeRampOf(documentFrames, 1.0, 0.0);
+        for (std::int32_t at = 0; at < documentFrames; at += partFrames) {
+            fadePart(samples + 4 * at, std::min(partFrames, documentFrames - at), stereo16,
+                     ramp);
+        }
+    });
+}
 void BM_QuickFadeIn(benchmark::State& state) { runEffectBenchmark(state, opQuickFadeIn); }
 void BM_Invert(benchmark::State& state) { runEffectBenchmark(state, opInvert); }
 void BM_PanLeftToRight(benchmark::State& state) { runEffectBenchmark(state, opPanLeftToRight); }
@@ -244,6 +280,8 @@ BENCHMARK(BM_EchoStreamedLinear50ms)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_NoiseRemoval)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_VibrateTenSecondsWithItself)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ConvertFormat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VolumeInParts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FadeInParts)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QuickFadeIn)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Invert)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PanLeftToRight)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,14 +3,22 @@
 // whole blocks of each column), the cache's first build and its update after an edit, and
 // one step of a mouse drag, which redraws only the columns whose highlight changed.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <array>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "cli/terminal_platform.h"
+#include "document/chosen_path.h"
 #include "document/command_ids.h"
 #include "document/document_table.h"
 #include "editing/structural_edits.h"
+#include "formats/wav_header.h"
 #include "platform/pixel_canvas.h"
 #include "program/command_dispatcher.h"
 #include "program/document_lifecycle.h"
@@ -147,6 +155,63 @@ void BM_EffectThenRefreshAtFit(benchmark::State& state) {
     resetProgramState();
 }
 BENCHMARK(BM_EffectThenRefreshAtFit)->Unit(benchmark::kMicrosecond);
+
+// The ten-minute ramp as a WAV file in TESSARUNE_BENCH_DIR (default: /dev/shm where it
+// exists, so that no disk is timed).
+std::string writeLongFile() {
+    const char* chosen = std::getenv("TESSARUNE_BENCH_DIR");
+    const std::filesystem::path directory =
+        chosen != nullptr                           ? std::filesystem::path(chosen)
+        : std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                    : std::filesystem::temp_directory_path();
+    const std::string file = (directory / "tessarune-view-bench.wav").string();
+    constexpr std::uint32_t bytes = 600 * 44100 * 4;
+    WavHeader header = headerTemplate;
+    header.riffSize = bytes + 36;
+    header.dataSize = bytes;
+    std::array<std::uint8_t, wavHeaderBytes> headerBytes{};
+    encodeWavHeader(header, headerBytes);
+    std::vector<std::uint8_t> data(bytes);
+    for (std::uint32_t i = 0; i < bytes; ++i) {
+        data[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(headerBytes.data()), headerBytes.size());
+    out.write(reinterpret_cast<const char*>(data.data()), bytes);
+    return file;
+}
+
+std::int64_t minorFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// What the window does with a file given on its command line, up to its first paint: the
+// open, then the refresh that the open posts. Closing is not timed.
+void BM_OpenToFirstPaint(benchmark::State& state) {
+    const std::string path = writeLongFile();
+    installTerminalPlatform();
+    installMainWindow(&window);
+    std::int64_t faults = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetProgramState();
+        const std::int64_t faultsBefore = minorFaults();
+        state.ResumeTiming();
+        storeChosenPath(path);
+        openDocument();
+        dispatchCommand(command::refreshAll);
+        benchmark::DoNotOptimize(window.canvas.invertedPixels);
+        faults += minorFaults() - faultsBefore;
+    }
+    state.counters["bytesOpened"] = documentTable.currentDocument->windowLength;
+    state.counters["minorFaults"] =
+        benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
+    resetProgramState();
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_OpenToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The pointer moves one column further right while dragging.
 void BM_DragStep(benchmark::State& state) {

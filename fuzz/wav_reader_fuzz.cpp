@@ -1,5 +1,6 @@
 // Any bytes opened as a WAV file: the reader either refuses them with a message or loads a
-// document whose sizes agree with each other and with what the file held. Bytes the own
+// document whose sizes agree with each other and with what the file held, and with what
+// info finds in the file. Bytes the own
 // reader refuses for their format go on to libsndfile, as in the editor.
 #include <algorithm>
 #include <cstdint>
@@ -10,9 +11,11 @@
 #include "document/chosen_path.h"
 #include "document/document_table.h"
 #include "formats/cue_markers.h"
+#include "formats/wav_reader.h"
 #include "platform/commands.h"
 #include "platform/message_boxes.h"
 #include "program/document_files.h"
+#include "program/file_facts.h"
 
 namespace {
 
@@ -70,6 +73,33 @@ void checkKeptChunks() {
     }
 }
 
+// info reads a WAV file where it lies instead of opening it: what it finds must be what the
+// document holds, its estimate over the samples read in pieces (a stream in memory cannot
+// be mapped) included.
+void checkFactsAgree(std::FILE* file) {
+    AudioDocument& document = *documentTable.currentDocument;
+    const WavHeader& header = *documentTable.currentHeader;
+    if (document.decodedSource) {
+        return;
+    }
+    FileFacts facts;
+    check(readFileFacts(file, facts) == FactsOutcome::read);
+    check(facts.dataBytes == document.dataBytes && facts.frameCount == document.frameCount);
+    check(facts.header.channels == header.channels &&
+          facts.header.bitsPerSample == header.bitsPerSample &&
+          facts.header.sampleRate == header.sampleRate);
+    check(facts.formatIndex == document.formatIndex);
+    check(facts.markers == document.markers);
+    // A stored block is kept as it is, whatever its own attributesPresent says.
+    WavLayout layout;
+    (void)readWavLayout(file, layout);
+    if (!layout.attributes) {
+        estimateAttributes(document, header);
+    }
+    check(facts.attributes.peakLevel == document.attributes.peakLevel);
+    check(facts.attributes.topFrequency == document.attributes.topFrequency);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -94,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (readWavFile(file)) {
         checkLoadedDocument(size);
         checkKeptChunks();
+        checkFactsAgree(file);
     }
     std::fclose(file);
     *documentTable.currentDocument = documentTemplate();

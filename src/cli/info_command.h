@@ -9,7 +9,9 @@
 
 namespace tessarune {
 
-// Opens each file as the Open command does and prints one JSON object per file. Returns the
+// Reads each file as the Open command does and prints one JSON object per file. A WAV file
+// is read where it lies, never copied into a document; another format is decoded as Open
+// decodes it. Returns the
 // process exit code: 1 when any file could not be opened.
 int runInfo(const std::vector<std::string>& paths, std::ostream& out,
             TerminalMessageBoxes& messages);

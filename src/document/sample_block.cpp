@@ -1,5 +1,7 @@
 #include "document/sample_block.h"
 
+#include "platform/page_advice.h"
+
 namespace tessarune {
 
 namespace {
@@ -22,6 +24,9 @@ bool SampleBlock::allocate(std::int32_t bytes) {
     if (fresh == nullptr) {
         return false;
     }
+    // Fresh pages are faulted in as the block is first written; huge ones take far fewer
+    // faults for a file's worth of samples.
+    adviseHugePages(fresh, static_cast<std::size_t>(bytes));
     bytes_.reset(fresh);
     capacity_ = bytes;
     return true;
@@ -40,6 +45,7 @@ bool SampleBlock::grow(std::int32_t bytes) {
         return false;
     }
     (void)bytes_.release();
+    adviseHugePages(grown, static_cast<std::size_t>(bytes));
     bytes_.reset(grown);
     capacity_ = bytes;
     return true;

@@ -21,10 +21,10 @@ constexpr std::int32_t blockFrames = 1024;
 // Two values scaled exactly as scaledValue does: the clamp and the rounding down, which the
 // compiler will not vectorise by itself.
 template <bool wide>
-__m128i scalePair(__m128i pair, const double* factors) {
+__m128i scalePair(__m128i pair, __m128d factors) {
     const __m128d high = _mm_set1_pd(highestSample<wide>);
     const __m128d low = _mm_set1_pd(lowestSample<wide>);
-    const __m128d product = _mm_mul_pd(_mm_cvtepi32_pd(pair), _mm_loadu_pd(factors));
+    const __m128d product = _mm_mul_pd(_mm_cvtepi32_pd(pair), factors);
     const __m128d limited = _mm_min_pd(_mm_max_pd(product, low), high);
     const __m128i truncated = _mm_cvttpd_epi32(limited);
     // -1 in the lanes whose truncation went up (negative fractions).
@@ -33,13 +33,23 @@ __m128i scalePair(__m128i pair, const double* factors) {
                          _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
 }
 
-// Four 32-bit values scaled by four factors.
+// Four 32-bit values scaled by two pairs of factors.
 template <bool wide>
-__m128i scaleQuad(__m128i quad, const double* factors) {
-    const __m128i low = scalePair<wide>(quad, factors);
+__m128i scaleQuad(__m128i quad, __m128d lowFactors, __m128d highFactors) {
+    const __m128i low = scalePair<wide>(quad, lowFactors);
     const __m128i high =
-        scalePair<wide>(_mm_shuffle_epi32(quad, _MM_SHUFFLE(3, 2, 3, 2)), factors + 2);
+        scalePair<wide>(_mm_shuffle_epi32(quad, _MM_SHUFFLE(3, 2, 3, 2)), highFactors);
     return _mm_unpacklo_epi64(low, high);
+}
+
+// Eight 16-bit samples at p, each pair of them scaled by its pair of factors, in order.
+inline void scaleEightWide(std::uint8_t* p, __m128d f0, __m128d f1, __m128d f2, __m128d f3) {
+    __m128i* at = reinterpret_cast<__m128i*>(p);
+    const __m128i samples = _mm_loadu_si128(at);
+    const __m128i first = _mm_srai_epi32(_mm_unpacklo_epi16(samples, samples), 16);
+    const __m128i second = _mm_srai_epi32(_mm_unpackhi_epi16(samples, samples), 16);
+    _mm_storeu_si128(at, _mm_packs_epi32(scaleQuad<true>(first, f0, f1),
+                                         scaleQuad<true>(second, f2, f3)));
 }
 #endif
 
@@ -50,12 +60,9 @@ void scaleSamples(std::uint8_t* p, const double* factors, std::int32_t count) {
 #if defined(__SSE2__)
     if constexpr (wide) {
         for (; k + 8 <= count; k += 8) {
-            __m128i* at = reinterpret_cast<__m128i*>(p + 2 * k);
-            const __m128i samples = _mm_loadu_si128(at);
-            const __m128i first = _mm_srai_epi32(_mm_unpacklo_epi16(samples, samples), 16);
-            const __m128i second = _mm_srai_epi32(_mm_unpackhi_epi16(samples, samples), 16);
-            _mm_storeu_si128(at, _mm_packs_epi32(scaleQuad<true>(first, factors + k),
-                                                 scaleQuad<true>(second, factors + k + 4)));
+            const double* f = factors + k;
+            scaleEightWide(p + 2 * k, _mm_loadu_pd(f), _mm_loadu_pd(f + 2), _mm_loadu_pd(f + 4),
+                           _mm_loadu_pd(f + 6));
         }
     }
 #endif
@@ -63,6 +70,65 @@ void scaleSamples(std::uint8_t* p, const double* factors, std::int32_t count) {
         std::uint8_t* sample = p + k * sampleBytes<wide>;
         storeSample<wide>(sample, scaledValue(loadSample<wide>(sample), factors[k], wide));
     }
+}
+
+// count interleaved samples from p, every one scaled by the same factor.
+template <bool wide>
+void scaleSamplesByOne(std::uint8_t* p, std::int32_t count, double factor) {
+    std::int32_t k = 0;
+#if defined(__SSE2__)
+    if constexpr (wide) {
+        const __m128d f = _mm_set1_pd(factor);
+        for (; k + 8 <= count; k += 8) {
+            scaleEightWide(p + 2 * k, f, f, f, f);
+        }
+    }
+#endif
+    for (; k < count; ++k) {
+        std::uint8_t* sample = p + k * sampleBytes<wide>;
+        storeSample<wide>(sample, scaledValue(loadSample<wide>(sample), factor, wide));
+    }
+}
+
+// The fade's running sum, one factor a frame shared by its channels, used as it is made.
+// The factor lives in a local: held in the ramp, every store of a sample could alias it.
+template <bool wide, bool stereo>
+void fadeSamples(std::uint8_t* p, std::int32_t frames, FadeRamp& ramp) {
+    constexpr int channels = stereo ? 2 : 1;
+    double factor = ramp.factor;
+    const double step = ramp.step;
+    const auto next = [&factor, step] {
+        const double now = factor;
+        factor += step;
+        return now;
+    };
+    std::int32_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (wide) {
+        // Eight samples: four stereo frames or eight mono ones.
+        constexpr std::int32_t group = 8 / channels;
+        for (; i + group <= frames; i += group) {
+            __m128d f[4];
+            for (__m128d& pair : f) {
+                if constexpr (stereo) {
+                    pair = _mm_set1_pd(next());
+                } else {
+                    const double first = next();
+                    pair = _mm_set_pd(next(), first);
+                }
+            }
+            scaleEightWide(p + 2 * channels * i, f[0], f[1], f[2], f[3]);
+        }
+    }
+#endif
+    for (; i < frames; ++i) {
+        const double now = next();
+        for (int c = 0; c < channels; ++c) {
+            std::uint8_t* sample = p + (i * channels + c) * sampleBytes<wide>;
+            storeSample<wide>(sample, scaledValue(loadSample<wide>(sample), now, wide));
+        }
+    }
+    ramp.factor = factor;
 }
 
 // factorsOf(firstFrame, count, factors, channels) fills the factors of count frames, one per
@@ -233,10 +299,12 @@ void swapChannels(std::uint8_t* first, std::int32_t frames, FormatCode layout) {
 }
 
 void scaleFrames(std::uint8_t* first, std::int32_t frames, FormatCode layout, double factor) {
-    scaleByLayout(first, frames, layout,
-                  [factor](std::int32_t, std::int32_t count, double* factors, int channels) {
-                      std::fill(factors, factors + count * channels, factor);
-                  });
+    const std::int32_t count = frames * (isStereo(layout) ? 2 : 1);
+    if (isWide(layout)) {
+        scaleSamplesByOne<true>(first, count, factor);
+    } else {
+        scaleSamplesByOne<false>(first, count, factor);
+    }
 }
 
 void fadeFrames(std::uint8_t* first, std::int32_t frames, FormatCode layout, double startVolume,
@@ -250,15 +318,20 @@ FadeRamp fadeRampOf(std::int32_t frames, double startVolume, double endVolume) {
 }
 
 void fadePart(std::uint8_t* first, std::int32_t frames, FormatCode layout, FadeRamp& ramp) {
-    // A running sum, as the fade has always been computed: both channels share each factor.
-    scaleByLayout(first, frames, layout,
-                  [&ramp](std::int32_t, std::int32_t count, double* factors, int channels) {
-                      for (std::int32_t j = 0; j < count; ++j) {
-                          factors[j * channels] = ramp.factor;
-                          ramp.factor += ramp.step;
-                      }
-                      shareWithSecondChannel(count, factors, channels);
-                  });
+    switch (layout) {
+        case mono8:
+            fadeSamples<false, false>(first, frames, ramp);
+            break;
+        case stereo8:
+            fadeSamples<false, true>(first, frames, ramp);
+            break;
+        case mono16:
+            fadeSamples<true, false>(first, frames, ramp);
+            break;
+        default:
+            fadeSamples<true, true>(first, frames, ramp);
+            break;
+    }
 }
 
 }  // namespace tessarune

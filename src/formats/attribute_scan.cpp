@@ -78,19 +78,22 @@ std::size_t scanEightAtATime(const std::uint8_t* current, const std::uint8_t* pr
 #endif
 
 // Walks the interleaved samples once for all channels. A sign change at sample j compares
-// it with the sample one frame earlier (j - channels) of the same channel.
+// it with the sample one frame earlier (j - channels) of the same channel; the first frame
+// has such a predecessor, in the bytes before samples, only when the scan is continued.
+// Frames are counted from firstFrame on.
 template <bool wide>
-void scanSamples(const std::uint8_t* samples, std::size_t count, int channels, int& peak,
+void scanSamples(const std::uint8_t* samples, std::size_t count, int channels,
+                 std::int64_t firstFrame, bool continued, int& peak,
                  std::array<PeriodTracker, 2>& trackers) {
     const auto stride = static_cast<std::size_t>(channels);
     alignas(8) std::array<std::uint8_t, blockSamples> changed{};
-    int blockPeak = 0;
+    int blockPeak = peak;
     for (std::size_t begin = 0; begin < count; begin += blockSamples) {
         const std::size_t end = std::min(count, begin + blockSamples);
         const std::size_t length = end - begin;
         // The first frame has no predecessor, so it never counts as a change; keeping it
         // out of the main loop leaves that loop free of branches for the vectoriser.
-        const std::size_t first = begin == 0 ? std::min(stride, length) : 0;
+        const std::size_t first = begin == 0 && !continued ? std::min(stride, length) : 0;
         for (std::size_t k = 0; k < first; ++k) {
             const int v = sampleValueAt<wide>(samples, k);
             blockPeak = std::max(blockPeak, v < 0 ? -v : v);
@@ -122,7 +125,8 @@ void scanSamples(const std::uint8_t* samples, std::size_t count, int channels, i
             while (word != 0) {
                 const auto bit = static_cast<std::size_t>(std::countr_zero(word));
                 const std::size_t j = begin + k + bit / 8;
-                trackers[j % stride].signChangedAt(static_cast<std::int64_t>(j / stride));
+                trackers[j % stride].signChangedAt(firstFrame +
+                                                   static_cast<std::int64_t>(j / stride));
                 word &= word - 1;
             }
         }
@@ -132,32 +136,70 @@ void scanSamples(const std::uint8_t* samples, std::size_t count, int channels, i
 
 }  // namespace
 
-void computeAttributes(std::span<const std::uint8_t> samples, const WavHeader& header,
-                       AttributeBlock& attributes) {
-    attributes.topFrequency = 0;
-    attributes.peakLevel = 0;
-    const bool wide = attributes.baseline != 128;
-    const int channels = header.channels == 2 ? 2 : 1;
-    const std::size_t bytesPerSample = wide ? 2 : 1;
-    const std::size_t frameSize = bytesPerSample * static_cast<std::size_t>(channels);
-    const std::size_t count = samples.size() / frameSize * static_cast<std::size_t>(channels);
-    if (count == 0) {
+struct AttributeScan::Trackers {
+    std::array<PeriodTracker, 2> channels{};
+};
+
+AttributeScan::AttributeScan(const WavHeader& header, const AttributeBlock& attributes)
+    : wide_(attributes.baseline != 128),
+      channels_(header.channels == 2 ? 2 : 1),
+      sampleRate_(header.sampleRate),
+      trackers_(std::make_unique<Trackers>()) {}
+
+AttributeScan::~AttributeScan() = default;
+
+void AttributeScan::add(std::span<const std::uint8_t> frames) {
+    const std::size_t frameSize = (wide_ ? 2u : 1u) * static_cast<std::size_t>(channels_);
+    const std::size_t frameCount = frames.size() / frameSize;
+    if (frameCount == 0) {
         return;
     }
-
-    std::array<PeriodTracker, 2> trackers{};
-    int peak = 0;
-    if (wide) {
-        scanSamples<true>(samples.data(), count, channels, peak, trackers);
+    const auto scan = [&](const std::uint8_t* samples, std::size_t count,
+                          std::int64_t firstFrame, bool continued) {
+        if (wide_) {
+            scanSamples<true>(samples, count, channels_, firstFrame, continued, peak_,
+                              trackers_->channels);
+        } else {
+            scanSamples<false>(samples, count, channels_, firstFrame, continued, peak_,
+                               trackers_->channels);
+        }
+    };
+    const std::size_t count = frameCount * static_cast<std::size_t>(channels_);
+    if (framesSeen_ == 0) {
+        scan(frames.data(), count, 0, false);
     } else {
-        scanSamples<false>(samples.data(), count, channels, peak, trackers);
+        // The first frame's predecessor ended the part before: both side by side.
+        std::array<std::uint8_t, 8> joined{};
+        std::copy_n(lastFrame_.begin(), frameSize, joined.begin());
+        std::copy_n(frames.begin(), frameSize, joined.begin() + static_cast<std::ptrdiff_t>(frameSize));
+        scan(joined.data() + frameSize, static_cast<std::size_t>(channels_), framesSeen_, true);
+        scan(frames.data() + frameSize, count - static_cast<std::size_t>(channels_),
+             framesSeen_ + 1, true);
     }
+    std::copy_n(frames.begin() + static_cast<std::ptrdiff_t>((frameCount - 1) * frameSize),
+                frameSize, lastFrame_.begin());
+    framesSeen_ += static_cast<std::int64_t>(frameCount);
+}
 
-    attributes.peakLevel = peak;
+void AttributeScan::finish(AttributeBlock& attributes) const {
+    attributes.topFrequency = 0;
+    attributes.peakLevel = 0;
+    if (framesSeen_ == 0) {
+        return;
+    }
+    attributes.peakLevel = peak_;
+    const std::array<PeriodTracker, 2>& trackers = trackers_->channels;
     const std::int64_t shortest = std::min(trackers[0].shortestPeriod, trackers[1].shortestPeriod);
     if (shortest != std::numeric_limits<std::int64_t>::max()) {
-        attributes.topFrequency = static_cast<std::int32_t>(header.sampleRate / shortest);
+        attributes.topFrequency = static_cast<std::int32_t>(sampleRate_ / shortest);
     }
+}
+
+void computeAttributes(std::span<const std::uint8_t> samples, const WavHeader& header,
+                       AttributeBlock& attributes) {
+    AttributeScan scan(header, attributes);
+    scan.add(samples);
+    scan.finish(attributes);
 }
 
 }  // namespace tessarune

@@ -33,8 +33,9 @@ bool allocateSamples(AudioDocument& document) {
     return document.samples.allocate(std::min(sampleWindowBytes, document.dataBytes));
 }
 
-// The one table from the reader's outcomes to what the user is told; a new outcome without
-// a row here does not compile.
+}  // namespace
+
+// A new outcome without a row here does not compile.
 void showLayoutProblem(WavLayoutStatus status) {
     std::string_view message;
     switch (status) {
@@ -70,8 +71,6 @@ void showLayoutProblem(WavLayoutStatus status) {
     showWarning(message, messages::errorLoadingFile);
 }
 
-// Outcomes that say the file holds another format rather than a damaged WAV file, so that
-// libsndfile may know it.
 bool isOtherFormat(WavLayoutStatus status) {
     switch (status) {
         case WavLayoutStatus::noRiff:
@@ -83,6 +82,8 @@ bool isOtherFormat(WavLayoutStatus status) {
             return false;
     }
 }
+
+namespace {
 
 // The decoder's outcomes as the user is told them. A file libsndfile does not know either
 // keeps what the own reader said of it.
@@ -108,13 +109,16 @@ void showSoundFileProblem(SoundFileStatus status, WavLayoutStatus ownStatus) {
     showWarning(message, messages::errorLoadingFile);
 }
 
-// The loader's estimate when the file stores none, from the samples in memory.
-void computeLoadedAttributes(AudioDocument& document, const WavHeader& header) {
+}  // namespace
+
+void estimateAttributes(AudioDocument& document, const WavHeader& header) {
     baselineForBits(document.attributes, header.bitsPerSample);
     computeAttributes(
         std::span(document.samples.data(), static_cast<std::size_t>(document.windowLength)),
         header, document.attributes);
 }
+
+namespace {
 
 // Decodes a file of another format into the current slot, as readWavFile reads a WAV file:
 // whole when memory allows, otherwise its first 4 MiB.
@@ -162,7 +166,8 @@ bool readDecodedFile(std::FILE* file, WavLayoutStatus ownStatus) {
     header.riffSize = header.dataSize + 36;
     document.windowStart = 0;
     document.windowLength = decoded;
-    computeLoadedAttributes(document, header);
+    // Only info reads the estimate, and makes it itself.
+    baselineForBits(document.attributes, header.bitsPerSample);
     if (isPartlyLoaded(document)) {
         showWarning(messages::onlyStartLoaded, messages::memoryError);
     }
@@ -227,9 +232,6 @@ bool holdSamplesInMemory(int doc) {
         return false;
     }
     document.samplesInFile = false;
-    if (!document.attributes.attributesPresent) {
-        computeLoadedAttributes(document, documentTable.headers[static_cast<std::size_t>(doc)]);
-    }
     if (isPartlyLoaded(document)) {
         showWarning(messages::onlyStartLoaded, messages::memoryError);
     }
@@ -269,10 +271,11 @@ bool readWavFile(std::FILE* file) {
     }
     dropMarkersPastEnd(document.markers, document.frameCount);
 
+    // Without the file's block only the baseline is set: info makes the estimate itself.
     if (layout.attributes) {
         document.attributes = *layout.attributes;
-    } else if (!document.samplesInFile) {
-        computeLoadedAttributes(document, header);
+    } else {
+        baselineForBits(document.attributes, header.bitsPerSample);
     }
     if (status == WavLayoutStatus::truncated) {
         showWarning(messages::truncatedWav, messages::errorLoadingFile);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "document/document_table.h"
+#include "formats/wav_reader.h"
 
 namespace tessarune {
 
@@ -26,6 +27,18 @@ extern SampleHolding sampleHolding;
 // libsndfile into a 16-bit document (8-bit for an 8-bit source) that remembers its source.
 // The load is long work; a cancelled one returns false without a message.
 bool readWavFile(std::FILE* file);
+
+// The one table from the reader's outcomes to what the user is told: shows the warning for a
+// refused file, nothing for ok and truncated.
+void showLayoutProblem(WavLayoutStatus status);
+
+// Outcomes that say the file holds another format rather than a damaged WAV file, so that
+// libsndfile may know it.
+bool isOtherFormat(WavLayoutStatus status);
+
+// The estimate of peakLevel and topFrequency from the samples held. Opening a file leaves
+// them as the template has them unless the file stores its block: only info reads them.
+void estimateAttributes(AudioDocument& document, const WavHeader& header);
 
 // Reads up to length data bytes from data byte start on into the start of samples; false
 // when the file did not deliver them or the running work was cancelled.

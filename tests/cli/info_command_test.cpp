@@ -1,20 +1,30 @@
 // tessarune-cli run as a user runs it, on files that other programs wrote.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "cli/info_command.h"
 #include "cli/terminal_platform.h"
 #include "document/sample_block.h"
 #include "formats/little_endian.h"
+#include "platform/mapped_file.h"
 #include "program/document_files.h"
 #include "program/program_state.h"
 #include "support/cli_run.h"
+#include "support/sound_files.h"
 #include "support/temporary_directory.h"
 #include "support/wav_bytes.h"
 
@@ -110,29 +120,176 @@ TEST(CliInfo, MarkersAreListedWithTheirLabels) {
         << run.out;
 }
 
-// In process, since only a lowered allocation limit makes a small file too large to hold.
-TEST(CliInfo, AFileHeldOnlyInPartSaysSo) {
-    testing::TemporaryDirectory directory;
-    const std::string path = directory.file("long.wav");
-    testing::writeFileBytes(
-        path, testing::canonicalWav(1, 16, 44100, testing::Bytes(sampleWindowBytes + 2, 0)));
+struct InfoRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+// In process, so that a lowered allocation limit or a refused mapping applies.
+InfoRun runInfoHere(const std::vector<std::string>& paths, std::int64_t allocationLimit = -1) {
     TerminalMessageBoxes& messages = installTerminalPlatform();
     resetProgramState();
-    setSampleAllocationLimit(sampleWindowBytes);
+    setSampleAllocationLimit(allocationLimit);
     std::ostringstream out;
     ::testing::internal::CaptureStderr();
-    const int exitCode = runInfo({path}, out, messages);
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const int exitCode = runInfo(paths, out, messages);
     setSampleAllocationLimit(-1);
+    return {exitCode, out.str(), ::testing::internal::GetCapturedStderr()};
+}
 
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_NE(out.str().find(R"("dataBytes":4194306,)"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find(R"("attributesPresent":false,"markers":[],"partial":true})"),
-              std::string::npos)
-        << out.str();
-    EXPECT_EQ(err, path +
-                       ": Memory Error: Only the beginning of this file fitted in memory; the rest "
-                       "is not shown and cannot be edited.\n");
+InfoRun runInfoUnmapped(const std::vector<std::string>& paths) {
+    setFileMappingAllowed(false);
+    InfoRun run = runInfoHere(paths);
+    setFileMappingAllowed(true);
+    return run;
+}
+
+AttributeBlock storedAttributes() {
+    AttributeBlock attributes = attributeTemplate;
+    attributes.topFrequency = 4321;
+    attributes.peakLevel = 99;
+    attributes.attributesPresent = 1;
+    return attributes;
+}
+
+// The file where it lies, mapped or read in pieces, gives what opening it gave.
+TEST(CliInfo, AWavFileIsDescribedFromWhereItLies) {
+    const AttributeBlock stored = storedAttributes();
+    testing::Bytes truncated =
+        testing::WavBytes()
+            .chunk("fmt ", testing::formatBody({1, 1, 11025, 8, {}, 0}))
+            .chunk("cue ", testing::cueChunkBody({{1, 1}, {2, 4}, {3, 6}}))
+            .chunk("data", testing::encodeSamples(false, {0, 50, -20, 30, 0, 10, 20, 30}))
+            .finish();
+    truncated.resize(truncated.size() - 4);
+    struct Case {
+        const char* name;
+        testing::Bytes file;
+        std::string expected;  // after the path
+        std::string warning;   // after "PATH: "
+    };
+    const Case cases[] = {
+        {"no attribute block: the estimate",
+         testing::canonicalWav(1, 16, 44100, testing::samples16({100, -100, 100, -100})),
+         R"("sampleRate":44100,"bitsPerSample":16,"channels":1,"frames":4,"dataBytes":8,)"
+         R"("formatIndex":10,"peakLevel":100,"topFrequency":22050,"attributesPresent":false,)"
+         R"("markers":[]})",
+         ""},
+        {"the file's attribute block, not the estimate",
+         testing::canonicalWav(2, 8, 22050, testing::Bytes{128, 255, 0, 128}, &stored),
+         R"("sampleRate":22050,"bitsPerSample":8,"channels":2,"frames":2,"dataBytes":4,)"
+         R"("formatIndex":5,"peakLevel":99,"topFrequency":4321,"attributesPresent":true,)"
+         R"("markers":[]})",
+         ""},
+        {"truncated: what exists, the marker past it dropped", truncated,
+         R"("sampleRate":11025,"bitsPerSample":8,"channels":1,"frames":4,"dataBytes":4,)"
+         R"("formatIndex":0,"peakLevel":50,"topFrequency":3675,"attributesPresent":false,)"
+         R"("markers":[{"frame":1,"label":""},{"frame":4,"label":""}]})",
+         "Error Loading File: The file is shorter than its header says; only the part that "
+         "exists was loaded.\n"},
+        {"no samples", testing::canonicalWav(1, 16, 44100, {}),
+         R"("sampleRate":44100,"bitsPerSample":16,"channels":1,"frames":0,"dataBytes":0,)"
+         R"("formatIndex":10,"peakLevel":0,"topFrequency":0,"attributesPresent":false,)"
+         R"("markers":[]})",
+         ""},
+    };
+    testing::TemporaryDirectory directory;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = directory.file("file.wav");
+        testing::writeFileBytes(path, c.file);
+        const std::string line = R"({"path":")" + path + R"(",)" + c.expected + "\n";
+        const std::string warning = c.warning.empty() ? "" : path + ": " + c.warning;
+        for (const InfoRun& run : {runInfoHere({path}), runInfoUnmapped({path})}) {
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.out, line);
+            EXPECT_EQ(run.err, warning);
+        }
+    }
+}
+
+// Mono frames of +100 but for one period of five frames whose second change of sign is the
+// first frame after a cut: 1 MiB, where the read pieces end, and 16 MiB, where the mapped
+// windows do. Each way of reading has it only when it carries the frame before across; the
+// loudest frame is the last, which only a read of the right bytes to the end finds.
+TEST(CliInfo, APeriodAcrossTheReadPiecesAndMappedWindowsCounts) {
+    for (const std::size_t cutFrame : {std::size_t{1} << 19, std::size_t{1} << 23}) {
+        SCOPED_TRACE(cutFrame);
+        std::vector<std::int16_t> values(cutFrame + 75'000, 100);
+        const auto at = [&values](std::size_t frame) {
+            return values.begin() + static_cast<std::ptrdiff_t>(frame);
+        };
+        std::fill(at(cutFrame - 9), at(cutFrame - 5), -100);
+        std::fill(at(cutFrame - 2), at(cutFrame), -100);
+        values.back() = 30000;
+        testing::TemporaryDirectory directory;
+        const std::string path = directory.file("long.wav");
+        testing::writeFileBytes(path,
+                                testing::canonicalWav(1, 16, 44100, testing::samples16(values)));
+        const InfoRun mapped = runInfoHere({path});
+        const InfoRun read = runInfoUnmapped({path});
+        EXPECT_NE(mapped.out.find(R"("peakLevel":30000,"topFrequency":8820,)"), std::string::npos)
+            << mapped.out;
+        EXPECT_EQ(read.out, mapped.out);
+        EXPECT_EQ(read.err, "");
+    }
+}
+
+// A WAV file is never held, so no allocation limit makes it partial; a decoded file is
+// still held, and says so when only its beginning fitted.
+TEST(CliInfo, OnlyADecodedFileHeldInPartSaysSo) {
+    testing::TemporaryDirectory directory;
+    const std::string wav = directory.file("long.wav");
+    testing::writeFileBytes(
+        wav, testing::canonicalWav(1, 16, 44100, testing::Bytes(sampleWindowBytes + 2, 0)));
+    const std::string decoded = directory.file("long24.wav");
+    // Decoded to 16 bits: two bytes a frame more than the window holds.
+    std::vector<int> values(sampleWindowBytes / 2 + 1, 0);
+    values[1] = 1 << 20;
+    testing::writeIntegerSound(decoded, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 44100, 24, values);
+    const InfoRun run = runInfoHere({wav, decoded}, sampleWindowBytes);
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out,
+              R"({"path":")" + wav +
+                  R"(","sampleRate":44100,"bitsPerSample":16,"channels":1,"frames":2097153,)"
+                  R"("dataBytes":4194306,"formatIndex":10,"peakLevel":0,"topFrequency":0,)"
+                  R"("attributesPresent":false,"markers":[]})"
+                  "\n"
+                  R"({"path":")" +
+                  decoded +
+                  R"(","sampleRate":44100,"bitsPerSample":16,"channels":1,"frames":2097153,)"
+                  R"("dataBytes":4194306,"formatIndex":10,"peakLevel":4096,"topFrequency":0,)"
+                  R"("attributesPresent":false,"markers":[],"source":"WAV 24-bit","partial":true})"
+                  "\n");
+    EXPECT_EQ(run.err, decoded + ": Memory Error: Only the beginning of this file fitted in "
+                                 "memory; the rest is not shown and cannot be edited.\n");
+}
+
+// A FIFO has no size to check the chunks against: refused as on opening, without waiting
+// for more than the writer gives.
+TEST(CliInfo, AFifoIsRefusedAsOnOpening) {
+    testing::TemporaryDirectory directory;
+    const std::string path = directory.file("pipe.wav");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const testing::Bytes file = testing::canonicalWav(1, 8, 11025, {128, 129});
+    std::thread writer([&path, &file] {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        if (fd >= 0) {
+            // The reader may close first; the writer then simply stops.
+            (void)::write(fd, file.data(), file.size());
+            ::close(fd);
+        }
+    });
+    const auto oldPipeHandler = std::signal(SIGPIPE, SIG_IGN);
+    const InfoRun run = runInfoHere({path});
+    writer.join();
+    std::signal(SIGPIPE, oldPipeHandler);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, path + ": Error Loading File: Please check for file sharing violations "
+                              "and other access issues.\n");
 }
 
 TEST(CliInfo, HelpVersionAndUsageErrors) {

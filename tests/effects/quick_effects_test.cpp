@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "document/command_ids.h"
 #include "editing/undo_journal.h"
@@ -122,6 +124,81 @@ TEST(QuickEffects, BlockScalingAgreesWithTheSampleRule) {
                 fadedValue.init(&faded[at], wide ? mono16 : mono8);
                 const double ramp = static_cast<double>(i / channels) / (frames - 1);
                 ASSERT_EQ(fadedValue.value(), scaledValue(original.value(), ramp, wide));
+            }
+        }
+    }
+}
+
+Bytes randomSamples(std::mt19937& random, std::int32_t frames, FormatCode layout) {
+    Bytes samples(static_cast<std::size_t>(frames * frameBytes(layout)));
+    for (auto& byte : samples) {
+        byte = static_cast<std::uint8_t>(random());
+    }
+    return samples;
+}
+
+// Each sample against scaledValue with the factor its frame should have had.
+template <typename FactorOf>
+void expectScaledPerSample(const Bytes& original, const Bytes& scaled, FormatCode layout,
+                           FactorOf factorOf) {
+    const bool wide = isWide(layout);
+    const int channels = isStereo(layout) ? 2 : 1;
+    const auto count = static_cast<std::int32_t>(original.size()) / (wide ? 2 : 1);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i) * (wide ? 2 : 1);
+        ASSERT_EQ(loadSample(&scaled[at], wide),
+                  scaledValue(loadSample(&original[at], wide), factorOf(i / channels), wide))
+            << "sample " << i;
+    }
+}
+
+// Short and odd lengths reach every tail of the eight-sample groups.
+TEST(QuickEffects, VolumeAndFadeAgreeWithTheSampleRuleAtEveryLength) {
+    struct Case {
+        const char* name;
+        double from;
+        double to;
+    };
+    const Case cases[] = {
+        {"quieter", 0.5, 0.5},
+        {"louder past both limits", 3.7, 3.7},
+        {"negative", -0.3, -0.3},
+        {"fade out", 1.0, 0.0},
+        {"fade up past the limits", 0.2, 4.0},
+    };
+    std::mt19937 random(23);
+    for (FormatCode layout : {mono8, stereo8, mono16, stereo16}) {
+        for (std::int32_t frames : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 33, 1025}) {
+            const Bytes original = randomSamples(random, frames, layout);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(::testing::Message() << c.name << ", layout " << int{layout} << ", "
+                                                  << frames << " frames");
+                if (c.from == c.to) {
+                    Bytes scaled = original;
+                    scaleFrames(scaled.data(), frames, layout, c.from);
+                    expectScaledPerSample(original, scaled, layout,
+                                          [&c](std::int32_t) { return c.from; });
+                }
+                // The running sum, added up frame by frame as the fade always has.
+                std::vector<double> ramp;
+                double factor = c.from;
+                for (std::int32_t i = 0; i < frames; ++i) {
+                    ramp.push_back(factor);
+                    factor += (c.to - c.from) / frames;
+                }
+                Bytes faded = original;
+                fadeFrames(faded.data(), frames, layout, c.from, c.to);
+                expectScaledPerSample(original, faded, layout,
+                                      [&ramp](std::int32_t frame) { return ramp[frame]; });
+                // In two parts cut at an odd frame, the ramp carried across.
+                Bytes inParts = original;
+                FadeRamp carried = fadeRampOf(frames, c.from, c.to);
+                const std::int32_t cut = frames / 2 | 1;
+                const std::int32_t head = std::min(cut, frames);
+                fadePart(inParts.data(), head, layout, carried);
+                fadePart(inParts.data() + head * frameBytes(layout), frames - head, layout,
+                         carried);
+                EXPECT_EQ(inParts, faded);
             }
         }
     }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "formats/little_endian.h"
@@ -96,36 +98,100 @@ TEST(ComputeAttributes, KnownSignals) {
     }
 }
 
+// Signals from noise to slow waves with runs of zeros, of lengths around the scan's
+// internal blocks.
+Bytes randomSignal(std::mt19937& random, const WavHeader& header, int trial) {
+    const std::size_t frames = std::uniform_int_distribution<std::size_t>(1, 9000)(random);
+    const int period = std::uniform_int_distribution<int>(2, 200)(random);
+    const int zeroChance = trial % 4;
+    Bytes samples(frames * header.blockAlign);
+    for (std::size_t i = 0; i < samples.size(); i += header.bitsPerSample / 8) {
+        const int phase = static_cast<int>(i / header.blockAlign) % period;
+        int v = (phase < period / 2 ? 1 : -1) * std::uniform_int_distribution<int>(0, 120)(random);
+        if (std::uniform_int_distribution<int>(0, 9)(random) < zeroChance) {
+            v = 0;
+        }
+        if (header.bitsPerSample == 8) {
+            samples[i] = static_cast<std::uint8_t>(v + 128);
+        } else {
+            storeU16(&samples[i], static_cast<std::uint16_t>(v * 250));
+        }
+    }
+    return samples;
+}
+
+const WavHeader randomHeaders[] = {headerFor(1, 8, 11025), headerFor(2, 8, 22050),
+                                   headerFor(1, 16, 44100), headerFor(2, 16, 48000)};
+
 TEST(ComputeAttributes, AgreesWithTheSampleBySampleScanOnRandomSignals) {
     std::mt19937 random(20261222);
-    const WavHeader headers[] = {headerFor(1, 8, 11025), headerFor(2, 8, 22050),
-                                 headerFor(1, 16, 44100), headerFor(2, 16, 48000)};
-    for (const WavHeader& header : headers) {
+    for (const WavHeader& header : randomHeaders) {
         for (int trial = 0; trial < 20; ++trial) {
-            // Lengths around the scan's internal blocks, and signals from noise to slow
-            // waves with runs of zeros.
-            const std::size_t frames = std::uniform_int_distribution<std::size_t>(1, 9000)(random);
-            const int period = std::uniform_int_distribution<int>(2, 200)(random);
-            const int zeroChance = trial % 4;
-            Bytes samples(frames * header.blockAlign);
-            for (std::size_t i = 0; i < samples.size(); i += header.bitsPerSample / 8) {
-                const int phase = static_cast<int>(i / header.blockAlign) % period;
-                int v = (phase < period / 2 ? 1 : -1) *
-                        std::uniform_int_distribution<int>(0, 120)(random);
-                if (std::uniform_int_distribution<int>(0, 9)(random) < zeroChance) {
-                    v = 0;
-                }
-                if (header.bitsPerSample == 8) {
-                    samples[i] = static_cast<std::uint8_t>(v + 128);
-                } else {
-                    storeU16(&samples[i], static_cast<std::uint16_t>(v * 250));
-                }
-            }
+            const Bytes samples = randomSignal(random, header, trial);
+            const std::size_t frames = samples.size() / header.blockAlign;
             const AttributeBlock fast = scan(samples, header);
             const AttributeBlock reference = referenceScan(samples, header);
             ASSERT_EQ(std::int32_t{fast.peakLevel}, std::int32_t{reference.peakLevel}) << frames;
             ASSERT_EQ(std::int32_t{fast.topFrequency}, std::int32_t{reference.topFrequency})
                 << frames;
+        }
+    }
+}
+
+AttributeBlock scanInParts(const Bytes& samples, const WavHeader& header,
+                           const std::vector<std::size_t>& partFrames) {
+    AttributeBlock attributes = attributeTemplate;
+    baselineForBits(attributes, header.bitsPerSample);
+    AttributeScan parts(header, attributes);
+    std::size_t at = 0;
+    for (std::size_t frames : partFrames) {
+        const std::size_t bytes = std::min(frames * header.blockAlign, samples.size() - at);
+        parts.add(std::span(samples).subspan(at, bytes));
+        at += bytes;
+    }
+    parts.add(std::span(samples).subspan(at));
+    parts.finish(attributes);
+    return attributes;
+}
+
+TEST(AttributeScan, PartsGiveWhatTheWholeGives) {
+    // Changes at frames 3, 6, 7, 11 and 17: the shortest period, 6 to 11, runs across the
+    // cuts, and at frame 11 the change is against the last frame of the part before.
+    const Bytes acrossTheCut = testing::samples16({10, 10, 10, -10, -10, -10, 10, -10, -10, -10,
+                                                   -10, 10, 10, 10, 10, 10, 10, -10, -10, -10});
+    const WavHeader mono = headerFor(1, 16, 44100);
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> partFrames;  // the rest is one last part
+    };
+    const Case cases[] = {
+        {"one part", {}},
+        {"cut inside the short period", {8}},
+        {"cut at its last change", {11}},
+        {"one frame a part", std::vector<std::size_t>(20, 1)},
+        {"empty parts between", {0, 3, 0, 4, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AttributeBlock whole = scan(acrossTheCut, mono);
+        const AttributeBlock parts = scanInParts(acrossTheCut, mono, c.partFrames);
+        EXPECT_EQ(std::int32_t{parts.topFrequency}, 8820);
+        EXPECT_EQ(std::int32_t{parts.topFrequency}, std::int32_t{whole.topFrequency});
+        EXPECT_EQ(std::int32_t{parts.peakLevel}, std::int32_t{whole.peakLevel});
+    }
+    std::mt19937 random(77);
+    for (const WavHeader& header : randomHeaders) {
+        for (int trial = 0; trial < 20; ++trial) {
+            const Bytes samples = randomSignal(random, header, trial);
+            std::vector<std::size_t> partFrames;
+            for (int i = 0; i < 6; ++i) {
+                partFrames.push_back(std::uniform_int_distribution<std::size_t>(0, 3000)(random));
+            }
+            const AttributeBlock whole = scan(samples, header);
+            const AttributeBlock parts = scanInParts(samples, header, partFrames);
+            ASSERT_EQ(std::int32_t{parts.peakLevel}, std::int32_t{whole.peakLevel}) << trial;
+            ASSERT_EQ(std::int32_t{parts.topFrequency}, std::int32_t{whole.topFrequency})
+                << trial;
         }
     }
 }

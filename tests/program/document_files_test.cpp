@@ -94,7 +94,7 @@ public:
     testing::TemporaryDirectory directory;
 };
 
-TEST_F(DocumentFiles, ACanonicalFileLoadsWithItsHeaderSamplesAndComputedAttributes) {
+TEST_F(DocumentFiles, ACanonicalFileLoadsWithItsHeaderSamplesAndNoScanUntilAsked) {
     const Bytes samples = samples16({100, -100, 100, -100});
     open(put("tone.wav", canonicalWav(1, 16, 44100, samples)));
 
@@ -109,9 +109,15 @@ TEST_F(DocumentFiles, ACanonicalFileLoadsWithItsHeaderSamplesAndComputedAttribut
     EXPECT_EQ(current().formatIndex, 10);
     EXPECT_EQ(std::memcmp(current().samples.data(), samples.data(), samples.size()), 0);
     EXPECT_EQ(std::int32_t{current().attributes.baseline}, 32768);
+    // Only info reads the estimate; opening leaves the template's values.
+    EXPECT_EQ(std::int32_t{current().attributes.peakLevel},
+              std::int32_t{attributeTemplate.peakLevel});
+    EXPECT_EQ(std::int32_t{current().attributes.topFrequency},
+              std::int32_t{attributeTemplate.topFrequency});
+    EXPECT_EQ(current().attributes.attributesPresent, 0);
+    estimateAttributes(current(), *documentTable.currentHeader);
     EXPECT_EQ(std::int32_t{current().attributes.peakLevel}, 100);
     EXPECT_EQ(std::int32_t{current().attributes.topFrequency}, 22050);
-    EXPECT_EQ(current().attributes.attributesPresent, 0);
     EXPECT_EQ(current().selLength, 0);
     EXPECT_FALSE(current().modified);
     EXPECT_EQ(std::string(current().path.data()), directory.file("tone.wav"));
