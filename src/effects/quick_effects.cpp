@@ -9,6 +9,7 @@
 #endif
 
 #include "effects/sample_scaling.h"
+#include "effects/wide_scaling.h"
 #include "formats/sample_access.h"
 
 namespace tessarune {
@@ -20,8 +21,9 @@ constexpr std::int32_t blockFrames = 1024;
 #if defined(__SSE2__)
 // Two values scaled exactly as scaledValue does: the clamp and the rounding down, which the
 // compiler will not vectorise by itself.
+// Inlined where they are used: called, they cost more than their arithmetic.
 template <bool wide>
-__m128i scalePair(__m128i pair, __m128d factors) {
+[[gnu::always_inline]] inline __m128i scalePair(__m128i pair, __m128d factors) {
     const __m128d high = _mm_set1_pd(highestSample<wide>);
     const __m128d low = _mm_set1_pd(lowestSample<wide>);
     const __m128d product = _mm_mul_pd(_mm_cvtepi32_pd(pair), factors);
@@ -35,7 +37,8 @@ __m128i scalePair(__m128i pair, __m128d factors) {
 
 // Four 32-bit values scaled by two pairs of factors.
 template <bool wide>
-__m128i scaleQuad(__m128i quad, __m128d lowFactors, __m128d highFactors) {
+[[gnu::always_inline]] inline __m128i scaleQuad(__m128i quad, __m128d lowFactors,
+                                                __m128d highFactors) {
     const __m128i low = scalePair<wide>(quad, lowFactors);
     const __m128i high =
         scalePair<wide>(_mm_shuffle_epi32(quad, _MM_SHUFFLE(3, 2, 3, 2)), highFactors);
@@ -43,7 +46,8 @@ __m128i scaleQuad(__m128i quad, __m128d lowFactors, __m128d highFactors) {
 }
 
 // Eight 16-bit samples at p, each pair of them scaled by its pair of factors, in order.
-inline void scaleEightWide(std::uint8_t* p, __m128d f0, __m128d f1, __m128d f2, __m128d f3) {
+[[gnu::always_inline]] inline void scaleEightWide(std::uint8_t* p, __m128d f0, __m128d f1,
+                                                 __m128d f2, __m128d f3) {
     __m128i* at = reinterpret_cast<__m128i*>(p);
     const __m128i samples = _mm_loadu_si128(at);
     const __m128i first = _mm_srai_epi32(_mm_unpacklo_epi16(samples, samples), 16);
@@ -57,6 +61,11 @@ inline void scaleEightWide(std::uint8_t* p, __m128d f0, __m128d f1, __m128d f2, 
 template <bool wide>
 void scaleSamples(std::uint8_t* p, const double* factors, std::int32_t count) {
     std::int32_t k = 0;
+    if constexpr (wide) {
+        if (hasWideScaling()) {
+            k = scaleWideSamples(p, factors, count);
+        }
+    }
 #if defined(__SSE2__)
     if constexpr (wide) {
         for (; k + 8 <= count; k += 8) {
@@ -76,6 +85,11 @@ void scaleSamples(std::uint8_t* p, const double* factors, std::int32_t count) {
 template <bool wide>
 void scaleSamplesByOne(std::uint8_t* p, std::int32_t count, double factor) {
     std::int32_t k = 0;
+    if constexpr (wide) {
+        if (hasWideScaling()) {
+            k = scaleWideSamplesByOne(p, factor, count);
+        }
+    }
 #if defined(__SSE2__)
     if constexpr (wide) {
         const __m128d f = _mm_set1_pd(factor);
@@ -171,14 +185,22 @@ void scaleByLayout(std::uint8_t* first, std::int32_t frames, FormatCode layout, 
 void rampUp(std::int32_t begin, std::int32_t count, std::int32_t frames, double* factors,
             int stride) {
     const double last = frames - 1;
-    for (std::int32_t j = 0; j < count; ++j) {
+    std::int32_t j = 0;
+    if (hasWideScaling()) {
+        j = rampFactors(begin, true, count, last, factors, stride);
+    }
+    for (; j < count; ++j) {
         factors[j * stride] = static_cast<double>(begin + j) / last;
     }
 }
 void rampDown(std::int32_t begin, std::int32_t count, std::int32_t frames, double* factors,
               int stride) {
     const double last = frames - 1;
-    for (std::int32_t j = 0; j < count; ++j) {
+    std::int32_t j = 0;
+    if (hasWideScaling()) {
+        j = rampFactors(frames - 1 - begin, false, count, last, factors, stride);
+    }
+    for (; j < count; ++j) {
         factors[j * stride] = static_cast<double>(frames - 1 - begin - j) / last;
     }
 }

@@ -152,6 +152,47 @@ void expectScaledPerSample(const Bytes& original, const Bytes& scaled, FormatCod
     }
 }
 
+// Every 16-bit value, an odd count of them, through each vector path: one factor, and the
+// ramps of the quick fades and pans, whose divisions are made four at a time.
+TEST(QuickEffects, EveryWideValueScalesAsTheSampleRuleSays) {
+    std::vector<int> values;
+    for (int v = -32768; v <= 32767; ++v) {
+        values.push_back(v);
+    }
+    values.insert(values.end(), {-32768, 32767, -1});
+    const Bytes original = testing::encodeSamples(true, values);
+    const auto frames = static_cast<std::int32_t>(values.size());
+    for (const double factor : {0.0, 1e-300, -1e-300, 0x1p-30, 0.5, 0.999999, 1.0, 1.7, 1e6, -1.0}) {
+        SCOPED_TRACE(factor);
+        Bytes scaled = original;
+        scaleFrames(scaled.data(), frames, mono16, factor);
+        expectScaledPerSample(original, scaled, mono16, [factor](std::int32_t) { return factor; });
+    }
+    const double last = frames - 1;
+    for (const bool fadeIn : {true, false}) {
+        SCOPED_TRACE(fadeIn ? "quick fade in" : "quick fade out");
+        Bytes faded = original;
+        quickFade(faded.data(), frames, mono16, fadeIn);
+        expectScaledPerSample(original, faded, mono16, [&](std::int32_t i) {
+            return (fadeIn ? i : frames - 1 - i) / last;
+        });
+    }
+    // As stereo: left falls while right rises.
+    const std::int32_t pairs = frames / 2;
+    Bytes panned = original;
+    panned.resize(static_cast<std::size_t>(pairs) * 4);
+    const Bytes before = panned;
+    panFrames(panned.data(), pairs, stereo16, true);
+    for (std::int32_t i = 0; i < 2 * pairs; ++i) {
+        const std::int32_t frame = i / 2;
+        const double factor = (i % 2 == 0 ? pairs - 1 - frame : frame) / double(pairs - 1);
+        ASSERT_EQ(loadSample(&panned[2 * static_cast<std::size_t>(i)], true),
+                  scaledValue(loadSample(&before[2 * static_cast<std::size_t>(i)], true), factor,
+                              true))
+            << "sample " << i;
+    }
+}
+
 // Short and odd lengths reach every tail of the eight-sample groups.
 TEST(QuickEffects, VolumeAndFadeAgreeWithTheSampleRuleAtEveryLength) {
     struct Case {
