@@ -179,38 +179,44 @@ void scaleByLayout(std::uint8_t* first, std::int32_t frames, FormatCode layout, 
     }
 }
 
-// i / (n − 1) and (n − 1 − i) / (n − 1): one division each, so that the ramps end exactly
-// on 0 and 1.
-// Factor k goes to factors[k * stride].
-void rampUp(std::int32_t begin, std::int32_t count, std::int32_t frames, double* factors,
-            int stride) {
-    const double last = frames - 1;
-    std::int32_t j = 0;
-    if (hasWideScaling()) {
-        j = rampFactors(begin, true, count, last, factors, stride);
-    }
-    for (; j < count; ++j) {
-        factors[j * stride] = static_cast<double>(begin + j) / last;
-    }
-}
-void rampDown(std::int32_t begin, std::int32_t count, std::int32_t frames, double* factors,
-              int stride) {
-    const double last = frames - 1;
-    std::int32_t j = 0;
-    if (hasWideScaling()) {
-        j = rampFactors(frames - 1 - begin, false, count, last, factors, stride);
-    }
-    for (; j < count; ++j) {
-        factors[j * stride] = static_cast<double>(frames - 1 - begin - j) / last;
+// Factor j into its slots among the interleaved factors.
+void placeFactor(double* factors, std::int32_t j, double factor, RampSlots slots) {
+    switch (slots) {
+        case RampSlots::each:
+            factors[j] = factor;
+            break;
+        case RampSlots::everyOther:
+            factors[2 * j] = factor;
+            break;
+        case RampSlots::twice:
+            factors[2 * j] = factor;
+            factors[2 * j + 1] = factor;
+            break;
     }
 }
 
-// Both channels of a frame share its factor.
-void shareWithSecondChannel(std::int32_t count, double* factors, int channels) {
-    if (channels == 2) {
-        for (std::int32_t j = 0; j < count; ++j) {
-            factors[2 * j + 1] = factors[2 * j];
-        }
+// i / (n − 1) and (n − 1 − i) / (n − 1): one division each, so that the ramps end exactly
+// on 0 and 1.
+void rampUp(std::int32_t begin, std::int32_t count, std::int32_t frames, double* factors,
+            RampSlots slots) {
+    const double last = frames - 1;
+    std::int32_t j = 0;
+    if (hasWideScaling()) {
+        j = rampFactors(begin, true, count, last, factors, slots);
+    }
+    for (; j < count; ++j) {
+        placeFactor(factors, j, static_cast<double>(begin + j) / last, slots);
+    }
+}
+void rampDown(std::int32_t begin, std::int32_t count, std::int32_t frames, double* factors,
+              RampSlots slots) {
+    const double last = frames - 1;
+    std::int32_t j = 0;
+    if (hasWideScaling()) {
+        j = rampFactors(frames - 1 - begin, false, count, last, factors, slots);
+    }
+    for (; j < count; ++j) {
+        placeFactor(factors, j, static_cast<double>(frames - 1 - begin - j) / last, slots);
     }
 }
 
@@ -235,9 +241,10 @@ void quickFadePart(std::uint8_t* first, std::int32_t frames, FormatCode layout, 
     scaleByLayout(first, frames, layout,
                   [part, fadeIn](std::int32_t begin, std::int32_t count, double* factors,
                                  int channels) {
-                      (fadeIn ? rampUp : rampDown)(part.firstFrame + begin, count,
-                                                   part.rangeFrames, factors, channels);
-                      shareWithSecondChannel(count, factors, channels);
+                      // Both channels of a frame share its factor.
+                      (fadeIn ? rampUp : rampDown)(
+                          part.firstFrame + begin, count, part.rangeFrames, factors,
+                          channels == 2 ? RampSlots::twice : RampSlots::each);
                   });
 }
 
@@ -258,8 +265,10 @@ void panPart(std::uint8_t* first, std::int32_t frames, FormatCode layout, bool l
     auto factorsOf = [part, leftToRight](std::int32_t begin, std::int32_t count,
                                          double* factors, int) {
         const std::int32_t at = part.firstFrame + begin;
-        rampDown(at, count, part.rangeFrames, factors + (leftToRight ? 0 : 1), 2);
-        rampUp(at, count, part.rangeFrames, factors + (leftToRight ? 1 : 0), 2);
+        rampDown(at, count, part.rangeFrames, factors + (leftToRight ? 0 : 1),
+                 RampSlots::everyOther);
+        rampUp(at, count, part.rangeFrames, factors + (leftToRight ? 1 : 0),
+               RampSlots::everyOther);
     };
     if (isWide(layout)) {
         scaleEach<true, true>(first, frames, factorsOf);

@@ -58,7 +58,7 @@ namespace {
 
 [[gnu::target("avx2")]] std::int32_t rampFactors(std::int32_t first, bool rising,
                                                  std::int32_t count, double last, double* factors,
-                                                 int stride) {
+                                                 RampSlots slots) {
     const __m256d divisor = _mm256_set1_pd(last);
     // The numerators of four neighbours, then the step to the next four.
     const __m128i offsets = rising ? _mm_setr_epi32(0, 1, 2, 3) : _mm_setr_epi32(0, -1, -2, -3);
@@ -66,10 +66,20 @@ namespace {
     __m128i numerators = _mm_add_epi32(_mm_set1_epi32(first), offsets);
     std::int32_t j = 0;
     for (; j + 4 <= count; j += 4) {
-        alignas(32) double quotients[4];
-        _mm256_store_pd(quotients, _mm256_div_pd(_mm256_cvtepi32_pd(numerators), divisor));
-        for (int i = 0; i < 4; ++i) {
-            factors[(j + i) * stride] = quotients[i];
+        const __m256d quotients = _mm256_div_pd(_mm256_cvtepi32_pd(numerators), divisor);
+        if (slots == RampSlots::each) {
+            _mm256_storeu_pd(factors + j, quotients);
+        } else if (slots == RampSlots::twice) {
+            // q0 q0 q1 q1, q2 q2 q3 q3.
+            double* at = factors + 2 * j;
+            _mm256_storeu_pd(at, _mm256_permute4x64_pd(quotients, _MM_SHUFFLE(1, 1, 0, 0)));
+            _mm256_storeu_pd(at + 4, _mm256_permute4x64_pd(quotients, _MM_SHUFFLE(3, 3, 2, 2)));
+        } else {
+            alignas(32) double lanes[4];
+            _mm256_store_pd(lanes, quotients);
+            for (int i = 0; i < 4; ++i) {
+                factors[2 * (j + i)] = lanes[i];
+            }
         }
         numerators = _mm_add_epi32(numerators, step);
     }
@@ -81,7 +91,9 @@ namespace {
 bool hasWideScaling() { return false; }
 std::int32_t scaleWideSamples(std::uint8_t*, const double*, std::int32_t) { return 0; }
 std::int32_t scaleWideSamplesByOne(std::uint8_t*, double, std::int32_t) { return 0; }
-std::int32_t rampFactors(std::int32_t, bool, std::int32_t, double, double*, int) { return 0; }
+std::int32_t rampFactors(std::int32_t, bool, std::int32_t, double, double*, RampSlots) {
+    return 0;
+}
 
 #endif
 

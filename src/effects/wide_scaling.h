@@ -15,10 +15,15 @@ std::int32_t scaleWideSamples(std::uint8_t* p, const double* factors, std::int32
 // The same with one factor for every sample.
 std::int32_t scaleWideSamplesByOne(std::uint8_t* p, double factor, std::int32_t count);
 
-// factors[j * stride] = numerator(j) / last for j from 0 to count - 1, numerator(j) being
-// first + j for a rising ramp and first - j for a falling one; in whole groups of four,
-// returning how many were made.
+// Where a ramp's factor j goes among interleaved factors: factors[j] (each sample its own),
+// factors[2j] (one channel of two) or both factors[2j] and factors[2j + 1] (a frame's two
+// channels sharing it).
+enum class RampSlots { each, everyOther, twice };
+
+// The factors numerator(j) / last for j from 0 to count - 1, numerator(j) being first + j for a
+// rising ramp and first - j for a falling one; in whole groups of four, returning how many were
+// made.
 std::int32_t rampFactors(std::int32_t first, bool rising, std::int32_t count, double last,
-                         double* factors, int stride);
+                         double* factors, RampSlots slots);
 
 }  // namespace tessarune
