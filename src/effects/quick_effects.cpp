@@ -312,12 +312,36 @@ void reverseFrames(std::uint8_t* first, std::int32_t frames, FormatCode layout) 
     }
 }
 
+namespace {
+
+// Sixteen bytes of frames at a time: the halves of each frame of frameBytes bytes
+// change places. Returns the frames done.
+std::int32_t swapChannelVectors(std::uint8_t* first, std::int32_t frames, int frameBytes) {
+    std::int32_t i = 0;
+#if defined(__SSE2__)
+    const std::int32_t perVector = 16 / frameBytes;
+    for (; i + perVector <= frames; i += perVector) {
+        auto* at = reinterpret_cast<__m128i*>(first + std::int64_t{i} * frameBytes);
+        const __m128i v = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, frameBytes == 4
+                                 ? _mm_or_si128(_mm_srli_epi32(v, 16), _mm_slli_epi32(v, 16))
+                                 : _mm_or_si128(_mm_srli_epi16(v, 8), _mm_slli_epi16(v, 8)));
+    }
+#endif
+    (void)first;
+    (void)frameBytes;
+    return i;
+}
+
+}  // namespace
+
 void swapChannels(std::uint8_t* first, std::int32_t frames, FormatCode layout) {
     if (!isStereo(layout)) {
         return;
     }
+    const int bytes = frameBytes(layout);
     // A frame read as one little-endian word: its two halves change places.
-    for (std::int32_t i = 0; i < frames; ++i) {
+    for (std::int32_t i = swapChannelVectors(first, frames, bytes); i < frames; ++i) {
         if (isWide(layout)) {
             std::uint8_t* p = first + 4 * static_cast<std::int64_t>(i);
             const std::uint32_t frame = loadU32(p);

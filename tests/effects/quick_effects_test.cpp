@@ -193,6 +193,24 @@ TEST(QuickEffects, EveryWideValueScalesAsTheSampleRuleSays) {
     }
 }
 
+// Enough frames for the sixteen-byte groups and a tail after them.
+TEST(QuickEffects, SwapChannelsExchangesEveryFramesHalves) {
+    std::mt19937 random(5);
+    for (const FormatCode layout : {stereo8, stereo16}) {
+        const int sampleBytes = isWide(layout) ? 2 : 1;
+        const std::int32_t frames = 37;
+        const Bytes original = randomSamples(random, frames, layout);
+        Bytes expected = original;
+        for (std::int32_t i = 0; i < frames; ++i) {
+            std::uint8_t* frame = &expected[static_cast<std::size_t>(i) * 2 * sampleBytes];
+            std::swap_ranges(frame, frame + sampleBytes, frame + sampleBytes);
+        }
+        Bytes swapped = original;
+        swapChannels(swapped.data(), frames, layout);
+        EXPECT_EQ(swapped, expected) << (isWide(layout) ? "16-bit" : "8-bit");
+    }
+}
+
 // Short and odd lengths reach every tail of the eight-sample groups.
 TEST(QuickEffects, VolumeAndFadeAgreeWithTheSampleRuleAtEveryLength) {
     struct Case {
