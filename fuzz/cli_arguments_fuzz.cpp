@@ -1,7 +1,9 @@
 // Any arguments after effect, edit or paste and its kind, on one small file: the batch tool
 // either refuses them as bad usage or runs the command, never reading or writing out of bounds.
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -92,6 +94,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     writeFixture(workDirectory + "/in.wav");
     // Relative names in the arguments stay inside the work directory.
     if (::chdir(workDirectory.c_str()) != 0) {
+        std::abort();
+    }
+    // Streamed jobs write what memory would not have held, such as a silence of gigabytes:
+    // files stop at the allocation cap's size, and such a write fails instead of the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit fileSize{rlim_t{64} << 20, rlim_t{64} << 20};
+    if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) {
         std::abort();
     }
     static NullBuffer nowhere;
