@@ -428,13 +428,25 @@ StreamOutcome streamAutomaticBaseline(FrameRange range, const char* outPath) {
                          });
 }
 
-// The markers after the edit the record describes.
-void moveMarkers(AudioDocument& document, const EditOperation& operation) {
-    applyFrameChanges(document.markers, frameChangesOf(operation));
-}
+// An edit that moves frames, as its record says: range 1 [start, start + count) becomes
+// count2 frames (a crop keeps [start2, start2 + count2) of all count frames).
+struct FrameMove {
+    std::int8_t opcode;
+    std::int64_t start;
+    std::int64_t count;
+    std::int64_t start2;
+    std::int64_t count2;
+};
 
-// Frames were removed or inserted: the attributes' centre follows the bits, as a resize sets it.
-void noteResized(AudioDocument& document) {
+// The markers follow the frames, and the attributes' centre the bits, as a resize sets it.
+void followFrameMove(AudioDocument& document, const FrameMove& move) {
+    EditOperation operation;
+    operation.opcode = move.opcode;
+    operation.start = static_cast<std::int32_t>(move.start);
+    operation.count = static_cast<std::int32_t>(move.count);
+    operation.start2 = static_cast<std::int32_t>(move.start2);
+    operation.count2 = static_cast<std::int32_t>(move.count2);
+    applyFrameChanges(document.markers, frameChangesOf(operation));
     baselineForBits(document.attributes, currentHeader().bitsPerSample);
 }
 
@@ -503,12 +515,7 @@ StreamOutcome streamDelete(const char* outPath) {
     if (range.count == 0) {
         return writeUnchanged(outPath);
     }
-    EditOperation operation;
-    operation.opcode = opDelete;
-    operation.start = static_cast<std::int32_t>(range.start);
-    operation.count = static_cast<std::int32_t>(range.count);
-    moveMarkers(document, operation);
-    noteResized(document);
+    followFrameMove(document, {opDelete, range.start, range.count, range.start, 0});
     const std::int64_t frames = document.frameCount;
     return writeStreamed("Delete", outPath, currentHeader(),
                          (frames - range.count) * document.blockAlign,
@@ -528,14 +535,7 @@ StreamOutcome streamCrop(const char* outPath) {
     if (document.dataBytes == 0 || range.count == 0) {
         return writeUnchanged(outPath);
     }
-    EditOperation operation;
-    operation.opcode = opCrop;
-    operation.start = 0;
-    operation.count = document.frameCount;
-    operation.start2 = static_cast<std::int32_t>(range.start);
-    operation.count2 = static_cast<std::int32_t>(range.count);
-    moveMarkers(document, operation);
-    noteResized(document);
+    followFrameMove(document, {opCrop, 0, document.frameCount, range.start, range.count});
     return writeStreamed("Crop", outPath, currentHeader(), range.count * document.blockAlign,
                          [&](StreamedOutput& output) {
                              return output.copy(range.start, range.count);
@@ -556,13 +556,7 @@ StreamOutcome streamInsertSilence(const char* outPath) {
         reportEdit(EditOutcome::resultTooLarge);
         return StreamOutcome::failed;
     }
-    EditOperation operation;
-    operation.opcode = opInsertSilence;
-    operation.start = static_cast<std::int32_t>(range.start);
-    operation.count = 0;
-    operation.count2 = static_cast<std::int32_t>(range.count);
-    moveMarkers(document, operation);
-    noteResized(document);
+    followFrameMove(document, {opInsertSilence, range.start, 0, range.start, range.count});
     const bool wide = currentHeader().bitsPerSample == 16;
     return writeStreamed("Insert Silence", outPath, currentHeader(),
                          (frames + range.count) * document.blockAlign,
@@ -677,12 +671,8 @@ StreamOutcome streamPaste(CommandWord command, const char* outPath) {
     const std::int64_t pastedFrames = document.frameCount;
     document.markers = std::move(markers);
     if (inserts) {
-        EditOperation operation;
-        operation.opcode = opPaste;
-        operation.start = static_cast<std::int32_t>(selection.start);
-        operation.count = static_cast<std::int32_t>(selection.count);
-        operation.count2 = static_cast<std::int32_t>(pastedFrames);
-        moveMarkers(document, operation);
+        followFrameMove(document,
+                        {opPaste, selection.start, selection.count, selection.start, pastedFrames});
     }
     document.dataBytes = dataBytes;
     document.frameCount = static_cast<std::int32_t>(frames);
