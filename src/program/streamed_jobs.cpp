@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <span>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -128,62 +131,54 @@ private:
     WavStreamWriter writer_;
 };
 
-// The pieces a job's output is made of, written in order through one buffer.
+// The blocks a job works on: two, so that the next can be read while one is worked on.
+using BlockPair = std::array<SampleBlock, 2>;
+
+// The pieces a job's output is made of, written in order. The source's blocks are read on a
+// thread of their own, one block ahead of the work, so that reading overlaps the work; the
+// work and the writing stay on the program's thread.
 class StreamedOutput {
 public:
-    // The buffer holds blockFrames frames.
+    // Each block holds blockFrames frames.
     StreamedOutput(const SampleSource& source, StreamedFile& file, std::int32_t blockAlign,
-                   std::span<std::uint8_t> buffer)
+                   std::int32_t blockFrames, BlockPair& blocks)
         : source_(source),
           file_(file),
           blockAlign_(blockAlign),
-          blockFrames_(static_cast<std::int32_t>(buffer.size() / static_cast<std::size_t>(blockAlign))),
-          buffer_(buffer) {}
+          blockFrames_(blockFrames),
+          blocks_(blocks) {}
 
     // Frames [first, first + frames) of the source as they are.
     [[nodiscard]] bool copy(std::int64_t first, std::int64_t frames) {
-        return transform(first, frames, [](std::uint8_t*, std::int32_t, std::int64_t) {});
+        return transform(first, frames, [](SampleBlock&, std::int32_t, std::int64_t) {});
     }
 
     // Frames [first, first + frames) of the source, each block changed by
     // change(block, count, offset) first, offset counting from first.
     template <typename Change>
     [[nodiscard]] bool transform(std::int64_t first, std::int64_t frames, Change change) {
-        for (std::int64_t done = 0; done < frames;) {
-            const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(blockFrames_, frames - done));
-            if (!readBlock(first + done, count)) {
-                return false;
-            }
-            change(buffer_.data(), count, done);
-            if (!writeBlock(count)) {
-                return false;
-            }
-            done += count;
-        }
-        return true;
+        return eachBlock(first, frames, Order::forward,
+                         [&](SampleBlock& block, std::int32_t count, std::int64_t done) {
+                             change(block, count, done);
+                             return writeBlock(block, count);
+                         });
     }
 
     // Frames [first, first + frames) of the source from the last to the first.
     [[nodiscard]] bool reversed(std::int64_t first, std::int64_t frames, FormatCode layout) {
-        for (std::int64_t end = first + frames; end > first;) {
-            const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(blockFrames_, end - first));
-            if (!readBlock(end - count, count)) {
-                return false;
-            }
-            reverseFrames(buffer_.data(), count, layout);
-            if (!writeBlock(count)) {
-                return false;
-            }
-            end -= count;
-        }
-        return true;
+        return eachBlock(first, frames, Order::backward,
+                         [&](SampleBlock& block, std::int32_t count, std::int64_t) {
+                             reverseFrames(block.data(), count, layout);
+                             return writeBlock(block, count);
+                         });
     }
 
     [[nodiscard]] bool silence(std::int64_t frames, bool wide) {
-        std::memset(buffer_.data(), wide ? 0x00 : 0x80, buffer_.size());
+        SampleBlock& block = blocks_[0];
+        std::memset(block.data(), wide ? 0x00 : 0x80, static_cast<std::size_t>(block.capacity()));
         for (std::int64_t done = 0; done < frames;) {
             const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(blockFrames_, frames - done));
-            if (!writeBlock(count)) {
+            if (!writeBlock(block, count)) {
                 return false;
             }
             done += count;
@@ -197,36 +192,103 @@ public:
     // until it returns false.
     template <typename Use>
     [[nodiscard]] bool feed(std::int64_t first, std::int64_t frames, Use use) {
-        for (std::int64_t done = 0; done < frames;) {
-            const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(blockFrames_, frames - done));
-            if (!readBlock(first + done, count) ||
-                !use(std::span<std::uint8_t>(
-                    buffer_.data(), static_cast<std::size_t>(count) *
-                                        static_cast<std::size_t>(blockAlign_)))) {
-                return false;
-            }
-            done += count;
-        }
-        return true;
+        return eachBlock(first, frames, Order::forward,
+                         [&](SampleBlock& block, std::int32_t count, std::int64_t) {
+                             return use(std::span<std::uint8_t>(
+                                 block.data(), static_cast<std::size_t>(count) *
+                                                   static_cast<std::size_t>(blockAlign_)));
+                         });
     }
 
     bool readFailed() const { return readFailed_; }
 
 private:
-    bool readBlock(std::int64_t first, std::int32_t count) {
-        readFailed_ = !source_.read(first, count, buffer_.data());
-        return !readFailed_;
+    enum class Order { forward, backward };
+
+    // What the reading thread and the work know of one block.
+    struct BlockState {
+        bool filled = false;  // read, and not yet handed back by the work
+        bool read = false;    // the source gave its frames
+        std::int32_t count = 0;
+    };
+
+    // Block b of a run of frames: its first frame and its count.
+    struct Place {
+        std::int64_t first;
+        std::int32_t count;
+    };
+    Place placeOf(std::int64_t first, std::int64_t frames, Order order, std::int64_t b) const {
+        const std::int64_t done = b * blockFrames_;
+        const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(blockFrames_, frames - done));
+        return {order == Order::forward ? first + done : first + frames - done - count, count};
     }
-    bool writeBlock(std::int32_t count) {
+
+    // use(block, count, done) for each block of the run in order, done counting the frames
+    // before it; false as soon as a read or use fails.
+    template <typename Use>
+    bool eachBlock(std::int64_t first, std::int64_t frames, Order order, Use use) {
+        const std::int64_t blocks = (frames + blockFrames_ - 1) / blockFrames_;
+        if (blocks <= 0) {
+            return true;
+        }
+        std::array<BlockState, 2> states{};
+        bool stop = false;
+        std::mutex guard;
+        std::condition_variable changed;
+        std::thread reader([&] {
+            for (std::int64_t b = 0; b < blocks; ++b) {
+                BlockState& state = states[static_cast<std::size_t>(b % 2)];
+                {
+                    std::unique_lock lock(guard);
+                    changed.wait(lock, [&] { return !state.filled || stop; });
+                    if (stop) {
+                        return;
+                    }
+                }
+                const Place place = placeOf(first, frames, order, b);
+                const bool read = source_.read(place.first, place.count,
+                                               blocks_[static_cast<std::size_t>(b % 2)].data());
+                {
+                    const std::lock_guard lock(guard);
+                    state = {true, read, place.count};
+                }
+                changed.notify_all();
+                if (!read) {
+                    return;
+                }
+            }
+        });
+        bool going = true;
+        for (std::int64_t b = 0; b < blocks && going; ++b) {
+            BlockState& state = states[static_cast<std::size_t>(b % 2)];
+            {
+                std::unique_lock lock(guard);
+                changed.wait(lock, [&] { return state.filled; });
+            }
+            readFailed_ = !state.read;
+            going = state.read &&
+                    use(blocks_[static_cast<std::size_t>(b % 2)], state.count, b * blockFrames_);
+            {
+                const std::lock_guard lock(guard);
+                state.filled = false;
+                stop = !going;
+            }
+            changed.notify_all();
+        }
+        reader.join();
+        return going;
+    }
+
+    bool writeBlock(SampleBlock& block, std::int32_t count) {
         return file_.write(std::span<const std::uint8_t>(
-            buffer_.data(), static_cast<std::size_t>(count) * static_cast<std::size_t>(blockAlign_)));
+            block.data(), static_cast<std::size_t>(count) * static_cast<std::size_t>(blockAlign_)));
     }
 
     const SampleSource& source_;
     StreamedFile& file_;
     std::int32_t blockAlign_;
     std::int32_t blockFrames_;
-    std::span<std::uint8_t> buffer_;
+    BlockPair& blocks_;
     bool readFailed_ = false;
 };
 
@@ -240,17 +302,17 @@ StreamOutcome writeStreamed(std::string_view title, const char* outPath, const W
         showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
         return StreamOutcome::failed;
     }
-    // The document's samples are the block, so that its routines find the frames there.
     const std::int32_t blockAlign = currentHeader().blockAlign;
     const std::int32_t blockFrames = std::max(1, streamBlockBytes / blockAlign);
-    if (!document.samples.allocate(blockFrames * blockAlign)) {
-        showWarning(messages::outOfMemoryForSamples, messages::memoryError);
-        return StreamOutcome::failed;
+    BlockPair blocks;
+    for (SampleBlock& block : blocks) {
+        if (!block.allocate(blockFrames * blockAlign)) {
+            showWarning(messages::outOfMemoryForSamples, messages::memoryError);
+            return StreamOutcome::failed;
+        }
     }
     StreamedFile file(title, dataBytes);
-    StreamedOutput output(source, file, blockAlign,
-                          std::span(document.samples.data(),
-                                    static_cast<std::size_t>(blockFrames) * blockAlign));
+    StreamedOutput output(source, file, blockAlign, blockFrames, blocks);
     if (file.open(outPath, header, dataBytes, document) && pieces(output) && file.finish()) {
         return StreamOutcome::done;
     }
@@ -285,12 +347,16 @@ FrameRange selectionOf(const AudioDocument& document) {
 // frames changed block by block.
 template <typename Change>
 bool transformRange(StreamedOutput& output, FrameRange range, std::int64_t frames, Change change) {
-    return output.copy(0, range.start) && output.transform(range.start, range.count, change) &&
+    return output.copy(0, range.start) &&
+           output.transform(range.start, range.count,
+                            [&change](SampleBlock& block, std::int32_t count, std::int64_t offset) {
+                                change(block, count, offset);
+                            }) &&
            output.copy(range.start + range.count, frames - range.start - range.count);
 }
 
 // An effect that changes each frame by its own value alone runs its own routine on a block
-// as on a range; doc's samples are the block.
+// as on a range: the block is the document's samples while it runs.
 bool isFrameLocal(std::int8_t opcode, const ParameterBlock& params) {
     switch (opcode) {
         case opMute:
@@ -319,13 +385,15 @@ void applyToBlock(std::int8_t opcode, const ParameterBlock& params, std::int32_t
 StreamOutcome streamLocalEffect(std::string_view title, std::int8_t opcode,
                                 const ParameterBlock& params, FrameRange range,
                                 const char* outPath) {
-    const AudioDocument& document = currentDocument();
+    AudioDocument& document = currentDocument();
     return writeStreamed(title, outPath, currentHeader(), document.dataBytes,
                          [&](StreamedOutput& output) {
                              return transformRange(output, range, document.frameCount,
-                                                   [&](std::uint8_t*, std::int32_t count,
+                                                   [&](SampleBlock& block, std::int32_t count,
                                                        std::int64_t) {
+                                                       std::swap(document.samples, block);
                                                        applyToBlock(opcode, params, count);
+                                                       std::swap(document.samples, block);
                                                    });
                          });
 }
@@ -337,7 +405,12 @@ StreamOutcome streamRangeEffect(std::string_view title, FrameRange range, const 
     const AudioDocument& document = currentDocument();
     return writeStreamed(title, outPath, currentHeader(), document.dataBytes,
                          [&](StreamedOutput& output) {
-                             return transformRange(output, range, document.frameCount, change);
+                             return transformRange(
+                                 output, range, document.frameCount,
+                                 [&change](SampleBlock& block, std::int32_t count,
+                                           std::int64_t offset) {
+                                     change(block.data(), count, offset);
+                                 });
                          });
 }
 
@@ -424,7 +497,12 @@ StreamOutcome streamAutomaticBaseline(FrameRange range, const char* outPath) {
                                  baselines[static_cast<std::size_t>(channel)] = baselineFromLevels(
                                      scan.first, scan.last, scan.levels, range.count, wide);
                              }
-                             return transformRange(output, range, document.frameCount, subtract);
+                             return transformRange(
+                                 output, range, document.frameCount,
+                                 [&subtract](SampleBlock& block, std::int32_t count,
+                                             std::int64_t offset) {
+                                     subtract(block.data(), count, offset);
+                                 });
                          });
 }
 
