@@ -227,38 +227,41 @@ public:
     MixMode mixMode = mixRaw;
 };
 
-TEST_F(StreamedJobs, GiveTheBytesOfTheWholeDocumentPathForEveryFormatJobAndBlockSize) {
-    std::mt19937 random(2026);
+// One case per format of the input, so that they run side by side.
+class StreamedJobsOnFormat : public StreamedJobs, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StreamedJobsOnFormat, GiveTheBytesOfTheWholeDocumentPathForEveryJobAndBlockSize) {
+    const int format = GetParam();
+    std::mt19937 random(2026 + static_cast<unsigned>(format));
     clipPath = directory.file("clip.wav");
     testing::writeFileBytes(clipPath, randomWav(5, 700, random, false));
-    const std::vector<Job> all = jobs();
-    for (int format = 0; format < static_cast<int>(formatList.size()); ++format) {
-        const std::int32_t frames = 200 + static_cast<std::int32_t>(random() % 600);
-        const std::string in = directory.file("in" + std::to_string(format) + ".wav");
-        testing::writeFileBytes(in, randomWav(format, frames, random, format % 2 == 0));
-        const std::vector<Selection> selections{{0, 0}, {frames / 4, frames / 3}, {7, 1},
-                                                {frames - 5, 5}, {frames / 2, 0}};
-        // Every mix mode, both ways of widening to stereo and every interpolation meet.
-        mixMode = static_cast<MixMode>(format % 4);
-        WavHeader header = headerTemplate;
-        formatFromIndex(header, format);
-        const std::int32_t ba = header.blockAlign;
-        for (const Job& job : all) {
-            for (const Selection selection : selections) {
-                const Bytes expected = wholeResult(job, in, selection);
-                for (const std::int32_t blockBytes : {1, 3 * ba, 29 * ba, 1 << 20}) {
-                    const Bytes streamed = streamedResult(job, in, selection, blockBytes);
-                    ASSERT_TRUE(streamed == expected)
-                        << job.name << ": " << streamed.size() << " bytes, not "
-                        << expected.size() << ", first difference at byte "
-                        << firstDifference(streamed, expected) << "; " << job.name << ", format " << format << ", selection "
-                        << selection.start << "+" << selection.count << ", blocks of "
-                        << blockBytes;
-                }
+    const std::int32_t frames = 200 + static_cast<std::int32_t>(random() % 600);
+    const std::string in = directory.file("in.wav");
+    testing::writeFileBytes(in, randomWav(format, frames, random, format % 2 == 0));
+    const std::vector<Selection> selections{{0, 0}, {frames / 4, frames / 3}, {7, 1},
+                                            {frames - 5, 5}, {frames / 2, 0}};
+    // Every mix mode, both ways of widening to stereo and every interpolation meet.
+    mixMode = static_cast<MixMode>(format % 4);
+    WavHeader header = headerTemplate;
+    formatFromIndex(header, format);
+    const std::int32_t ba = header.blockAlign;
+    for (const Job& job : jobs()) {
+        for (const Selection selection : selections) {
+            const Bytes expected = wholeResult(job, in, selection);
+            for (const std::int32_t blockBytes : {1, 3 * ba, 29 * ba, 1 << 20}) {
+                const Bytes streamed = streamedResult(job, in, selection, blockBytes);
+                ASSERT_TRUE(streamed == expected)
+                    << job.name << ": " << streamed.size() << " bytes, not " << expected.size()
+                    << ", first difference at byte " << firstDifference(streamed, expected)
+                    << "; selection " << selection.start << "+" << selection.count
+                    << ", blocks of " << blockBytes;
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryStandardFormat, StreamedJobsOnFormat,
+                         ::testing::Range(0, static_cast<int>(formatList.size())));
 
 }  // namespace
 }  // namespace tessarune
