@@ -15,6 +15,7 @@
 #include "formats/kept_chunks.h"
 #include "formats/sound_file.h"
 #include "formats/wav_header.h"
+#include "platform/open_file.h"
 
 namespace tessarune {
 
@@ -71,9 +72,11 @@ struct AudioDocument {
     bool decodedSource = false;
     // What Save writes to path.
     SoundFileKind fileKind = SoundFileKind::wav;
-    // The samples were left in the file at path, from dataOffset on, for a batch job that
-    // streams them; nothing is held in memory until it asks.
+    // The samples were left in the file, from dataOffset on, for a batch job that streams
+    // them; nothing is held in memory until it asks. The file stays open, so that what is
+    // streamed is what was opened even if another file takes its name meanwhile.
     bool samplesInFile = false;
+    OpenFile sampleFile;
 };
 
 // A fresh slot's contents.

@@ -222,8 +222,13 @@ bool holdSamplesInMemory(int doc) {
     if (!document.samplesInFile) {
         return true;
     }
+    // The file as it was opened, whatever its name stands for now.
+    OpenFile held = std::move(document.sampleFile);
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-        std::fopen(document.path.data(), "rb"), &std::fclose);
+        ::fdopen(held.descriptor(), "rb"), &std::fclose);
+    if (file) {
+        (void)held.release();
+    }
     if (!file) {
         showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
         return false;
@@ -260,6 +265,11 @@ bool readWavFile(std::FILE* file) {
     document.formatIndex = static_cast<std::int8_t>(formatIndexOf(header));
 
     if (sampleHolding == SampleHolding::inFile) {
+        document.sampleFile = OpenFile::sharing(::fileno(file));
+        if (!document.sampleFile.isOpen()) {
+            showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+            return false;
+        }
         document.samplesInFile = true;
     } else if (!loadAllSamples(document, file)) {
         return false;

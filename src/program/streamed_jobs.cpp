@@ -51,24 +51,17 @@ namespace {
 AudioDocument& currentDocument() { return *documentTable.currentDocument; }
 const WavHeader& currentHeader() { return *documentTable.currentHeader; }
 
-// The document's sample data, read where it lies in its file.
+// The document's sample data, read where it lies in the file it was opened from.
 class SampleSource {
 public:
     explicit SampleSource(const AudioDocument& document)
-        : fd_(::open(document.path.data(), O_RDONLY | O_CLOEXEC)),
+        : fd_(document.sampleFile.descriptor()),
           dataOffset_(document.dataOffset),
           blockAlign_(document.blockAlign) {
         if (fd_ >= 0) {
             (void)::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
         }
     }
-    ~SampleSource() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    SampleSource(const SampleSource&) = delete;
-    SampleSource& operator=(const SampleSource&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
 

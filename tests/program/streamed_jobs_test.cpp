@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
@@ -226,6 +227,23 @@ public:
     std::string clipPath;
     MixMode mixMode = mixRaw;
 };
+
+// Another program puts a new file in its place after the job opened it: the job goes on
+// with the samples it opened.
+TEST_F(StreamedJobs, StreamWhatWasOpenedWhenAnotherFileTakesItsName) {
+    std::mt19937 random(11);
+    const std::string in = directory.file("in.wav");
+    testing::writeFileBytes(in, randomWav(11, 500, random, false));
+    const Job reverse = effectJob("reverse", opReverse);
+    const Bytes expected = wholeResult(reverse, in, {0, 0});
+    prepare(reverse, in, {0, 0}, SampleHolding::inFile);
+    const std::string other = directory.file("other.wav");
+    testing::writeFileBytes(other, randomWav(11, 500, random, false));
+    ASSERT_EQ(std::rename(other.c_str(), in.c_str()), 0);
+    const std::string out = directory.file("streamed.wav");
+    ASSERT_EQ(streamEffect(opReverse, {}, out.c_str()), StreamOutcome::done);
+    EXPECT_TRUE(testing::readFileBytes(out) == expected);
+}
 
 // One case per format of the input, so that they run side by side.
 class StreamedJobsOnFormat : public StreamedJobs, public ::testing::WithParamInterface<int> {};

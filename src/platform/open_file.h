@@ -1,0 +1,38 @@
+// An open file descriptor, closed with its owner.
+#pragma once
+
+#include <utility>
+
+namespace tessarune {
+
+class OpenFile {
+public:
+    OpenFile() = default;
+    explicit OpenFile(int descriptor) : descriptor_(descriptor) {}
+    OpenFile(OpenFile&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    OpenFile& operator=(OpenFile&& other) noexcept {
+        if (this != &other) {
+            close();
+            descriptor_ = std::exchange(other.descriptor_, -1);
+        }
+        return *this;
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() { close(); }
+
+    // The descriptor of a stream's file, held apart from the stream; none when it fails.
+    static OpenFile sharing(int streamDescriptor);
+
+    bool isOpen() const { return descriptor_ >= 0; }
+    int descriptor() const { return descriptor_; }
+    // The descriptor, no longer closed by this object.
+    int release() { return std::exchange(descriptor_, -1); }
+
+private:
+    void close();
+
+    int descriptor_ = -1;
+};
+
+}  // namespace tessarune
