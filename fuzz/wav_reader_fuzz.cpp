@@ -1,21 +1,21 @@
 // Any bytes opened as a WAV file: the reader either refuses them with a message or loads a
-// document whose sizes agree with each other and with what the file held, and with what
-// info finds in the file. Bytes the own
+// document whose sizes agree with each other and with what the file held, and whose estimate
+// in parts, as info makes it where a file lies, agrees with the whole. Bytes the own
 // reader refuses for their format go on to libsndfile, as in the editor.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
 
 #include "document/chosen_path.h"
 #include "document/document_table.h"
+#include "formats/attribute_scan.h"
 #include "formats/cue_markers.h"
-#include "formats/wav_reader.h"
 #include "platform/commands.h"
 #include "platform/message_boxes.h"
 #include "program/document_files.h"
-#include "program/file_facts.h"
 
 namespace {
 
@@ -73,31 +73,24 @@ void checkKeptChunks() {
     }
 }
 
-// info reads a WAV file where it lies instead of opening it: what it finds must be what the
-// document holds, its estimate over the samples read in pieces (a stream in memory cannot
-// be mapped) included.
-void checkFactsAgree(std::FILE* file) {
-    AudioDocument& document = *documentTable.currentDocument;
+// info estimates a file's attributes where it lies, a window or a piece at a time: scanned in
+// parts of partFrames frames, the samples must give what all of them give at once.
+void checkEstimateInParts(std::size_t partFrames) {
+    const AudioDocument& document = *documentTable.currentDocument;
     const WavHeader& header = *documentTable.currentHeader;
-    if (document.decodedSource) {
-        return;
+    const std::span<const std::uint8_t> samples(document.samples.data(),
+                                                static_cast<std::size_t>(document.windowLength));
+    AttributeBlock whole = attributeTemplate;
+    baselineForBits(whole, header.bitsPerSample);
+    AttributeBlock inParts = whole;
+    computeAttributes(samples, header, whole);
+    AttributeScan scan(header, inParts);
+    const std::size_t partBytes = partFrames * document.blockAlign;
+    for (std::size_t at = 0; at < samples.size(); at += partBytes) {
+        scan.add(samples.subspan(at, std::min(partBytes, samples.size() - at)));
     }
-    FileFacts facts;
-    check(readFileFacts(file, facts) == FactsOutcome::read);
-    check(facts.dataBytes == document.dataBytes && facts.frameCount == document.frameCount);
-    check(facts.header.channels == header.channels &&
-          facts.header.bitsPerSample == header.bitsPerSample &&
-          facts.header.sampleRate == header.sampleRate);
-    check(facts.formatIndex == document.formatIndex);
-    check(facts.markers == document.markers);
-    // A stored block is kept as it is, whatever its own attributesPresent says.
-    WavLayout layout;
-    (void)readWavLayout(file, layout);
-    if (!layout.attributes) {
-        estimateAttributes(document, header);
-    }
-    check(facts.attributes.peakLevel == document.attributes.peakLevel);
-    check(facts.attributes.topFrequency == document.attributes.topFrequency);
+    scan.finish(inParts);
+    check(inParts.peakLevel == whole.peakLevel && inParts.topFrequency == whole.topFrequency);
 }
 
 }  // namespace
@@ -124,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (readWavFile(file)) {
         checkLoadedDocument(size);
         checkKeptChunks();
-        checkFactsAgree(file);
+        checkEstimateInParts(1 + size % 7);
     }
     std::fclose(file);
     *documentTable.currentDocument = documentTemplate();

@@ -59,6 +59,9 @@ struct AudioDocument {
     std::uint64_t savedRevision = 0;
     std::int8_t formatIndex = 11;  // -1: none of the standard formats
     AttributeBlock attributes = attributeTemplate;
+    // The attributes are the file's own "ATTR" block, kept as stored; otherwise nothing has
+    // estimated them until something asks.
+    bool attributesStored = false;
     // The opened file's other chunks, written back when the document is saved; the markers
     // are its cue points, which follow the edits.
     std::vector<KeptChunk> keptChunks;

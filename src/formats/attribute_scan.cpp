@@ -1,16 +1,21 @@
 #include "formats/attribute_scan.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "formats/sample_access.h"
+#include "platform/mapped_file.h"
 
 namespace tessarune {
 
@@ -200,6 +205,70 @@ void computeAttributes(std::span<const std::uint8_t> samples, const WavHeader& h
     AttributeScan scan(header, attributes);
     scan.add(samples);
     scan.finish(attributes);
+}
+
+namespace {
+
+constexpr std::size_t pieceBytes = std::size_t{1} << 20;
+// Whole frames of any layout, and few enough mappings for a file of 2 GB.
+constexpr std::size_t windowBytes = std::size_t{16} << 20;
+
+// The data mapped a window at a time, so that no more than a window of the file is held;
+// false when a window cannot be mapped.
+bool scanMapped(int fd, std::int64_t dataOffset, std::int64_t dataBytes, AttributeScan& scan) {
+    MappedFile mapped;
+    for (std::int64_t done = 0; done < dataBytes;) {
+        const auto size =
+            static_cast<std::size_t>(std::min<std::int64_t>(windowBytes, dataBytes - done));
+        if (!mapped.map(fd, dataOffset + done, size)) {
+            return false;
+        }
+        scan.add(mapped.bytes());
+        done += static_cast<std::int64_t>(size);
+    }
+    return true;
+}
+
+// Where mapping is refused: the data read piece by piece, each scanned while it is in the
+// cache. Pieces are whole frames, so periods run on across them.
+bool scanByReading(int fd, std::int64_t dataOffset, std::int64_t dataBytes, AttributeScan& scan) {
+    std::vector<std::uint8_t> piece(pieceBytes);
+    for (std::int64_t done = 0; done < dataBytes;) {
+        const auto size =
+            static_cast<std::size_t>(std::min<std::int64_t>(pieceBytes, dataBytes - done));
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t read = ::pread(fd, piece.data() + got, size - got,
+                                         dataOffset + done + static_cast<std::int64_t>(got));
+            if (read < 0 && errno == EINTR) {
+                continue;
+            }
+            if (read <= 0) {
+                return false;
+            }
+            got += static_cast<std::size_t>(read);
+        }
+        scan.add(std::span(piece).first(size));
+        done += static_cast<std::int64_t>(size);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool computeFileAttributes(int fd, std::int64_t dataOffset, std::int64_t dataBytes,
+                           const WavHeader& header, AttributeBlock& attributes) {
+    AttributeScan mappedScan(header, attributes);
+    if (scanMapped(fd, dataOffset, dataBytes, mappedScan)) {
+        mappedScan.finish(attributes);
+        return true;
+    }
+    AttributeScan readScan(header, attributes);
+    if (!scanByReading(fd, dataOffset, dataBytes, readScan)) {
+        return false;
+    }
+    readScan.finish(attributes);
+    return true;
 }
 
 }  // namespace tessarune

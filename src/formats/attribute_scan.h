@@ -44,4 +44,10 @@ private:
     std::unique_ptr<Trackers> trackers_;
 };
 
+// The same scan over dataBytes bytes of sample data from dataOffset on in the file open as fd,
+// where they lie: mapped a window at a time, or read in pieces where the file cannot be mapped.
+// False when the file does not give them.
+[[nodiscard]] bool computeFileAttributes(int fd, std::int64_t dataOffset, std::int64_t dataBytes,
+                                         const WavHeader& header, AttributeBlock& attributes);
+
 }  // namespace tessarune

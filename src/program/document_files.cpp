@@ -33,9 +33,8 @@ bool allocateSamples(AudioDocument& document) {
     return document.samples.allocate(std::min(sampleWindowBytes, document.dataBytes));
 }
 
-}  // namespace
-
-// A new outcome without a row here does not compile.
+// The one table from the reader's outcomes to what the user is told; a new outcome without
+// a row here does not compile.
 void showLayoutProblem(WavLayoutStatus status) {
     std::string_view message;
     switch (status) {
@@ -71,6 +70,8 @@ void showLayoutProblem(WavLayoutStatus status) {
     showWarning(message, messages::errorLoadingFile);
 }
 
+// Outcomes that say the file holds another format rather than a damaged WAV file, so that
+// libsndfile may know it.
 bool isOtherFormat(WavLayoutStatus status) {
     switch (status) {
         case WavLayoutStatus::noRiff:
@@ -82,8 +83,6 @@ bool isOtherFormat(WavLayoutStatus status) {
             return false;
     }
 }
-
-namespace {
 
 // The decoder's outcomes as the user is told them. A file libsndfile does not know either
 // keeps what the own reader said of it.
@@ -109,16 +108,6 @@ void showSoundFileProblem(SoundFileStatus status, WavLayoutStatus ownStatus) {
     showWarning(message, messages::errorLoadingFile);
 }
 
-}  // namespace
-
-void estimateAttributes(AudioDocument& document, const WavHeader& header) {
-    baselineForBits(document.attributes, header.bitsPerSample);
-    computeAttributes(
-        std::span(document.samples.data(), static_cast<std::size_t>(document.windowLength)),
-        header, document.attributes);
-}
-
-namespace {
 
 // Decodes a file of another format into the current slot, as readWavFile reads a WAV file:
 // whole when memory allows, otherwise its first 4 MiB.
@@ -217,6 +206,22 @@ bool loadAllSamples(AudioDocument& document, std::FILE* file) {
 
 }  // namespace
 
+bool estimateAttributes(AudioDocument& document, const WavHeader& header) {
+    baselineForBits(document.attributes, header.bitsPerSample);
+    if (!document.samplesInFile) {
+        computeAttributes(
+            std::span(document.samples.data(), static_cast<std::size_t>(document.windowLength)),
+            header, document.attributes);
+        return true;
+    }
+    if (!computeFileAttributes(document.sampleFile.descriptor(), document.dataOffset,
+                               document.dataBytes, header, document.attributes)) {
+        showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+        return false;
+    }
+    return true;
+}
+
 bool holdSamplesInMemory(int doc) {
     AudioDocument& document = documentTable.documents[static_cast<std::size_t>(doc)];
     if (!document.samplesInFile) {
@@ -282,6 +287,7 @@ bool readWavFile(std::FILE* file) {
     dropMarkersPastEnd(document.markers, document.frameCount);
 
     // Without the file's block only the baseline is set: info makes the estimate itself.
+    document.attributesStored = layout.attributes.has_value();
     if (layout.attributes) {
         document.attributes = *layout.attributes;
     } else {

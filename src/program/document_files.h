@@ -28,17 +28,10 @@ extern SampleHolding sampleHolding;
 // The load is long work; a cancelled one returns false without a message.
 bool readWavFile(std::FILE* file);
 
-// The one table from the reader's outcomes to what the user is told: shows the warning for a
-// refused file, nothing for ok and truncated.
-void showLayoutProblem(WavLayoutStatus status);
-
-// Outcomes that say the file holds another format rather than a damaged WAV file, so that
-// libsndfile may know it.
-bool isOtherFormat(WavLayoutStatus status);
-
-// The estimate of peakLevel and topFrequency from the samples held. Opening a file leaves
-// them as the template has them unless the file stores its block: only info reads them.
-void estimateAttributes(AudioDocument& document, const WavHeader& header);
+// The estimate of peakLevel and topFrequency from the samples, held or where they lie in the
+// document's file. Opening a file leaves them as the template has them unless the file stores
+// its block: only info reads them. False, shown, when the file does not give the samples.
+bool estimateAttributes(AudioDocument& document, const WavHeader& header);
 
 // Reads up to length data bytes from data byte start on into the start of samples; false
 // when the file did not deliver them or the running work was cancelled.
