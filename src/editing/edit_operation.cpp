@@ -12,6 +12,7 @@
 #include "editing/structural_edits.h"
 #include "editing/undo_journal.h"
 #include "effects/effect_table.h"
+#include "effects/invert.h"
 #include "formats/mixing.h"
 #include "formats/resampling.h"
 #include "formats/sample_conversion.h"
@@ -361,6 +362,24 @@ EditOutcome pasteMixClipboard(int doc) {
     initOperation(opPasteMix, doc, start, frames, doc, start, frames);
     stampMixOptions();
     return executeOperation();
+}
+
+namespace {
+
+void invertClipboard() {
+    const WavHeader& clip = clipboard.clipHeader;
+    if (clipboard.clipLength != 0) {
+        invertSamples(clipboard.clipData.data(), clip, clipboard.clipLength / clip.blockAlign);
+    }
+}
+
+}  // namespace
+
+EditOutcome pasteSubtractClipboard(int doc) {
+    invertClipboard();
+    const EditOutcome outcome = pasteMixClipboard(doc);
+    invertClipboard();
+    return outcome;
 }
 
 EditOutcome executeOperation(BeyondUndo beyondUndo) {

@@ -39,6 +39,9 @@ EditOutcome runEffect(int doc, std::int8_t opcode, const ParameterBlock& first,
 EditOutcome insertSilenceAtSelection(int doc, const ParameterBlock& silenceParams);
 EditOutcome pasteClipboard(int doc);
 EditOutcome pasteMixClipboard(int doc);
+// Paste Mix of the clipboard upside down; the clipboard is turned back afterwards, in whatever
+// layout the mix left it.
+EditOutcome pasteSubtractClipboard(int doc);
 
 // Executes pendingOperation. An edit that cannot be done in full (no memory for its saved
 // bytes or its growth, or a document only partly in memory) is refused and changes nothing;

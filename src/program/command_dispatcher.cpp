@@ -11,7 +11,6 @@
 #include "editing/format_conversion.h"
 #include "editing/undo_journal.h"
 #include "effects/effect_table.h"
-#include "effects/invert.h"
 #include "formats/sample_cursor.h"
 #include "platform/controls.h"
 #include "platform/main_window.h"
@@ -106,19 +105,8 @@ void cut() {
     refreshLater();
 }
 
-void invertClipboard() {
-    const WavHeader& clip = clipboard.clipHeader;
-    if (clipboard.clipLength != 0) {
-        invertSamples(clipboard.clipData.data(), clip, clipboard.clipLength / clip.blockAlign);
-    }
-}
-
-// Mixing the clipboard in upside down; it is turned back afterwards, in whatever layout the
-// mix left it.
 void pasteSubtract() {
-    invertClipboard();
-    reportEdit(pasteMixClipboard(documentTable.currentIndex));
-    invertClipboard();
+    reportEdit(pasteSubtractClipboard(documentTable.currentIndex));
     refreshLater();
 }
 

@@ -341,6 +341,18 @@ void chooseFileKindFromPath() {
         soundFileKindOfPath(documentTable.currentDocument->path.data());
 }
 
+WavHeader headerForSaving(WavHeader header, std::int64_t dataBytes) {
+    header.fmtSize = 16;
+    header.dataSize = static_cast<std::uint32_t>(dataBytes);
+    header.riffSize = header.dataSize + 36;
+    header.byteRate = header.blockAlign * header.sampleRate;
+    return header;
+}
+
+const AttributeBlock* attributesForSaving(const AudioDocument& document) {
+    return document.attributes.attributesPresent != 0 ? &document.attributes : nullptr;
+}
+
 bool writeWavFile() {
     if (documentTable.documentCount == 0) {
         return true;
@@ -353,18 +365,14 @@ bool writeWavFile() {
         return false;
     }
 
-    header.riffSize = static_cast<std::uint32_t>(document.dataBytes) + 36;
-    header.fmtSize = 16;
-    header.dataSize = static_cast<std::uint32_t>(document.dataBytes);
-    header.byteRate = header.blockAlign * header.sampleRate;
+    header = headerForSaving(header, document.dataBytes);
 
     const std::span<const std::uint8_t> samples =
         document.samples.hasBuffer()
             ? std::span<const std::uint8_t>(document.samples.data(),
                                             static_cast<std::size_t>(document.dataBytes))
             : std::span<const std::uint8_t>();
-    const AttributeBlock* attributes =
-        document.attributes.attributesPresent != 0 ? &document.attributes : nullptr;
+    const AttributeBlock* attributes = attributesForSaving(document);
     // The own writer writes WAV; libsndfile encodes the other kinds.
     const FileWork save = asLongWork("Saving", document.path.data(), [&] {
         if (document.fileKind != SoundFileKind::wav) {

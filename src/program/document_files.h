@@ -46,6 +46,12 @@ bool holdSamplesInMemory(int doc);
 // Ogg Vorbis or AIFF for theirs, WAV for any other. Save As and the batch tool call it.
 void chooseFileKindFromPath();
 
+// The header as the editor saves sample data of dataBytes: the canonical sizes, and the
+// byte rate the format makes.
+WavHeader headerForSaving(WavHeader header, std::int64_t dataBytes);
+// The attribute block a save writes: the document's own, when it has one; otherwise none.
+const AttributeBlock* attributesForSaving(const AudioDocument& document);
+
 // Writes the current document to its path. Only a complete write clears modified; any
 // failure is shown and leaves an existing file as it was; false then. With no document open
 // it does nothing and returns true.

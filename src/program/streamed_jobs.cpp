@@ -26,7 +26,6 @@
 #include "effects/channel_run.h"
 #include "effects/echo.h"
 #include "effects/effect_table.h"
-#include "effects/invert.h"
 #include "effects/quick_effects.h"
 #include "effects/streamed_echo.h"
 #include "effects/volume_baseline.h"
@@ -38,6 +37,7 @@
 #include "formats/wav_writer.h"
 #include "platform/message_boxes.h"
 #include "platform/progress.h"
+#include "program/document_files.h"
 #include "program/edit_reports.h"
 
 namespace tessarune {
@@ -90,15 +90,6 @@ private:
     std::int64_t blockAlign_;
 };
 
-// The header as the editor saves it, for data of dataBytes.
-WavHeader savedHeader(WavHeader header, std::int64_t dataBytes) {
-    header.fmtSize = 16;
-    header.dataSize = static_cast<std::uint32_t>(dataBytes);
-    header.riffSize = header.dataSize + 36;
-    header.byteRate = header.blockAlign * header.sampleRate;
-    return header;
-}
-
 // The file being written, with the document's chunks, markers and attributes around the data.
 class StreamedFile {
 public:
@@ -107,10 +98,9 @@ public:
 
     [[nodiscard]] bool open(const char* path, const WavHeader& header, std::int64_t dataBytes,
                             const AudioDocument& document) {
-        const AttributeBlock* attributes =
-            document.attributes.attributesPresent != 0 ? &document.attributes : nullptr;
-        return writer_.open(path, savedHeader(header, dataBytes), static_cast<std::uint64_t>(dataBytes),
-                            attributes, document.keptChunks, document.markers);
+        return writer_.open(path, headerForSaving(header, dataBytes),
+                            static_cast<std::uint64_t>(dataBytes), attributesForSaving(document),
+                            document.keptChunks, document.markers);
     }
     [[nodiscard]] bool write(std::span<const std::uint8_t> bytes) {
         return writer_.write(bytes) && meter_.advance(static_cast<std::int64_t>(bytes.size()));
@@ -527,7 +517,7 @@ bool tooLarge(std::int64_t bytes) { return bytes > std::numeric_limits<std::int3
 
 StreamOutcome streamEffect(std::int8_t opcode, const ParameterBlock& params, const char* outPath) {
     AudioDocument& document = currentDocument();
-    if (!document.samplesInFile || document.dataBytes == 0) {
+    if (document.dataBytes == 0) {
         return StreamOutcome::notStreamed;
     }
     FrameRange range = selectionOf(document);
@@ -579,9 +569,6 @@ StreamOutcome streamEffect(std::int8_t opcode, const ParameterBlock& params, con
 
 StreamOutcome streamDelete(const char* outPath) {
     AudioDocument& document = currentDocument();
-    if (!document.samplesInFile) {
-        return StreamOutcome::notStreamed;
-    }
     const FrameRange range = selectionOf(document);
     if (range.count == 0) {
         return writeUnchanged(outPath);
@@ -599,11 +586,8 @@ StreamOutcome streamDelete(const char* outPath) {
 
 StreamOutcome streamCrop(const char* outPath) {
     AudioDocument& document = currentDocument();
-    if (!document.samplesInFile) {
-        return StreamOutcome::notStreamed;
-    }
     const FrameRange range = selectionOf(document);
-    if (document.dataBytes == 0 || range.count == 0) {
+    if (range.count == 0) {
         return writeUnchanged(outPath);
     }
     followFrameMove(document, {opCrop, 0, document.frameCount, range.start, range.count});
@@ -615,9 +599,6 @@ StreamOutcome streamCrop(const char* outPath) {
 
 StreamOutcome streamInsertSilence(const char* outPath) {
     AudioDocument& document = currentDocument();
-    if (!document.samplesInFile) {
-        return StreamOutcome::notStreamed;
-    }
     const FrameRange range = selectionOf(document);
     if (range.count == 0) {
         return writeUnchanged(outPath);
@@ -649,13 +630,6 @@ std::int64_t clipboardFramesAt(const WavHeader& header) {
     }
     return scaleFloor(frames, static_cast<std::int32_t>(clip.sampleRate),
                       static_cast<std::int32_t>(header.sampleRate));
-}
-
-void invertClipboard() {
-    const WavHeader& clip = clipboard.clipHeader;
-    if (clipboard.clipLength != 0) {
-        invertSamples(clipboard.clipData.data(), clip, clipboard.clipLength / clip.blockAlign);
-    }
 }
 
 // The frames a paste changes, [start, start + frames), as a document of their own in the
@@ -692,23 +666,13 @@ EditOutcome pasteIntoWindow(CommandWord command) {
     if (command == command::paste) {
         return pasteClipboard(doc);
     }
-    if (command == command::pasteMix) {
-        return pasteMixClipboard(doc);
-    }
-    // Mixing the clipboard in upside down, then turning it back, as Paste Subtract does.
-    invertClipboard();
-    const EditOutcome outcome = pasteMixClipboard(doc);
-    invertClipboard();
-    return outcome;
+    return command == command::pasteMix ? pasteMixClipboard(doc) : pasteSubtractClipboard(doc);
 }
 
 }  // namespace
 
 StreamOutcome streamPaste(CommandWord command, const char* outPath) {
     AudioDocument& document = currentDocument();
-    if (!document.samplesInFile) {
-        return StreamOutcome::notStreamed;
-    }
     if (clipboard.clipLength == 0) {
         return writeUnchanged(outPath);
     }
@@ -788,19 +752,12 @@ bool copySelectionFromFile(int doc) {
 
 StreamOutcome streamConvert(int formatIndex, const char* outPath) {
     AudioDocument& document = currentDocument();
-    if (!document.samplesInFile || formatIndex < 0 ||
-        formatIndex >= static_cast<int>(formatList.size())) {
+    if (formatIndex < 0 || formatIndex >= static_cast<int>(formatList.size())) {
         return StreamOutcome::notStreamed;
     }
     const WavHeader from = currentHeader();
     WavHeader to = from;
-    WavHeader chosen = headerTemplate;
-    formatFromIndex(chosen, formatIndex);
-    to.sampleRate = chosen.sampleRate;
-    to.channels = chosen.channels;
-    to.bitsPerSample = chosen.bitsPerSample;
-    to.blockAlign = chosen.blockAlign;
-    to.byteRate = to.blockAlign * to.sampleRate;
+    formatFromIndex(to, formatIndex);
     StreamedConversion conversion;
     if (!conversion.begin(from, to, document.frameCount)) {
         return StreamOutcome::notStreamed;
