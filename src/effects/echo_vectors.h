@@ -90,34 +90,37 @@ inline __m128i channelValuesOf(QuadSums first, QuadSums second) {
     return _mm_packs_epi32(channelQuadOf<wide>(first), channelQuadOf<wide>(second));
 }
 
-// Replaces each sample, eight at a time, by the channel value of its sum: rule(q, i) gives
-// the sums of the quad of channel values q that starts at sample i. Returns how many samples
+// Replaces each sample, eight at a time, by eight(first, second, i): the 16-bit channel values
+// of the quads of channel values that start at samples i and i + 4. Returns how many samples
 // it took, the rest being left for a scalar loop.
-template <bool wide, class Rule>
-std::size_t updateSampleSums(std::uint8_t* samples, std::size_t count, Rule rule) {
+template <bool wide, class Eight>
+std::size_t updateEightSamples(std::uint8_t* samples, std::size_t count, Eight eight) {
     std::size_t i = 0;
     for (; i + vectorSamples <= count; i += vectorSamples) {
         std::uint8_t* at = samples + i * sampleBytes<wide>;
         __m128i first;
         __m128i second;
         loadSampleQuads<wide>(at, first, second);
-        storeSampleValues<wide>(at, channelValuesOf<wide>(rule(first, i), rule(second, i + 4)));
+        storeSampleValues<wide>(at, eight(first, second, i));
     }
     return i;
+}
+
+// Each sample by the channel value of its sum: rule(q, i) gives the sums of the quad of
+// channel values q that starts at sample i.
+template <bool wide, class Rule>
+std::size_t updateSampleSums(std::uint8_t* samples, std::size_t count, Rule rule) {
+    return updateEightSamples<wide>(samples, count, [&rule](__m128i a, __m128i b, std::size_t i) {
+        return channelValuesOf<wide>(rule(a, i), rule(b, i + 4));
+    });
 }
 
 // The same for a rule that gives channel values, a quad for a quad.
 template <bool wide, class Rule>
 std::size_t updateSampleQuads(std::uint8_t* samples, std::size_t count, Rule rule) {
-    std::size_t i = 0;
-    for (; i + vectorSamples <= count; i += vectorSamples) {
-        std::uint8_t* at = samples + i * sampleBytes<wide>;
-        __m128i first;
-        __m128i second;
-        loadSampleQuads<wide>(at, first, second);
-        storeSampleValues<wide>(at, _mm_packs_epi32(rule(first, i), rule(second, i + 4)));
-    }
-    return i;
+    return updateEightSamples<wide>(samples, count, [&rule](__m128i a, __m128i b, std::size_t i) {
+        return _mm_packs_epi32(rule(a, i), rule(b, i + 4));
+    });
 }
 
 }  // namespace tessarune

@@ -17,24 +17,10 @@ namespace tessarune {
 namespace {
 
 using testing::Bytes;
+using testing::Format;
+using testing::formatOf;
 using testing::samples16;
 using testing::warning;
-
-// The format fields of a header, comparable as a whole.
-struct Format {
-    std::uint16_t channels;
-    std::uint16_t bits;
-    std::uint32_t rate;
-    std::uint16_t blockAlign;
-    std::uint32_t byteRate;
-
-    bool operator==(const Format&) const = default;
-};
-
-Format formatOf(const WavHeader& header) {
-    return {header.channels, header.bitsPerSample, header.sampleRate, header.blockAlign,
-            header.byteRate};
-}
 
 // Bytes that differ from frame to frame and channel to channel.
 Bytes varied(std::size_t count) {

@@ -34,6 +34,17 @@ protected:
         AppTest::TearDown();
     }
 
+    // The program's timer ticks while the device plays in real time, for at most 5 s.
+    static void playUntilItStops() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (playbackState.playMode == PlayMode::playing &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(playTimerPeriodMs));
+            playbackTimerTick();
+        }
+        EXPECT_EQ(playbackState.playMode, PlayMode::stopped) << "playback ends by itself";
+    }
+
     sound::SdlSoundDevice device;
     std::string output;
 };
@@ -57,13 +68,7 @@ TEST_F(SdlPlayback, TheDeviceStreamHoldsTheDocumentBetweenSilences) {
     device.unlock();
     const std::int32_t soundBytes = static_cast<std::int32_t>(samples.size()) * 8;
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (playbackState.playMode == PlayMode::playing &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(playTimerPeriodMs));
-        playbackTimerTick();
-    }
-    EXPECT_EQ(playbackState.playMode, PlayMode::stopped) << "playback ends by itself";
+    playUntilItStops();
     releaseDevice();
 
     // The stream begins where its first sound byte lines up with the document's.
@@ -90,13 +95,7 @@ TEST_F(SdlPlayback, ASelectionIsPlayedAlone) {
     selectFrames(5'000, 4'410);  // a tenth of a second from frame 5,000
     run(command::play);
     ASSERT_EQ(playbackState.playMode, PlayMode::playing);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (playbackState.playMode == PlayMode::playing &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(playTimerPeriodMs));
-        playbackTimerTick();
-    }
-    EXPECT_EQ(playbackState.playMode, PlayMode::stopped) << "playback ends by itself";
+    playUntilItStops();
     releaseDevice();
 
     // Mono becomes both channels of each device frame; the left ones, less the silences

@@ -186,4 +186,9 @@ WavHeader headerFor(std::uint16_t channels, std::uint16_t bitsPerSample, std::ui
     return header;
 }
 
+Format formatOf(const WavHeader& header) {
+    return {header.channels, header.bitsPerSample, header.sampleRate, header.blockAlign,
+            header.byteRate};
+}
+
 }  // namespace tessarune::testing

@@ -71,6 +71,19 @@ Bytes infoListBody(const std::vector<std::pair<std::string, std::string>>& tags)
 // The header of a PCM layout, its blockAlign and byteRate filled in.
 WavHeader headerFor(std::uint16_t channels, std::uint16_t bitsPerSample, std::uint32_t sampleRate);
 
+// The format fields of a header, comparable as a whole.
+struct Format {
+    std::uint16_t channels;
+    std::uint16_t bits;
+    std::uint32_t rate;
+    std::uint16_t blockAlign;
+    std::uint32_t byteRate;
+
+    bool operator==(const Format&) const = default;
+};
+
+Format formatOf(const WavHeader& header);
+
 // Little-endian 16-bit samples.
 Bytes samples16(const std::vector<std::int16_t>& values);
 

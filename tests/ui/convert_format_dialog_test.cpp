@@ -15,27 +15,13 @@ namespace {
 
 using convert_format_dialog::formatList;
 using testing::Bytes;
+using testing::Format;
 using testing::samples16;
 
 constexpr DialogId self = dialog::convertFormat;
 constexpr CommandWord convertFormatCommand = command::convertFormat;
 
-// The format fields of a header, comparable as a whole.
-struct Format {
-    std::uint16_t channels;
-    std::uint16_t bits;
-    std::uint32_t rate;
-    std::uint16_t blockAlign;
-    std::uint32_t byteRate;
-
-    bool operator==(const Format&) const = default;
-};
-
-Format currentFormat() {
-    const WavHeader& header = *documentTable.currentHeader;
-    return {header.channels, header.bitsPerSample, header.sampleRate, header.blockAlign,
-            header.byteRate};
-}
+Format currentFormat() { return testing::formatOf(*documentTable.currentHeader); }
 
 class ConvertFormatDialog : public testing::DialogTest {
 protected:
