@@ -123,10 +123,8 @@ bool prepare(const Job& job, SampleHolding holding, std::uint8_t startShare,
              std::uint8_t countShare) {
     resetProgramState();
     const auto open = [holding] {
-        sampleHolding = holding;
         (void)storeChosenPath(inPath);
-        openDocument();
-        sampleHolding = SampleHolding::inMemory;
+        openDocument(holding);
         return documentTable.documentCount == 1;
     };
     if (job.needsClipboard) {
@@ -175,7 +173,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     streamBlockBytes = 1 + data[3] % 64;
     ::unlink(streamedPath.c_str());
     const StreamOutcome streamed = job.streamed(streamedPath.c_str());
-    streamBlockBytes = startupStreamBlockBytes;
     if (streamed != StreamOutcome::done) {
         return 0;
     }

@@ -46,9 +46,7 @@ bool openFile(const std::string& path, TerminalMessageBoxes& messages,
     if (!storeChosenPath(path)) {
         return false;
     }
-    sampleHolding = holding;
-    openDocument();
-    sampleHolding = SampleHolding::inMemory;
+    openDocument(holding);
     return documentTable.documentCount > 0 &&
            std::strcmp(documentTable.currentDocument->path.data(), chosenPath.data()) == 0;
 }

@@ -51,9 +51,7 @@ std::string describeCurrentDocument() {
 // Opens the file at chosenPath as the batch jobs do, a WAV file's samples left where they
 // lie, and estimates its attributes unless it stores them; false when it cannot be read.
 bool openToDescribe() {
-    sampleHolding = SampleHolding::inFile;
-    openDocument();
-    sampleHolding = SampleHolding::inMemory;
+    openDocument(SampleHolding::inFile);
     if (documentTable.documentCount == 0) {
         return false;
     }

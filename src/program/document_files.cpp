@@ -21,8 +21,6 @@
 
 namespace tessarune {
 
-SampleHolding sampleHolding = SampleHolding::inMemory;
-
 namespace {
 
 // Whole when memory allows; otherwise the first 4 MiB.
@@ -248,7 +246,7 @@ bool holdSamplesInMemory(int doc) {
     return true;
 }
 
-bool readWavFile(std::FILE* file) {
+bool readWavFile(std::FILE* file, SampleHolding holding) {
     WavLayout layout;
     const WavLayoutStatus status = readWavLayout(file, layout);
     if (isOtherFormat(status)) {
@@ -269,7 +267,7 @@ bool readWavFile(std::FILE* file) {
     document.dataOffset = layout.dataOffset;
     document.formatIndex = static_cast<std::int8_t>(formatIndexOf(header));
 
-    if (sampleHolding == SampleHolding::inFile) {
+    if (holding == SampleHolding::inFile) {
         document.sampleFile = OpenFile::sharing(::fileno(file));
         if (!document.sampleFile.isOpen()) {
             showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);

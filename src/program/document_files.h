@@ -14,11 +14,10 @@ inline constexpr std::int32_t wholeLoadBytes = 8'388'608;
 // What is held of a file whose whole data could not be allocated.
 inline constexpr std::int32_t sampleWindowBytes = 4'194'304;
 
-// Whether readWavFile holds a WAV file's samples in memory, as the window always does, or
-// leaves them in the file for a batch job that streams them (samplesInFile); a file of another
-// format is always decoded into memory.
+// Whether a WAV file's samples are held in memory, as the window always holds them, or left
+// in the file for a batch job that streams them (samplesInFile); a file of another format is
+// always decoded into memory.
 enum class SampleHolding { inMemory, inFile };
-extern SampleHolding sampleHolding;
 
 // Reads the file named by chosenPath, already open for reading, into the current slot,
 // which the caller has reset from the templates. Shows the reason when the file is refused
@@ -26,7 +25,7 @@ extern SampleHolding sampleHolding;
 // A file the own reader refuses for its format, or that is no WAV file, is decoded through
 // libsndfile into a 16-bit document (8-bit for an 8-bit source) that remembers its source.
 // The load is long work; a cancelled one returns false without a message.
-bool readWavFile(std::FILE* file);
+bool readWavFile(std::FILE* file, SampleHolding holding = SampleHolding::inMemory);
 
 // The estimate of peakLevel and topFrequency from the samples, held or where they lie in the
 // document's file. Opening a file leaves them as the template has them unless the file stores

@@ -149,7 +149,7 @@ void newDocument(int formatIndex) {
     postCommand(command::refreshAll);
 }
 
-void openDocument() {
+void openDocument(SampleHolding holding) {
     const int alreadyOpen = openIndexOf(chosenPath.data());
     if (alreadyOpen >= 0) {
         selectDocument(alreadyOpen);
@@ -169,7 +169,7 @@ void openDocument() {
         giveBackSlot(previousIndex);
         return;
     }
-    if (!readWavFile(file.get())) {
+    if (!readWavFile(file.get(), holding)) {
         giveBackSlot(previousIndex);
         return;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/message_boxes.h"
+#include "program/document_files.h"
 
 namespace tessarune {
 
@@ -17,8 +18,9 @@ void newDocument(int formatIndex);
 
 // Brings the file named in chosenPath into a slot and makes it current. A path that is
 // already open only becomes current; at fifty documents nothing happens. A file that
-// cannot be opened or is refused leaves the table as it was.
-void openDocument();
+// cannot be opened or is refused leaves the table as it was. The batch tool's streamed jobs
+// leave a WAV file's samples in the file.
+void openDocument(SampleHolding holding = SampleHolding::inMemory);
 
 // Closes the current document, asking first when it is modified. It stays open when the
 // user cancels or when saving it after Yes fails. The last slot's document moves into the

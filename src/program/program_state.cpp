@@ -20,6 +20,7 @@
 #include "formats/resampling.h"
 #include "playback/playback_state.h"
 #include "program/document_lifecycle.h"
+#include "program/streamed_jobs.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
 #include "view/typed_selection.h"
@@ -36,6 +37,7 @@ void resetProgramState() {
     resetMixing();
     resetResampling();
     resetFormatConversion();
+    resetStreamedJobs();
     resetVolumeAndFadeParams();
     resetBaselineParams();
     resetEchoParams();

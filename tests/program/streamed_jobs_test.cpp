@@ -175,9 +175,7 @@ public:
 
     void open(const std::string& path, SampleHolding holding) {
         ASSERT_TRUE(storeChosenPath(path));
-        sampleHolding = holding;
-        openDocument();
-        sampleHolding = SampleHolding::inMemory;
+        openDocument(holding);
         ASSERT_GT(documentTable.documentCount, 0);
     }
 
