@@ -5,6 +5,7 @@
 #include "document/document_table.h"
 #include "editing/edit_messages.h"
 #include "formats/little_endian.h"
+#include "formats/resampling.h"
 #include "formats/sample_cursor.h"
 #include "platform/message_boxes.h"
 
@@ -55,6 +56,16 @@ bool copySelection(int doc) {
 
 bool reserveClipboard(std::int64_t bytes) {
     return bytes <= clipboardLimit && clipboard.clipData.grow(static_cast<std::int32_t>(bytes));
+}
+
+std::int64_t clipboardFramesAt(std::uint32_t sampleRate) {
+    const WavHeader& clip = clipboard.clipHeader;
+    const std::int32_t frames = clipboard.clipLength / clip.blockAlign;
+    if (clip.sampleRate == sampleRate) {
+        return frames;
+    }
+    return scaleFloor(frames, static_cast<std::int32_t>(clip.sampleRate),
+                      static_cast<std::int32_t>(sampleRate));
 }
 
 void copySpecial(int doc) {

@@ -32,6 +32,9 @@ bool copySelection(int doc);
 // Room for bytes in the clipboard, its contents kept, before a conversion in place; false,
 // with nothing changed, when the memory cannot be had or bytes pass the limit.
 [[nodiscard]] bool reserveClipboard(std::int64_t bytes);
+// The frames the clipboard holds once brought to sampleRate, as a paste resamples it.
+std::int64_t clipboardFramesAt(std::uint32_t sampleRate);
+
 // Copy, then the channel not chosen by copyChannels becomes silence.
 void copySpecial(int doc);
 

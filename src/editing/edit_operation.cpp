@@ -275,9 +275,7 @@ bool matchClipboardRateAndBits(const WavHeader& target) {
     WavHeader& clip = clipboard.clipHeader;
     if (target.sampleRate != clip.sampleRate) {
         const std::int32_t frames = clipboard.clipLength / clip.blockAlign;
-        const std::int64_t newFrames =
-            scaleFloor(frames, static_cast<std::int32_t>(clip.sampleRate),
-                       static_cast<std::int32_t>(target.sampleRate));
+        const std::int64_t newFrames = clipboardFramesAt(target.sampleRate);
         if (!reserveClipboard(newFrames * clip.blockAlign)) {
             return false;
         }

@@ -621,17 +621,6 @@ StreamOutcome streamInsertSilence(const char* outPath) {
 
 namespace {
 
-// Clipboard frames once a paste into header's document has brought them to its rate.
-std::int64_t clipboardFramesAt(const WavHeader& header) {
-    const WavHeader& clip = clipboard.clipHeader;
-    const std::int32_t frames = clipboard.clipLength / clip.blockAlign;
-    if (clip.sampleRate == header.sampleRate) {
-        return frames;
-    }
-    return scaleFloor(frames, static_cast<std::int32_t>(clip.sampleRate),
-                      static_cast<std::int32_t>(header.sampleRate));
-}
-
 // The frames a paste changes, [start, start + frames), as a document of their own in the
 // current slot, with nothing selected; the rest of the document stays in its file.
 struct PasteWindow {
@@ -679,7 +668,7 @@ StreamOutcome streamPaste(CommandWord command, const char* outPath) {
     const bool inserts = command == command::paste;
     const FrameRange selection = selectionOf(document);
     const std::int64_t frames = document.frameCount;
-    const std::int64_t clipFrames = clipboardFramesAt(currentHeader());
+    const std::int64_t clipFrames = clipboardFramesAt(currentHeader().sampleRate);
     // Paste replaces the selection, which is simply not copied; a mix changes the frames from
     // the selection's start on that the clipboard covers.
     const PasteWindow window =
