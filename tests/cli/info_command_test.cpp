@@ -145,17 +145,9 @@ InfoRun runInfoUnmapped(const std::vector<std::string>& paths) {
     return run;
 }
 
-AttributeBlock storedAttributes() {
-    AttributeBlock attributes = attributeTemplate;
-    attributes.topFrequency = 4321;
-    attributes.peakLevel = 99;
-    attributes.attributesPresent = 1;
-    return attributes;
-}
-
 // The file where it lies, mapped or read in pieces, gives what opening it gave.
 TEST(CliInfo, AWavFileIsDescribedFromWhereItLies) {
-    const AttributeBlock stored = storedAttributes();
+    const AttributeBlock stored = testing::storedAttributes();
     testing::Bytes truncated =
         testing::WavBytes()
             .chunk("fmt ", testing::formatBody({1, 1, 11025, 8, {}, 0}))

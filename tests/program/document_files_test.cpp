@@ -42,15 +42,6 @@ Bytes rampBytes(std::size_t count) {
     return bytes;
 }
 
-AttributeBlock storedAttributes() {
-    AttributeBlock attributes = attributeTemplate;
-    attributes.topFrequency = 4321;
-    attributes.peakLevel = 99;
-    attributes.attributesPresent = 1;
-    attributes.synthesisSettings[100] = 0x5A;
-    return attributes;
-}
-
 class DocumentFiles : public ::testing::Test {
 public:
     void SetUp() override {
@@ -281,7 +272,7 @@ TEST_F(DocumentFiles, ADataChunkPastTheEndIsShortenedToTheFramesPresent) {
 }
 
 TEST_F(DocumentFiles, TheAttributeChunkIsFoundRightAfterTheData) {
-    const AttributeBlock stored = storedAttributes();
+    const AttributeBlock stored = testing::storedAttributes();
     std::array<std::uint8_t, attributeBlockBytes> block{};
     encodeAttributeBlock(stored, block);
     const Bytes payload(block.begin(), block.end());
@@ -312,7 +303,7 @@ TEST_F(DocumentFiles, TheAttributeChunkIsFoundRightAfterTheData) {
 }
 
 TEST_F(DocumentFiles, EveryFormatRoundTripsByteForByte) {
-    const AttributeBlock stored = storedAttributes();
+    const AttributeBlock stored = testing::storedAttributes();
     for (int index = 0; index < 12; ++index) {
         const StandardFormat& format = formatList[static_cast<std::size_t>(index)];
         for (const bool withAttributes : {false, true}) {
@@ -363,7 +354,7 @@ TEST_F(DocumentFiles, OtherChunksAreSavedByteForByteWhereTheyStood) {
         const char* name;
         Bytes file;
     };
-    const AttributeBlock stored = storedAttributes();
+    const AttributeBlock stored = testing::storedAttributes();
     std::array<std::uint8_t, attributeBlockBytes> block{};
     encodeAttributeBlock(stored, block);
     Bytes attributeChunk{'A', 'T', 'T', 'R', attributeBlockBytes, 0, 0, 0};

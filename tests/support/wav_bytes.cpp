@@ -191,4 +191,13 @@ Format formatOf(const WavHeader& header) {
             header.byteRate};
 }
 
+AttributeBlock storedAttributes() {
+    AttributeBlock attributes = attributeTemplate;
+    attributes.topFrequency = 4321;
+    attributes.peakLevel = 99;
+    attributes.attributesPresent = 1;
+    attributes.synthesisSettings[100] = 0x5A;
+    return attributes;
+}
+
 }  // namespace tessarune::testing

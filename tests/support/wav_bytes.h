@@ -68,6 +68,9 @@ Bytes labelListBody(const std::vector<LabelEntry>& entries);
 // A LIST chunk's body: "INFO" and a sub-chunk per (id, text), each with its pad byte.
 Bytes infoListBody(const std::vector<std::pair<std::string, std::string>>& tags);
 
+// An attribute block as a file stores it, with values no scan of small test samples gives.
+AttributeBlock storedAttributes();
+
 // The header of a PCM layout, its blockAlign and byteRate filled in.
 WavHeader headerFor(std::uint16_t channels, std::uint16_t bitsPerSample, std::uint32_t sampleRate);
 
