@@ -83,9 +83,22 @@ struct NullBuffer final : std::streambuf {
     int overflow(int c) override { return c; }
 };
 
+// libFuzzer parses its flags after this hook and would install its own SIGXFSZ handler, which
+// ends the run; the flag leaves the signal ignored, so an over-long write fails with EFBIG.
+void leaveFileSizeSignalAlone(int* argc, char*** argv) {
+    static std::vector<char*> extended;
+    static char flag[] = "-handle_xfsz=0";
+    extended.assign(*argv, *argv + *argc);
+    extended.push_back(flag);
+    extended.push_back(nullptr);
+    *argc = static_cast<int>(extended.size()) - 1;
+    *argv = extended.data();
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    leaveFileSizeSignalAlone(argc, argv);
     std::string pattern = "/tmp/tessarune-cli-fuzz-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
         std::abort();
