@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -104,6 +105,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         std::abort();
     }
     workDirectory = pattern;
+    // A finished run leaves nothing behind; a crash keeps the directory to look at.
+    std::atexit([] { std::filesystem::remove_all(workDirectory); });
     writeFixture(workDirectory + "/in.wav");
     // Relative names in the arguments stay inside the work directory.
     if (::chdir(workDirectory.c_str()) != 0) {
