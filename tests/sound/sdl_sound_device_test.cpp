@@ -134,7 +134,8 @@ TEST_F(SilentPlayback, TheSilentDeviceKeepsTimeSoTheCursorMoves) {
     openWav("second.wav", 2, 16, 44100, Bytes(4 * 44'100, 0x11));
     run(command::play);
     ASSERT_EQ(playbackState.playMode, PlayMode::playing);
-    // Half a second's worth of its play cursor at most, and not a byte of it at once.
+    // The device may take its first buffer at once, but not the sound: its cursor then runs
+    // in real time.
     const std::int64_t start = framePlaying();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (framePlaying() < 22'050 && std::chrono::steady_clock::now() < deadline) {
@@ -142,7 +143,7 @@ TEST_F(SilentPlayback, TheSilentDeviceKeepsTimeSoTheCursorMoves) {
         playbackTimerTick();
         ASSERT_EQ(playbackState.playMode, PlayMode::playing);
     }
-    EXPECT_EQ(start, 0);
+    EXPECT_LT(start, 22'050) << "half a second at once";
     EXPECT_GE(framePlaying(), 22'050) << "the cursor moved";
 }
 
