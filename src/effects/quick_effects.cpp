@@ -104,43 +104,26 @@ void scaleSamplesByOne(std::uint8_t* p, std::int32_t count, double factor) {
     }
 }
 
-// The fade's running sum, one factor a frame shared by its channels, used as it is made.
-// The factor lives in a local: held in the ramp, every store of a sample could alias it.
+// Frames whose fade factors are made and applied together.
+constexpr std::int32_t rampGroup = 64;
+
 template <bool wide, bool stereo>
 void fadeSamples(std::uint8_t* p, std::int32_t frames, FadeRamp& ramp) {
     constexpr int channels = stereo ? 2 : 1;
+    // The factor lives in a local: held in the ramp, every store of a factor could alias it.
     double factor = ramp.factor;
     const double step = ramp.step;
-    const auto next = [&factor, step] {
-        const double now = factor;
-        factor += step;
-        return now;
-    };
-    std::int32_t i = 0;
-#if defined(__SSE2__)
-    if constexpr (wide) {
-        // Eight samples: four stereo frames or eight mono ones.
-        constexpr std::int32_t group = 8 / channels;
-        for (; i + group <= frames; i += group) {
-            __m128d f[4];
-            for (__m128d& pair : f) {
-                if constexpr (stereo) {
-                    pair = _mm_set1_pd(next());
-                } else {
-                    const double first = next();
-                    pair = _mm_set_pd(next(), first);
-                }
+    double factors[rampGroup * channels];
+    for (std::int32_t i = 0; i < frames; i += rampGroup) {
+        const std::int32_t count = std::min(rampGroup, frames - i);
+        for (std::int32_t k = 0; k < count * channels; k += channels) {
+            for (int c = 0; c < channels; ++c) {
+                factors[k + c] = factor;
             }
-            scaleEightWide(p + 2 * channels * i, f[0], f[1], f[2], f[3]);
+            factor += step;
         }
-    }
-#endif
-    for (; i < frames; ++i) {
-        const double now = next();
-        for (int c = 0; c < channels; ++c) {
-            std::uint8_t* sample = p + (i * channels + c) * sampleBytes<wide>;
-            storeSample<wide>(sample, scaledValue(loadSample<wide>(sample), now, wide));
-        }
+        scaleSamples<wide>(p + std::int64_t{i} * channels * sampleBytes<wide>, factors,
+                           count * channels);
     }
     ramp.factor = factor;
 }
