@@ -200,6 +200,7 @@ void initOperation(std::int8_t opcode, std::int32_t doc, std::int32_t start, std
     operation.start2 = start2;
     operation.count2 = count2;
     operation.ownsSavedData = 0;
+    operation.subtractsClipboard = false;
     operation.savedData.release();
     operation.savedMarkers.reset();
 }
@@ -340,7 +341,9 @@ EditOutcome pasteClipboard(int doc) {
     return executeOperation();
 }
 
-EditOutcome pasteMixClipboard(int doc) {
+namespace {
+
+EditOutcome pasteMixing(int doc, bool subtracts) {
     if (clipboard.clipLength == 0) {
         return EditOutcome::nothingToDo;
     }
@@ -358,11 +361,10 @@ EditOutcome pasteMixClipboard(int doc) {
         frames = (document.dataBytes - document.selStart) / ba;
     }
     initOperation(opPasteMix, doc, start, frames, doc, start, frames);
+    pendingOperation.subtractsClipboard = subtracts;
     stampMixOptions();
     return executeOperation();
 }
-
-namespace {
 
 void invertClipboard() {
     const WavHeader& clip = clipboard.clipHeader;
@@ -373,10 +375,25 @@ void invertClipboard() {
 
 }  // namespace
 
+EditOutcome pasteMixClipboard(int doc) { return pasteMixing(doc, false); }
+
 EditOutcome pasteSubtractClipboard(int doc) {
     invertClipboard();
-    const EditOutcome outcome = pasteMixClipboard(doc);
+    const EditOutcome outcome = pasteMixing(doc, true);
     invertClipboard();
+    return outcome;
+}
+
+EditOutcome executeBeyondUndo() {
+    const bool subtracts =
+        pendingOperation.opcode == opPasteMix && pendingOperation.subtractsClipboard;
+    if (subtracts) {
+        invertClipboard();
+    }
+    const EditOutcome outcome = executeOperation(BeyondUndo::allow);
+    if (subtracts) {
+        invertClipboard();
+    }
     return outcome;
 }
 

@@ -49,6 +49,9 @@ EditOutcome pasteSubtractClipboard(int doc);
 // It runs as long work named after its effect: a cancelled one is put back from its saved
 // bytes and leaves the document, its journal and its modified state as they were.
 EditOutcome executeOperation(BeyondUndo beyondUndo = BeyondUndo::refuse);
+// Executes pendingOperation, refused before as too large to undo, without its undo. A Paste
+// Subtract's clipboard is turned upside down around it again, as for the first try.
+EditOutcome executeBeyondUndo();
 
 void resetPendingOperation();
 

@@ -26,7 +26,7 @@ bool reportEdit(EditOutcome outcome) {
                 Answer::yes) {
                 return false;
             }
-            return reportEdit(executeOperation(BeyondUndo::allow));
+            return reportEdit(executeBeyondUndo());
     }
     return false;
 }

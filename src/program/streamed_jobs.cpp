@@ -685,7 +685,11 @@ StreamOutcome streamPaste(CommandWord command, const char* outPath) {
     if (!holdWindow(document, window)) {
         return StreamOutcome::failed;
     }
-    const EditOutcome outcome = pasteIntoWindow(command);
+    EditOutcome outcome = pasteIntoWindow(command);
+    if (outcome == EditOutcome::tooLargeToUndo) {
+        // The window is a scratch document, which no one undoes.
+        outcome = executeBeyondUndo();
+    }
     if (outcome != EditOutcome::done && outcome != EditOutcome::nothingToDo) {
         reportEdit(outcome);
         return StreamOutcome::failed;

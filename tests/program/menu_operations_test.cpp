@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/command_ids.h"
+#include "editing/undo_journal.h"
 #include "effects/channel_run.h"
 #include "effects/fix_distortion.h"
 #include "effects/invert.h"
@@ -167,21 +168,28 @@ TEST_F(MenuOperations, EachCommandGivesTheBytesOfItsOperation) {
         {"Paste Subtract", {{command::copy, 1, 2}, {command::pasteSubtract, 0, 0}},
          [](Wave& wave) { wave.samples = withFirstTwo({-1000, 1200, -2000, -1600}); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        resetProgramState();
-        openWav("menu.wav", 2, 16, 22050, tenFrames);
-        for (const Step& step : c.steps) {
-            selectFrames(step.first, step.count);
-            run(step.command);
+    // Made anyway beyond the journal's budget, each edit gives the same bytes.
+    for (const bool beyondUndo : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << (beyondUndo ? ", beyond undo" : ""));
+            resetProgramState();
+            openWav("menu.wav", 2, 16, 22050, tenFrames);
+            if (beyondUndo) {
+                undoJournal.byteBudget = 0;
+                platform.answers.assign(8, Answer::yes);
+            }
+            for (const Step& step : c.steps) {
+                selectFrames(step.first, step.count);
+                run(step.command);
+            }
+            Wave expected;
+            c.expected(expected);
+            EXPECT_EQ(valuesOf(samplesOf(current()), documentTable.currentHeader->bitsPerSample),
+                      valuesOf(expected.samples, expected.bits));
+            EXPECT_EQ(documentTable.currentHeader->sampleRate, expected.rate);
+            EXPECT_EQ(documentTable.currentHeader->bitsPerSample, expected.bits);
+            EXPECT_EQ(documentTable.currentHeader->channels, expected.channels);
         }
-        Wave expected;
-        c.expected(expected);
-        EXPECT_EQ(valuesOf(samplesOf(current()), documentTable.currentHeader->bitsPerSample),
-                  valuesOf(expected.samples, expected.bits));
-        EXPECT_EQ(documentTable.currentHeader->sampleRate, expected.rate);
-        EXPECT_EQ(documentTable.currentHeader->bitsPerSample, expected.bits);
-        EXPECT_EQ(documentTable.currentHeader->channels, expected.channels);
     }
 }
 

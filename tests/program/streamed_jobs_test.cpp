@@ -14,6 +14,7 @@
 #include "editing/clipboard.h"
 #include "editing/edit_operation.h"
 #include "editing/format_conversion.h"
+#include "editing/undo_journal.h"
 #include "effects/echo.h"
 #include "effects/silence_and_filter.h"
 #include "effects/volume_baseline.h"
@@ -241,6 +242,28 @@ TEST_F(StreamedJobs, StreamWhatWasOpenedWhenAnotherFileTakesItsName) {
     const std::string out = directory.file("streamed.wav");
     ASSERT_EQ(streamEffect(opReverse, {}, out.c_str()), StreamOutcome::done);
     EXPECT_TRUE(testing::readFileBytes(out) == expected);
+}
+
+// A window of frames too long for the journal is mixed all the same: the tool keeps no undo.
+TEST_F(StreamedJobs, APasteBeyondTheJournalsBudgetGivesTheSameBytes) {
+    std::mt19937 random(5);
+    clipPath = directory.file("clip.wav");
+    testing::writeFileBytes(clipPath, randomWav(5, 700, random, false));
+    const std::string in = directory.file("in.wav");
+    testing::writeFileBytes(in, randomWav(5, 400, random, false));
+    for (const Job& job : jobs()) {
+        if (!job.needsClipboard) {
+            continue;
+        }
+        SCOPED_TRACE(job.name);
+        const Bytes expected = wholeResult(job, in, {20, 0});
+        prepare(job, in, {20, 0}, SampleHolding::inFile);
+        undoJournal.byteBudget = 0;
+        const std::string out = directory.file("streamed.wav");
+        ASSERT_EQ(job.streamed(out.c_str()), StreamOutcome::done);
+        EXPECT_TRUE(testing::readFileBytes(out) == expected);
+        EXPECT_TRUE(platform.messages.empty());
+    }
 }
 
 // One case per format of the input, so that they run side by side.
