@@ -11,6 +11,7 @@
 #include "cli/number_reading.h"
 #include "cli/srf_command.h"
 #include "cli/terminal_platform.h"
+#include "editing/undo_journal.h"
 #include "effects/effect_table.h"
 #include "formats/mixing.h"
 #include "formats/resampling.h"
@@ -245,6 +246,8 @@ int runCli(int argc, char** argv) {
     TerminalMessageBoxes& messages = installTerminalPlatform();
     installTerminalProgress(quiet);
     resetProgramState();
+    // Nothing is undone here: every edit is made beyond undo, without a copy of its range.
+    undoJournal.byteBudget = 0;
     settings.apply();
     if (info->parsed()) {
         return runInfo(infoPaths, std::cout, messages);

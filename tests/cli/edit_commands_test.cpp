@@ -82,6 +82,20 @@ TEST_F(CliEdits, PasteInsertMixAndSubtract) {
     }
 }
 
+// Written as FLAC, the paste runs on the whole document, where the tool makes every edit
+// beyond undo; read back, the frames are the same.
+TEST_F(CliEdits, APasteSubtractOnTheWholeDocumentSubtractsToo) {
+    const std::string dest = put("dest.wav", 1, 16, 22050, samples16({1000, 1000, 1000}));
+    const std::string src = put("src.wav", 1, 16, 22050, samples16({7, 100, -50, 7}));
+    const std::string flac = "'" + directory.file("out.flac") + "'";
+    const testing::CliRun run =
+        testing::runCli("paste subtract " + dest + " " + src + " " + flac + " --src-start 1 --src-count 2");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const testing::CliRun back = testing::runCli("edit crop " + flac + " " + out() + " --count 3");
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(written(), canonicalWav(1, 16, 22050, samples16({900, 1050, 1000})));
+}
+
 TEST_F(CliEdits, TenSecondsArePasted) {
     Bytes tone(10 * 44100 * 4);
     for (std::size_t i = 0; i < tone.size(); ++i) {
