@@ -51,9 +51,9 @@ struct EditOperation {
     std::int32_t doc2 = 0;
     std::int32_t start2 = 0;
     std::int32_t count2 = 0;
-    ParameterBlock params2{};  // a copy of params; never read
+    ParameterBlock params2{};         // a copy of params; never read
     bool subtractsClipboard = false;  // a Paste Mix of the clipboard upside down
-    SampleBlock savedData;     // the bytes the edit replaced, or none
+    SampleBlock savedData;            // the bytes the edit replaced, or none
     // The document's revisions before and after the edit, which undo and redo bring back.
     std::uint64_t revisionBefore = 0;
     std::uint64_t revisionAfter = 0;
