@@ -18,7 +18,9 @@ using testing::Bytes;
 using testing::canonicalWav;
 using testing::extensibleFormatBody;
 using testing::formatBody;
+using testing::rampBytes;
 using testing::WavBytes;
+using testing::withFormatChunk;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -45,13 +47,6 @@ WavLayoutStatus outcomeOf(const Bytes& bytes, WavLayout& layout) {
     return readWavLayout(file.get(), layout);
 }
 
-Bytes rampBytes(std::size_t count) {
-    Bytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
-    }
-    return bytes;
-}
 
 TEST(WavReader, ARefusedFileNamesTheCheckThatRefusedIt) {
     struct Case {
@@ -60,42 +55,32 @@ TEST(WavReader, ARefusedFileNamesTheCheckThatRefusedIt) {
         WavLayoutStatus outcome;
     };
     const Bytes data = rampBytes(8);
-    const auto withFormat = [&](const Bytes& format) {
-        return WavBytes().chunk("fmt ", format).chunk("data", data).finish();
-    };
-    Bytes notRiff = canonicalWav(1, 8, 11025, data);
-    notRiff[0] = 'X';
-    Bytes notWave = canonicalWav(1, 8, 11025, data);
-    notWave[8] = 'A';
-    Bytes shortFormat = formatBody({1, 1, 11025, 8, {}, 0});
-    shortFormat.resize(14);
-    Bytes shortExtensible = extensibleFormatBody(2, 44100, 16, 1);
-    shortExtensible.resize(24);
+    const testing::RefusedWavs refused = testing::refusedWavs();
     Bytes formatCutShort = formatBody({});
     formatCutShort.resize(10);
     using enum WavLayoutStatus;
     const Case cases[] = {
         {"empty file", {}, noRiff},
-        {"not RIFF", notRiff, noRiff},
-        {"RIFF but not WAVE", notWave, noWave},
-        {"format chunk of 14 bytes", withFormat(shortFormat), formatTooShort},
-        {"extensible tag in 24 bytes", withFormat(shortExtensible), extensibleTooShort},
+        {"not RIFF", refused.notRiff, noRiff},
+        {"RIFF but not WAVE", refused.notWave, noWave},
+        {"format chunk of 14 bytes", refused.shortFormat, formatTooShort},
+        {"extensible tag in 24 bytes", refused.shortExtensible, extensibleTooShort},
         {"format chunk past the end", WavBytes().chunkWithSize("fmt ", 16, formatCutShort).finish(),
          chunkPastFile},
         {"LIST chunk past the end",
          WavBytes().chunk("fmt ", formatBody({})).chunkWithSize("LIST", 100, data).finish(),
          chunkPastFile},
-        {"float samples", withFormat(formatBody({3, 1, 44100, 32, {}, 0})), notPcm},
-        {"extensible float", withFormat(extensibleFormatBody(2, 44100, 32, 3)), notPcm},
-        {"no channels", withFormat(formatBody({1, 0, 44100, 16, {}, 0})), zeroChannels},
-        {"no bits", withFormat(formatBody({1, 1, 44100, 0, {}, 0})), zeroBitsPerSample},
-        {"rate zero", withFormat(formatBody({1, 1, 0, 8, {}, 0})), zeroSampleRate},
-        {"blockAlign disagrees", withFormat(formatBody({1, 2, 44100, 16, 2, 0})),
+        {"float samples", withFormatChunk(formatBody({3, 1, 44100, 32, {}, 0})), notPcm},
+        {"extensible float", withFormatChunk(extensibleFormatBody(2, 44100, 32, 3)), notPcm},
+        {"no channels", withFormatChunk(formatBody({1, 0, 44100, 16, {}, 0})), zeroChannels},
+        {"no bits", withFormatChunk(formatBody({1, 1, 44100, 0, {}, 0})), zeroBitsPerSample},
+        {"rate zero", withFormatChunk(formatBody({1, 1, 0, 8, {}, 0})), zeroSampleRate},
+        {"blockAlign disagrees", withFormatChunk(formatBody({1, 2, 44100, 16, 2, 0})),
          blockAlignDisagrees},
-        {"byte rate beyond 31 bits", withFormat(formatBody({1, 2, 0x40000000, 16, {}, 0})),
+        {"byte rate beyond 31 bits", withFormatChunk(formatBody({1, 2, 0x40000000, 16, {}, 0})),
          byteRateTooLarge},
-        {"24-bit", withFormat(formatBody({1, 2, 44100, 24, {}, 0})), unsupportedLayout},
-        {"three channels", withFormat(formatBody({1, 3, 44100, 16, {}, 0})), unsupportedLayout},
+        {"24-bit", withFormatChunk(formatBody({1, 2, 44100, 24, {}, 0})), unsupportedLayout},
+        {"three channels", withFormatChunk(formatBody({1, 3, 44100, 16, {}, 0})), unsupportedLayout},
         {"data before format",
          WavBytes().chunk("data", data).chunk("fmt ", formatBody({})).finish(), dataBeforeFormat},
         {"only a LIST chunk", WavBytes().chunk("LIST", data).finish(), noFormatChunk},

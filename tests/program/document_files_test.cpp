@@ -27,20 +27,15 @@ namespace {
 using testing::Bytes;
 using testing::canonicalWav;
 using testing::formatBody;
+using testing::rampBytes;
 using testing::samples16;
-using testing::WavBytes;
 using testing::warning;
+using testing::WavBytes;
+using testing::withFormatChunk;
 
 constexpr std::string_view loadCaption = messages::errorLoadingFile;
 constexpr std::string_view saveCaption = messages::errorSavingFile;
 
-Bytes rampBytes(std::size_t count) {
-    Bytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
-    }
-    return bytes;
-}
 
 class DocumentFiles : public ::testing::Test {
 public:
@@ -174,34 +169,24 @@ TEST_F(DocumentFiles, RefusedFilesSayWhyAndLeaveTheTableAsItWas) {
         std::string_view message;
     };
     const Bytes data = rampBytes(8);
-    const auto withFormat = [&](const Bytes& format) {
-        return WavBytes().chunk("fmt ", format).chunk("data", data).finish();
-    };
-    Bytes notRiff = canonicalWav(1, 8, 11025, data);
-    notRiff[0] = 'X';
-    Bytes notWave = canonicalWav(1, 8, 11025, data);
-    notWave[8] = 'A';
-    Bytes shortFormat = formatBody({1, 1, 11025, 8, {}, 0});
-    shortFormat.resize(14);
-    Bytes shortExtensible = testing::extensibleFormatBody(2, 44100, 16, 1);
-    shortExtensible.resize(24);
+    const testing::RefusedWavs refused = testing::refusedWavs();
     const std::string_view notValid = messages::notValidWav;
     const std::string_view unsupported = messages::unsupportedWav;
     const Case cases[] = {
         {"empty file", {}, notValid},
-        {"not RIFF", notRiff, notValid},
-        {"RIFF but not WAVE", notWave, notValid},
+        {"not RIFF", refused.notRiff, notValid},
+        {"RIFF but not WAVE", refused.notWave, notValid},
         {"no format chunk", WavBytes().chunk("data", data).finish(), notValid},
         {"no data chunk", WavBytes().chunk("fmt ", formatBody({})).finish(), notValid},
-        {"format chunk of 14 bytes", withFormat(shortFormat), notValid},
-        {"blockAlign disagrees", withFormat(formatBody({1, 2, 44100, 16, 2, 0})), notValid},
-        {"no channels", withFormat(formatBody({1, 0, 44100, 16, {}, 0})), notValid},
-        {"rate zero", withFormat(formatBody({1, 1, 0, 8, {}, 0})), notValid},
-        {"byte rate beyond 32 bits", withFormat(formatBody({1, 2, 0x40000000, 16, {}, 0})), notValid},
-        {"short extensible chunk", withFormat(shortExtensible), notValid},
+        {"format chunk of 14 bytes", refused.shortFormat, notValid},
+        {"blockAlign disagrees", withFormatChunk(formatBody({1, 2, 44100, 16, 2, 0})), notValid},
+        {"no channels", withFormatChunk(formatBody({1, 0, 44100, 16, {}, 0})), notValid},
+        {"rate zero", withFormatChunk(formatBody({1, 1, 0, 8, {}, 0})), notValid},
+        {"byte rate beyond 32 bits", withFormatChunk(formatBody({1, 2, 0x40000000, 16, {}, 0})), notValid},
+        {"short extensible chunk", refused.shortExtensible, notValid},
         // Float and 24-bit samples now open through libsndfile (decoded_documents_test).
-        {"ADPCM", withFormat(formatBody({2, 1, 22050, 4, 256, 2})), unsupported},
-        {"three channels", withFormat(formatBody({1, 3, 44100, 16, {}, 0})),
+        {"ADPCM", withFormatChunk(formatBody({2, 1, 22050, 4, 256, 2})), unsupported},
+        {"three channels", withFormatChunk(formatBody({1, 3, 44100, 16, {}, 0})),
          messages::onlyMonoAndStereo},
     };
     for (const Case& c : cases) {

@@ -105,6 +105,33 @@ Bytes canonicalWav(std::uint16_t channels, std::uint16_t bitsPerSample, std::uin
     return bytes;
 }
 
+Bytes rampBytes(std::size_t count) {
+    Bytes bytes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    }
+    return bytes;
+}
+
+Bytes withFormatChunk(const Bytes& formatBody) {
+    return WavBytes().chunk("fmt ", formatBody).chunk("data", rampBytes(8)).finish();
+}
+
+RefusedWavs refusedWavs() {
+    RefusedWavs files;
+    files.notRiff = canonicalWav(1, 8, 11025, rampBytes(8));
+    files.notRiff[0] = 'X';
+    files.notWave = canonicalWav(1, 8, 11025, rampBytes(8));
+    files.notWave[8] = 'A';
+    Bytes shortFormat = formatBody({1, 1, 11025, 8, {}, 0});
+    shortFormat.resize(14);
+    files.shortFormat = withFormatChunk(shortFormat);
+    Bytes shortExtensible = extensibleFormatBody(2, 44100, 16, 1);
+    shortExtensible.resize(24);
+    files.shortExtensible = withFormatChunk(shortExtensible);
+    return files;
+}
+
 Bytes cueChunkBody(const std::vector<CuePoint>& points) {
     Bytes body;
     append32(body, static_cast<std::uint32_t>(points.size()));

@@ -47,6 +47,20 @@ private:
 Bytes canonicalWav(std::uint16_t channels, std::uint16_t bitsPerSample, std::uint32_t sampleRate,
                    const Bytes& samples, const AttributeBlock* attributes = nullptr);
 
+// count bytes that rise by 7, for samples whose values do not matter.
+Bytes rampBytes(std::size_t count);
+// A file of the given format chunk body and eight bytes of data.
+Bytes withFormatChunk(const Bytes& formatBody);
+
+// Files that the WAV reader refuses, each at one early check of its layout.
+struct RefusedWavs {
+    Bytes notRiff;
+    Bytes notWave;          // RIFF, but not of a WAVE form
+    Bytes shortFormat;      // a format chunk of 14 bytes
+    Bytes shortExtensible;  // the extensible tag in a format chunk of 24 bytes
+};
+RefusedWavs refusedWavs();
+
 struct CuePoint {
     std::uint32_t id;
     std::uint32_t frame;
