@@ -47,7 +47,6 @@ WavLayoutStatus outcomeOf(const Bytes& bytes, WavLayout& layout) {
     return readWavLayout(file.get(), layout);
 }
 
-
 TEST(WavReader, ARefusedFileNamesTheCheckThatRefusedIt) {
     struct Case {
         const char* name;

@@ -36,7 +36,6 @@ using testing::withFormatChunk;
 constexpr std::string_view loadCaption = messages::errorLoadingFile;
 constexpr std::string_view saveCaption = messages::errorSavingFile;
 
-
 class DocumentFiles : public ::testing::Test {
 public:
     void SetUp() override {
