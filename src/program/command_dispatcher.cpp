@@ -31,10 +31,10 @@ namespace tessarune {
 namespace {
 
 // What changes neither a document nor the selection lets playback go on: the transport,
-// the redraws, looking elsewhere (zooming, the unit), and the position boxes' notifications,
-// which only note what the user typed.
-bool leavesPlaybackRunning(CommandWord id) {
-    switch (id) {
+// the redraws, looking elsewhere (zooming, the unit), and the position boxes' notifications
+// that only note what the user typed. Enter in a box applies it, as Update Selection does.
+bool leavesPlaybackRunning(CommandWord word) {
+    switch (commandIdOf(word)) {
         case command::play:
         case command::pause:
         case command::stop:
@@ -50,6 +50,7 @@ bool leavesPlaybackRunning(CommandWord id) {
         case control::startBox:
         case control::lengthBox:
         case control::endBox:
+            return notificationOf(word) != notification::enterPressed;
         case control::unitsCombo:
         case control::magnificationCombo:
             return true;
@@ -406,7 +407,7 @@ void dispatchControl(CommandWord id, std::uint16_t code) {
 
 void dispatchCommand(CommandWord word) {
     const CommandWord id = commandIdOf(word);
-    if (playbackState.playMode != PlayMode::stopped && !leavesPlaybackRunning(id)) {
+    if (playbackState.playMode != PlayMode::stopped && !leavesPlaybackRunning(word)) {
         sendCommand(command::stop);
     }
 

@@ -49,6 +49,8 @@ TEST_F(CommandDispatcher, EveryCommandThatChangesADocumentOrTheSelectionStopsPla
         {"Update Selection", control::updateSelectionButton, true},
         {"a position box's notification",
          commandWord(control::startBox, notification::editChanged), false},
+        {"Enter in a position box", commandWord(control::endBox, notification::enterPressed),
+         true},
         {"Play", command::play, false},
         {"Play/Stop", command::playOrStop, false},
         {"Zoom In", command::zoomIn, false},
