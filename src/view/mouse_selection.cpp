@@ -25,15 +25,12 @@ AudioDocument& current() { return *documentTable.currentDocument; }
 std::int32_t blockAlign() { return documentTable.currentHeader->blockAlign; }
 int clientWidth() { return mainWindow().clientSize().width; }
 int clientHeight() { return mainWindow().clientSize().height; }
-// Drawing columns of the waveform area: x = 4 .. W' + 3.
-int drawingColumns() { return clientWidth() - 8; }
-
 bool inOverview(int y) { return y >= clientHeight() - stripHeight; }
 bool inSelectionZone(int y) { return y >= 64 && y < waveHeight + 60; }
 bool inWaveformArea(int y) { return y >= 64 && y < 64 + waveHeight; }
 
 // The pointer held inside the drawing columns.
-int limitedColumn(int x) { return std::clamp(x, 4, drawingColumns() + 3); }
+int limitedColumn(int x) { return std::clamp(x, 4, waveformColumns() + 3); }
 
 // The byte position of a pointer column, on a frame of the data.
 std::int32_t positionOfColumn(int x) {
@@ -106,8 +103,8 @@ void dragStep() {
         x = 4;
         direction = -1;
     }
-    if (x >= drawingColumns() + 4) {
-        x = drawingColumns() + 3;
+    if (x >= waveformColumns() + 4) {
+        x = waveformColumns() + 3;
         direction = 1;
     }
     mouseSelection.lastMouseX = x;
@@ -122,7 +119,7 @@ void dragStep() {
         AudioDocument& document = current();
         // One eighth of the visible frames per step.
         const auto eighth = static_cast<std::int64_t>(
-            std::floor(drawingColumns() / static_cast<double>(document.magnification) * 0.125));
+            std::floor(waveformColumns() / static_cast<double>(document.magnification) * 0.125));
         const std::int64_t moved = document.viewStart + direction * eighth * blockAlign();
         document.viewStart = static_cast<std::int32_t>(std::clamp<std::int64_t>(
             moved, std::int64_t{INT32_MIN}, std::int64_t{INT32_MAX}));
@@ -152,7 +149,7 @@ void mouseButtonDown(int x, int y, bool shift) {
     mouseSelection.lastMouseY = y;
     AudioDocument& document = current();
     if (inOverview(y)) {
-        const double frame = document.frameCount * static_cast<double>(x - 4) / drawingColumns();
+        const double frame = document.frameCount * static_cast<double>(x - 4) / waveformColumns();
         document.viewStart = static_cast<std::int32_t>(frame) * blockAlign();
         updateScrollbar();
         postCommand(command::redrawWaveform);
@@ -262,7 +259,7 @@ void mouseWheel(int x, int y, int steps, bool control) {
     }
     if (control) {
         const double column =
-            inWaveformArea(y) ? limitedColumn(x) - 4 : drawingColumns() / 2.0;
+            inWaveformArea(y) ? limitedColumn(x) - 4 : waveformColumns() / 2.0;
         zoomAtColumn(steps, column);
         return;
     }

@@ -207,23 +207,6 @@ void applyChosenUnit() {
     showPositions();
 }
 
-void applyChosenMagnification() {
-    const int entry = controls().currentItem(control::magnificationCombo);
-    const int levels =
-        magnificationLevels(documentTable.currentDocument->frameCount, waveformColumns());
-    if (entry == levels) {
-        zoomToFit();
-        return;
-    }
-    if (entry < 0 || entry > levels) {
-        return;
-    }
-    magnifyAround(levelMagnification(entry), waveformColumns() / 2.0);
-    updateScrollbar();
-    showMagnification();
-    postCommand(command::redrawWaveform);
-}
-
 void resetPositions() {
     displayUnit = DisplayUnit::samples;
     listedLevels = 0;

@@ -29,7 +29,8 @@ void updateSelLength(AudioDocument& document);
 // when forced.
 void normalizeSelection(AudioDocument& document, bool force);
 
-// The columns of the waveform area (the client width less its margins).
+// The columns of the waveform area (the client width less its margins), drawn at x = 4 to
+// waveformColumns() + 3.
 int waveformColumns();
 // The frames the waveform area shows, in part at least, at the document's magnification.
 std::int64_t framesInView(const AudioDocument& document);
@@ -42,9 +43,6 @@ void showMagnification();
 
 // The units combo box reported a choice: it becomes displayUnit.
 void applyChosenUnit();
-// The magnification combo box reported a choice: it becomes the current document's, the
-// frame at the view's centre kept there.
-void applyChosenMagnification();
 
 // displayUnit back to samples, as at start-up; the Magnify list to be filled again.
 void resetPositions();

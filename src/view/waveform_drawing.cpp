@@ -38,9 +38,6 @@ constexpr Label labels[] = {
     {"Length", 134, 36, 184, 60}, {"End", 274, 36, 304, 60},
 };
 
-// Columns the waveform and the strip draw in: x = 4 .. W' + 3.
-int drawingColumns() { return mainWindow().clientSize().width - 8; }
-
 const WavHeader& currentHeader() { return *documentTable.currentHeader; }
 bool isWideDocument() { return currentHeader().bitsPerSample == 16; }
 bool isStereoDocument() { return currentHeader().channels == 2; }
@@ -133,7 +130,7 @@ void drawOverviewPeaks(const AudioDocument& document, Canvas& canvas, int top, i
     refreshPeaks(document, header);
     const std::int64_t readable = readableFrames(document);
     const std::int64_t frames = document.frameCount;
-    const int columns = drawingColumns();
+    const int columns = waveformColumns();
     PeakTrace leftTrace(top + zero, scale, red);
     PeakTrace rightTrace(top + zero + 64, scale, blue);
     for (int c = 0; c < columns; ++c) {
@@ -154,7 +151,7 @@ void drawOverviewPeaks(const AudioDocument& document, Canvas& canvas, int top, i
 // from the channel's zero.
 void drawOverviewSamples(const AudioDocument& document, Canvas& canvas, int top, int zero,
                          double scale) {
-    const int columns = drawingColumns();
+    const int columns = waveformColumns();
     const double step = static_cast<double>(document.frameCount) / columns;
     const auto firstColumn =
         static_cast<int>(std::int64_t{document.windowStart} * columns / document.dataBytes + 4);
@@ -223,7 +220,7 @@ void invertOverviewColumns(Canvas& canvas, std::int32_t first, std::int32_t last
 }
 
 void drawCursorLine(Canvas& canvas, std::int64_t column, int top, int bottom) {
-    if (column < 0 || column >= drawingColumns()) {
+    if (column < 0 || column >= waveformColumns()) {
         return;
     }
     const Colour previous = canvas.selectPen(playCursorColour);
@@ -259,7 +256,7 @@ void redrawViewNow() {
 
 void drawWaveform(const AudioDocument& document, Canvas& canvas) {
     const int width = mainWindow().clientSize().width;
-    const int columns = drawingColumns();
+    const int columns = waveformColumns();
     canvas.fill(0, waveTop, width, waveTop + waveHeight, SystemColour::window);
     if (document.dataBytes == 0) {
         canvas.text(64, 72 + waveHeight / 2, noSampleData, black);
@@ -339,7 +336,7 @@ void drawOverview(const AudioDocument& document, Canvas& canvas) {
         scale /= 2;
     }
     const Colour previousPen = canvas.selectPen(black);
-    if (document.frameCount > drawingColumns()) {
+    if (document.frameCount > waveformColumns()) {
         drawOverviewPeaks(document, canvas, top, zero, scale);
     } else {
         drawOverviewSamples(document, canvas, top, zero, scale);
@@ -359,7 +356,7 @@ void drawOverview(const AudioDocument& document, Canvas& canvas) {
 
 ColumnRange overviewColumns(const AudioDocument& document, std::int64_t first, std::int64_t last) {
     const std::int64_t frames = document.frameCount;
-    const std::int64_t columns = drawingColumns();
+    const std::int64_t columns = waveformColumns();
     if (frames <= 0 || columns <= 0 || last < first) {
         return {};
     }
@@ -396,7 +393,7 @@ void drawSelection(const AudioDocument& document, Canvas& canvas, std::int32_t l
         lastLeftColumn = left;
         lastRightColumn = right;
     }
-    const int columns = drawingColumns();
+    const int columns = waveformColumns();
     if (lastLeftColumn >= columns || lastRightColumn < 0) {
         return;
     }

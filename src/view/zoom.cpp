@@ -6,6 +6,7 @@
 
 #include "document/command_ids.h"
 #include "platform/commands.h"
+#include "platform/controls.h"
 #include "view/positions.h"
 
 namespace tessarune {
@@ -48,6 +49,24 @@ std::optional<float> nextStep(float magnification, bool in) {
     }
     consider(fit);
     return best;
+}
+
+// The current document's view at a new magnification, the frame at `anchorColumn` of the
+// waveform area kept there where the document's ends allow. Not yet redrawn.
+void magnifyAround(float magnification, double anchorColumn) {
+    AudioDocument& document = current();
+    const std::int64_t blockAlign = document.blockAlign;
+    const std::int64_t viewFrame = document.viewStart / blockAlign;
+    const auto anchorFrame = viewFrame + static_cast<std::int64_t>(
+        std::floor(anchorColumn / static_cast<double>(document.magnification)));
+    std::int64_t first = anchorFrame - static_cast<std::int64_t>(std::floor(
+                                           anchorColumn / static_cast<double>(magnification)));
+    document.magnification = magnification;
+    document.magnifiedToFit = false;
+    // Where it can, the view stays filled to its right edge.
+    const std::int64_t lastFirst = std::max<std::int64_t>(0, document.frameCount - framesInView(document));
+    first = std::clamp<std::int64_t>(first, 0, lastFirst);
+    document.viewStart = static_cast<std::int32_t>(first * blockAlign);
 }
 
 void showZoom() {
@@ -109,22 +128,6 @@ float filledMagnification(std::int64_t frames, int columns) {
     return std::min(magnification, largestMagnification);
 }
 
-void magnifyAround(float magnification, double anchorColumn) {
-    AudioDocument& document = current();
-    const std::int64_t blockAlign = document.blockAlign;
-    const std::int64_t viewFrame = document.viewStart / blockAlign;
-    const auto anchorFrame = viewFrame + static_cast<std::int64_t>(
-        std::floor(anchorColumn / static_cast<double>(document.magnification)));
-    std::int64_t first = anchorFrame - static_cast<std::int64_t>(std::floor(
-                                           anchorColumn / static_cast<double>(magnification)));
-    document.magnification = magnification;
-    document.magnifiedToFit = false;
-    // Where it can, the view stays filled to its right edge.
-    const std::int64_t lastFirst = std::max<std::int64_t>(0, document.frameCount - framesInView(document));
-    first = std::clamp<std::int64_t>(first, 0, lastFirst);
-    document.viewStart = static_cast<std::int32_t>(first * blockAlign);
-}
-
 void zoomIn() {
     stepAround(1, waveformColumns() / 2.0);
     showZoom();
@@ -169,6 +172,17 @@ void keepFitted() {
     if (document.magnifiedToFit) {
         document.magnification = fitOfCurrent();
         document.viewStart = 0;
+    }
+}
+
+void applyChosenMagnification() {
+    const int entry = controls().currentItem(control::magnificationCombo);
+    const int levels = magnificationLevels(current().frameCount, waveformColumns());
+    if (entry == levels) {
+        zoomToFit();
+    } else if (entry >= 0 && entry < levels) {
+        magnifyAround(levelMagnification(entry), waveformColumns() / 2.0);
+        showZoom();
     }
 }
 

@@ -22,10 +22,6 @@ int magnificationLevels(std::int64_t frames, int columns);
 // the first column, the last in the last.
 float filledMagnification(std::int64_t frames, int columns);
 
-// The current document's view at a new magnification, the frame at `anchorColumn` of the
-// waveform area kept there where the document's ends allow. Not yet redrawn.
-void magnifyAround(float magnification, double anchorColumn);
-
 // Commands; each updates the scrollbar and the Magnify list and posts a redraw. The steps go
 // through the listed levels and Fit, never further out than Fit or 1/8.
 void zoomIn();
@@ -34,6 +30,9 @@ void zoomToSelection();
 void zoomToFit();
 // Ctrl and the wheel: `steps` levels in (positive) or out, the frame at that column staying.
 void zoomAtColumn(int steps, double anchorColumn);
+// The Magnify list reported a choice: it becomes the current document's, the frame at the
+// view's centre kept there.
+void applyChosenMagnification();
 
 // A document shown at Fit follows the window's width and its own length.
 void keepFitted();

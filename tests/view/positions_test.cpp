@@ -12,6 +12,7 @@
 #include "document/document_table.h"
 #include "support/headless_platform.h"
 #include "view/typed_selection.h"
+#include "view/zoom.h"
 
 namespace tessarune {
 namespace {
