@@ -2,6 +2,7 @@
 // current document, through which nearly every operation works.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +90,11 @@ inline AudioDocument documentTemplate() { return AudioDocument{}; }
 // document can be looked at but not edited or saved.
 inline bool isPartlyLoaded(const AudioDocument& document) {
     return document.windowLength < document.dataBytes;
+}
+// The bytes of the document in memory from its first frame on, which may be looked at and
+// played.
+inline std::int64_t bytesHeldFromStart(const AudioDocument& document) {
+    return document.windowStart == 0 ? std::min(document.dataBytes, document.windowLength) : 0;
 }
 
 // A change of the samples: a revision no other state of any document has had.

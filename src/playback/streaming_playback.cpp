@@ -41,11 +41,6 @@ std::int64_t roundDown(std::int64_t value, std::int64_t multiple) {
     return value / multiple * multiple;
 }
 
-// The bytes of the document in memory from its first frame on.
-std::int64_t playableBytes(const AudioDocument& document) {
-    return document.windowStart == 0 ? std::min(document.dataBytes, document.windowLength) : 0;
-}
-
 struct ByteRange {
     std::int64_t start;
     std::int64_t end;
@@ -53,7 +48,7 @@ struct ByteRange {
 
 // The selection when there is one, else from the cursor to the end; of what is in memory.
 ByteRange partToPlay(const AudioDocument& document) {
-    const std::int64_t playable = playableBytes(document);
+    const std::int64_t playable = bytesHeldFromStart(document);
     const std::int64_t start = std::min<std::int64_t>(document.selStart, playable);
     const std::int64_t end =
         document.selLength > 0 ? std::min<std::int64_t>(start + document.selLength, playable)
@@ -208,7 +203,7 @@ void fillHalf(int document, std::int32_t ringOffset, std::int32_t bytes,
     if (remainingBytes > 0) {
         // Only what is in memory is read: a document of which only the beginning could be
         // loaded plays that beginning, then silence.
-        if (sourceStart + sourceBytes <= playableBytes(source)) {
+        if (sourceStart + sourceBytes <= bytesHeldFromStart(source)) {
             converted = convertSlice(region, header, source.samples.data() + sourceStart,
                                      static_cast<std::int32_t>(sourceBytes / blockAlign),
                                      bytes / deviceHeader.blockAlign);

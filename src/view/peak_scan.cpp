@@ -76,10 +76,7 @@ std::int64_t blocksOf(std::int64_t frames) {
 }  // namespace
 
 std::int64_t readableFrames(const AudioDocument& document) {
-    if (document.windowStart != 0 || document.blockAlign == 0) {
-        return 0;
-    }
-    return std::min(document.dataBytes, document.windowLength) / document.blockAlign;
+    return document.blockAlign == 0 ? 0 : bytesHeldFromStart(document) / document.blockAlign;
 }
 
 void refreshPeaks(const AudioDocument& document, const WavHeader& header) {

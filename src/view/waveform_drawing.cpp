@@ -101,41 +101,19 @@ std::int64_t columnStartFrame(const AudioDocument& document, std::int64_t column
         std::floor(static_cast<double>(column) / static_cast<double>(document.magnification)));
 }
 
-void drawPeakColumns(const AudioDocument& document, Canvas& canvas, int columns, double scale,
-                     const Trace& left, const Trace& right) {
+// One min-max line a column and channel, column c covering frames [startOf(c), startOf(c + 1)),
+// as far as the frames in memory go.
+template <class ColumnStart>
+void drawPeaks(const AudioDocument& document, Canvas& canvas, int columns, double scale,
+               int leftCentre, int rightCentre, ColumnStart startOf) {
     const WavHeader& header = currentHeader();
     refreshPeaks(document, header);
     const std::int64_t readable = readableFrames(document);
-    const std::int64_t viewFrame = document.viewStart / document.blockAlign;
-    PeakTrace leftTrace(left.centre, scale, red);
-    PeakTrace rightTrace(right.centre, scale, blue);
-    for (int i = 0; i < columns; ++i) {
-        const std::int64_t first = viewFrame + columnStartFrame(document, i);
-        const std::int64_t end = std::min(readable, viewFrame + columnStartFrame(document, i + 1));
-        if (first >= end) {
-            break;
-        }
-        const FramePeaks peaks = peaksOf(document, header, first, end);
-        leftTrace.column(canvas, i + 4, peaks[0]);
-        if (isStereoDocument()) {
-            rightTrace.column(canvas, i + 4, peaks[1]);
-        }
-    }
-}
-
-// With more frames than columns, column c of the strip covers frames [c F / W', (c + 1) F / W').
-void drawOverviewPeaks(const AudioDocument& document, Canvas& canvas, int top, int zero,
-                       double scale) {
-    const WavHeader& header = currentHeader();
-    refreshPeaks(document, header);
-    const std::int64_t readable = readableFrames(document);
-    const std::int64_t frames = document.frameCount;
-    const int columns = waveformColumns();
-    PeakTrace leftTrace(top + zero, scale, red);
-    PeakTrace rightTrace(top + zero + 64, scale, blue);
+    PeakTrace leftTrace(leftCentre, scale, red);
+    PeakTrace rightTrace(rightCentre, scale, blue);
     for (int c = 0; c < columns; ++c) {
-        const std::int64_t first = c * frames / columns;
-        const std::int64_t end = std::min(readable, (c + 1) * frames / columns);
+        const std::int64_t first = startOf(c);
+        const std::int64_t end = std::min(readable, startOf(c + 1));
         if (first >= end) {
             break;
         }
@@ -145,6 +123,22 @@ void drawOverviewPeaks(const AudioDocument& document, Canvas& canvas, int top, i
             rightTrace.column(canvas, c + 4, peaks[1]);
         }
     }
+}
+
+void drawPeakColumns(const AudioDocument& document, Canvas& canvas, int columns, double scale,
+                     const Trace& left, const Trace& right) {
+    const std::int64_t viewFrame = document.viewStart / document.blockAlign;
+    drawPeaks(document, canvas, columns, scale, left.centre, right.centre,
+              [&](std::int64_t c) { return viewFrame + columnStartFrame(document, c); });
+}
+
+// With more frames than columns, column c of the strip covers frames [c F / W', (c + 1) F / W').
+void drawOverviewPeaks(const AudioDocument& document, Canvas& canvas, int top, int zero,
+                       double scale) {
+    const std::int64_t frames = document.frameCount;
+    const int columns = waveformColumns();
+    drawPeaks(document, canvas, columns, scale, top + zero, top + zero + 64,
+              [&](std::int64_t c) { return c * frames / columns; });
 }
 
 // With no more frames than columns, column c shows frame c F / W', one sample as a bar
