@@ -106,8 +106,6 @@ bool workGoesOn(double fraction) {
 
 bool workCancelled() { return running.cancelled; }
 
-bool workIsShowable() { return running.showable; }
-
 bool workCanBeCancelled() {
     return running.display != nullptr && running.display->offersCancel();
 }

@@ -69,8 +69,6 @@ private:
 [[nodiscard]] bool workGoesOn(double fraction);
 // Whether the running work was cancelled; false when none runs.
 [[nodiscard]] bool workCancelled();
-// Whether work runs that a display can show.
-[[nodiscard]] bool workIsShowable();
 // Whether work begun now could be cancelled by the user: a copy kept only for Cancel is
 // wasted otherwise.
 [[nodiscard]] bool workCanBeCancelled();

@@ -24,7 +24,6 @@ void followTo(AudioDocument& document, std::int64_t frame) {
     while (frame >= first + page) {
         first += page;
     }
-    first = std::min<std::int64_t>(first, std::max(0, document.frameCount - 1));
     document.viewStart = static_cast<std::int32_t>(first * document.blockAlign);
     updateScrollbar();
 }

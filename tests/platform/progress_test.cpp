@@ -120,7 +120,6 @@ TEST_F(Progress, WithoutADisplayWorkIsNeverShownNorCancelled) {
     platform.clockStepMs = 1000;
     platform.cancelAtUpdate = 1;
     const LongWork work("Echo");
-    EXPECT_FALSE(workIsShowable());
     EXPECT_TRUE(workGoesOn(0.5));
     WorkMeter meter(10, 1);
     EXPECT_TRUE(meter.advance(100));
