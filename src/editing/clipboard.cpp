@@ -60,12 +60,7 @@ bool reserveClipboard(std::int64_t bytes) {
 
 std::int64_t clipboardFramesAt(std::uint32_t sampleRate) {
     const WavHeader& clip = clipboard.clipHeader;
-    const std::int32_t frames = clipboard.clipLength / clip.blockAlign;
-    if (clip.sampleRate == sampleRate) {
-        return frames;
-    }
-    return scaleFloor(frames, static_cast<std::int32_t>(clip.sampleRate),
-                      static_cast<std::int32_t>(sampleRate));
+    return scaleFloor(clipboard.clipLength / clip.blockAlign, clip.sampleRate, sampleRate);
 }
 
 void copySpecial(int doc) {

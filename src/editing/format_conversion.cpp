@@ -68,10 +68,6 @@ bool isWholeInMemory(int doc) {
 }
 
 bool holds(int doc, std::int64_t bytes) {
-    if (bytes > std::numeric_limits<std::int32_t>::max()) {
-        showWarning(messages::resultTooLarge, messages::memoryError);
-        return false;
-    }
     if (reserveSamples(doc, bytes)) {
         return true;
     }
@@ -129,7 +125,6 @@ void placePositions(int doc, const FramePositions& before) {
     document.selEnd = before.selected
                           ? std::max(document.selStart, static_cast<std::int32_t>(endFrame * ba))
                           : document.selStart;
-    document.selLength = before.selected ? document.selEnd - document.selStart + ba : 0;
     document.viewStart = place(before.viewStart);
 }
 

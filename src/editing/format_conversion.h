@@ -1,5 +1,5 @@
 // Whole-document conversions of the Format menu and the Convert Wave Format dialog. They rewrite
-// a document's samples and header in place, outside the undo journal: the callers forget the
+// a document's samples and header outside the undo journal: the callers forget the
 // document's history once it is converted. A refused conversion keeps it. Each runs as long
 // work: a cancelled one returns false, silently, with the document as it was.
 #pragma once
@@ -18,8 +18,8 @@ extern std::int64_t cancellableConversionBytes;
 void resetFormatConversion();
 
 // Converts document doc from its layout fromCode to toCode, keeping the rate: bit depth first,
-// then channels, as the MixOptions say. The selection keeps its byte offsets, rounded down to
-// the new frame size. False, with nothing changed, when the document is only partly in memory
+// then channels, as the MixOptions say. The selection and the view keep their frames (scaled
+// to the new rate by convertFormat). False, with nothing changed, when the document is only partly in memory
 // or its block cannot grow (both shown), or when fromCode is not the document's layout.
 bool convertLayout(int doc, FormatCode fromCode, FormatCode toCode);
 

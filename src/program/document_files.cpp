@@ -225,20 +225,23 @@ bool holdSamplesInMemory(int doc) {
     if (!document.samplesInFile) {
         return true;
     }
-    // The file as it was opened, whatever its name stands for now.
-    OpenFile held = std::move(document.sampleFile);
+    // A stream of its own on the file as it was opened, whatever its name stands for now. The
+    // document keeps that file until its samples are in memory, so a failed load leaves it
+    // as it was.
+    const int copy = ::dup(document.sampleFile.descriptor());
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-        ::fdopen(held.descriptor(), "rb"), &std::fclose);
-    if (file) {
-        (void)held.release();
-    }
+        copy >= 0 ? ::fdopen(copy, "rb") : nullptr, &std::fclose);
     if (!file) {
+        if (copy >= 0) {
+            ::close(copy);
+        }
         showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
         return false;
     }
     if (!loadAllSamples(document, file.get())) {
         return false;
     }
+    document.sampleFile = OpenFile{};
     document.samplesInFile = false;
     if (isPartlyLoaded(document)) {
         showWarning(messages::onlyStartLoaded, messages::memoryError);

@@ -13,11 +13,11 @@ namespace tessarune {
 extern std::int32_t untitledCounter;
 
 // An empty document of the standard format at index (-1 means 44100 Hz 16-bit stereo) in
-// the next slot, made current. At fifty documents nothing happens.
+// the next slot, made current. At fifty documents it says there is no room.
 void newDocument(int formatIndex);
 
 // Brings the file named in chosenPath into a slot and makes it current. A path that is
-// already open only becomes current; at fifty documents nothing happens. A file that
+// already open only becomes current; at fifty documents it says there is no room. A file that
 // cannot be opened or is refused leaves the table as it was. The batch tool's streamed jobs
 // leave a WAV file's samples in the file.
 void openDocument(SampleHolding holding = SampleHolding::inMemory);

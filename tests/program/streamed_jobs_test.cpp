@@ -11,6 +11,7 @@
 #include "document/chosen_path.h"
 #include "document/command_ids.h"
 #include "document/document_table.h"
+#include "document/sample_block.h"
 #include "editing/clipboard.h"
 #include "editing/edit_operation.h"
 #include "editing/format_conversion.h"
@@ -242,6 +243,24 @@ TEST_F(StreamedJobs, StreamWhatWasOpenedWhenAnotherFileTakesItsName) {
     const std::string out = directory.file("streamed.wav");
     ASSERT_EQ(streamEffect(opReverse, {}, out.c_str()), StreamOutcome::done);
     EXPECT_TRUE(testing::readFileBytes(out) == expected);
+}
+
+// Without the memory for them the samples stay in the file, to be loaded once there is.
+TEST_F(StreamedJobs, SamplesThatFailedToLoadCanBeLoadedLater) {
+    std::mt19937 random(3);
+    const std::string in = directory.file("in.wav");
+    testing::writeFileBytes(in, randomWav(11, 500, random, false));
+    open(in, SampleHolding::inMemory);
+    const AudioDocument& opened = *documentTable.currentDocument;
+    const Bytes whole(opened.samples.data(), opened.samples.data() + opened.dataBytes);
+    resetProgramState();
+    open(in, SampleHolding::inFile);
+    setSampleAllocationLimit(100);
+    EXPECT_FALSE(holdSamplesInMemory(documentTable.currentIndex));
+    setSampleAllocationLimit(-1);
+    ASSERT_TRUE(holdSamplesInMemory(documentTable.currentIndex));
+    const AudioDocument& held = *documentTable.currentDocument;
+    EXPECT_TRUE(Bytes(held.samples.data(), held.samples.data() + held.dataBytes) == whole);
 }
 
 // A window of frames too long for the journal is mixed all the same: the tool keeps no undo.
