@@ -124,7 +124,6 @@ bool readDecodedFile(std::FILE* file, WavLayoutStatus ownStatus) {
     header.sampleRate = format.sampleRate;
     header.bitsPerSample = format.bitsPerSample;
     header.blockAlign = format.blockAlign;
-    header.byteRate = format.sampleRate * format.blockAlign;
     document.blockAlign = format.blockAlign;
     document.dataBytes = format.dataBytes;
     copyPath(document.path, chosenPath.data());
@@ -149,8 +148,7 @@ bool readDecodedFile(std::FILE* file, WavLayoutStatus ownStatus) {
         document.dataBytes = decoded;
     }
     document.frameCount = document.dataBytes / document.blockAlign;
-    header.dataSize = static_cast<std::uint32_t>(document.dataBytes);
-    header.riffSize = header.dataSize + 36;
+    header = headerForSaving(header, document.dataBytes);
     document.windowStart = 0;
     document.windowLength = decoded;
     // Only info reads the estimate, and makes it itself.
