@@ -226,16 +226,14 @@ bool holdSamplesInMemory(int doc) {
     // A stream of its own on the file as it was opened, whatever its name stands for now. The
     // document keeps that file until its samples are in memory, so a failed load leaves it
     // as it was.
-    const int copy = ::dup(document.sampleFile.descriptor());
+    OpenFile shared = OpenFile::sharing(document.sampleFile.descriptor());
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-        copy >= 0 ? ::fdopen(copy, "rb") : nullptr, &std::fclose);
+        shared.isOpen() ? ::fdopen(shared.descriptor(), "rb") : nullptr, &std::fclose);
     if (!file) {
-        if (copy >= 0) {
-            ::close(copy);
-        }
         showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
         return false;
     }
+    (void)shared.release();  // the stream closes it now
     if (!loadAllSamples(document, file.get())) {
         return false;
     }
