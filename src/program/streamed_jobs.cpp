@@ -499,7 +499,8 @@ struct FrameMove {
     std::int64_t count2;
 };
 
-// The markers follow the frames, and the attributes' centre the bits, as a resize sets it.
+// The markers follow the frames; where frames went or came, the attributes' centre follows
+// the bits, as a resize sets it.
 void followFrameMove(AudioDocument& document, const FrameMove& move) {
     EditOperation operation;
     operation.opcode = move.opcode;
@@ -507,8 +508,14 @@ void followFrameMove(AudioDocument& document, const FrameMove& move) {
     operation.count = static_cast<std::int32_t>(move.count);
     operation.start2 = static_cast<std::int32_t>(move.start2);
     operation.count2 = static_cast<std::int32_t>(move.count2);
-    applyFrameChanges(document.markers, frameChangesOf(operation));
-    baselineForBits(document.attributes, currentHeader().bitsPerSample);
+    const FrameChanges changes = frameChangesOf(operation);
+    applyFrameChanges(document.markers, changes);
+    const auto resizes = [](const FrameChange& change) {
+        return change.count != 0 || change.newCount != 0;
+    };
+    if (std::any_of(changes.changes.begin(), changes.changes.begin() + changes.size, resizes)) {
+        baselineForBits(document.attributes, currentHeader().bitsPerSample);
+    }
 }
 
 bool tooLarge(std::int64_t bytes) { return bytes > std::numeric_limits<std::int32_t>::max(); }

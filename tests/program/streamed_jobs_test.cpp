@@ -297,7 +297,7 @@ TEST_P(StreamedJobsOnFormat, GiveTheBytesOfTheWholeDocumentPathForEveryJobAndBlo
     const std::string in = directory.file("in.wav");
     testing::writeFileBytes(in, randomWav(format, frames, random, format % 2 == 0));
     const std::vector<Selection> selections{{0, 0}, {frames / 4, frames / 3}, {7, 1},
-                                            {frames - 5, 5}, {frames / 2, 0}};
+                                            {frames - 5, 5}, {frames / 2, 0}, {0, frames}};
     // Every mix mode, both ways of widening to stereo and every interpolation meet.
     mixMode = static_cast<MixMode>(format % 4);
     WavHeader header = headerTemplate;
