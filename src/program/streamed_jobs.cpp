@@ -692,13 +692,7 @@ StreamOutcome streamPaste(CommandWord command, const char* outPath) {
     if (!holdWindow(document, window)) {
         return StreamOutcome::failed;
     }
-    EditOutcome outcome = pasteIntoWindow(command);
-    if (outcome == EditOutcome::tooLargeToUndo) {
-        // The window is a scratch document, which no one undoes.
-        outcome = executeBeyondUndo();
-    }
-    if (outcome != EditOutcome::done && outcome != EditOutcome::nothingToDo) {
-        reportEdit(outcome);
+    if (!reportEdit(pasteIntoWindow(command))) {
         return StreamOutcome::failed;
     }
     // The window is the pasted frames now; the document's file holds the rest.

@@ -263,7 +263,8 @@ TEST_F(StreamedJobs, SamplesThatFailedToLoadCanBeLoadedLater) {
     EXPECT_TRUE(Bytes(held.samples.data(), held.samples.data() + held.dataBytes) == whole);
 }
 
-// A window of frames too long for the journal is mixed all the same: the tool keeps no undo.
+// A window of frames too long for the journal is mixed all the same once the user agrees, as
+// the tool always does.
 TEST_F(StreamedJobs, APasteBeyondTheJournalsBudgetGivesTheSameBytes) {
     std::mt19937 random(5);
     clipPath = directory.file("clip.wav");
@@ -278,10 +279,10 @@ TEST_F(StreamedJobs, APasteBeyondTheJournalsBudgetGivesTheSameBytes) {
         const Bytes expected = wholeResult(job, in, {20, 0});
         prepare(job, in, {20, 0}, SampleHolding::inFile);
         undoJournal.byteBudget = 0;
+        platform.answers.assign(1, Answer::yes);
         const std::string out = directory.file("streamed.wav");
         ASSERT_EQ(job.streamed(out.c_str()), StreamOutcome::done);
         EXPECT_TRUE(testing::readFileBytes(out) == expected);
-        EXPECT_TRUE(platform.messages.empty());
     }
 }
 
