@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <span>
 #include <string_view>
 #include <thread>
@@ -242,6 +244,9 @@ private:
             }
         });
         bool going = true;
+        // A use that throws (no memory for a conversion's buffers) stops the reader first:
+        // a thread still running when its object goes would end the program.
+        std::exception_ptr thrown;
         for (std::int64_t b = 0; b < blocks && going; ++b) {
             BlockState& state = states[static_cast<std::size_t>(b % 2)];
             {
@@ -249,8 +254,13 @@ private:
                 changed.wait(lock, [&] { return state.filled; });
             }
             readFailed_ = !state.read;
-            going = state.read &&
-                    use(blocks_[static_cast<std::size_t>(b % 2)], state.count, b * blockFrames_);
+            try {
+                going = state.read && use(blocks_[static_cast<std::size_t>(b % 2)], state.count,
+                                          b * blockFrames_);
+            } catch (...) {
+                thrown = std::current_exception();
+                going = false;
+            }
             {
                 const std::lock_guard lock(guard);
                 state.filled = false;
@@ -259,6 +269,9 @@ private:
             changed.notify_all();
         }
         reader.join();
+        if (thrown) {
+            std::rethrow_exception(thrown);
+        }
         return going;
     }
 
@@ -296,8 +309,13 @@ StreamOutcome writeStreamed(std::string_view title, const char* outPath, const W
     }
     StreamedFile file(title, dataBytes);
     StreamedOutput output(source, file, blockAlign, blockFrames, blocks);
-    if (file.open(outPath, header, dataBytes, document) && pieces(output) && file.finish()) {
-        return StreamOutcome::done;
+    try {
+        if (file.open(outPath, header, dataBytes, document) && pieces(output) && file.finish()) {
+            return StreamOutcome::done;
+        }
+    } catch (const std::bad_alloc&) {
+        showWarning(messages::outOfMemoryForSamples, messages::memoryError);
+        return StreamOutcome::failed;
     }
     if (output.readFailed()) {
         showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
