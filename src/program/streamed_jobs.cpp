@@ -415,10 +415,10 @@ StreamOutcome streamRangeEffect(std::string_view title, FrameRange range, const 
                          });
 }
 
-StreamOutcome streamReverse(FrameRange range, const char* outPath) {
+StreamOutcome streamReverse(std::string_view title, FrameRange range, const char* outPath) {
     const AudioDocument& document = currentDocument();
     const FormatCode layout = formatCodeOf(currentHeader().channels, currentHeader().bitsPerSample);
-    return writeStreamed("Reverse", outPath, currentHeader(), document.dataBytes,
+    return writeStreamed(title, outPath, currentHeader(), document.dataBytes,
                          [&](StreamedOutput& output) {
                              return output.copy(0, range.start) &&
                                     output.reversed(range.start, range.count, layout) &&
@@ -431,13 +431,14 @@ RangePart partAt(FrameRange range, std::int64_t offset) {
     return {static_cast<std::int32_t>(range.count), static_cast<std::int32_t>(offset)};
 }
 
-StreamOutcome streamEcho(FrameRange range, const ParameterBlock& params, const char* outPath) {
+StreamOutcome streamEcho(std::string_view title, FrameRange range, const ParameterBlock& params,
+                         const char* outPath) {
     EchoStream stream;
     if (!stream.begin(currentHeader(), echoParamsFrom(params), range.count,
                       static_cast<std::size_t>(streamHistoryBytes))) {
         return StreamOutcome::notStreamed;
     }
-    return streamRangeEffect("Echo", range, outPath,
+    return streamRangeEffect(title, range, outPath,
                              [&stream](std::uint8_t* block, std::int32_t count, std::int64_t) {
                                  stream.process(block, count);
                              });
@@ -462,7 +463,8 @@ struct ChannelScan {
 };
 
 // The baseline found from the whole range, in a first pass over it, then subtracted.
-StreamOutcome streamAutomaticBaseline(FrameRange range, const char* outPath) {
+StreamOutcome streamAutomaticBaseline(std::string_view title, FrameRange range,
+                                      const char* outPath) {
     const AudioDocument& document = currentDocument();
     const int channels = currentHeader().channels == 2 ? 2 : 1;
     const bool wide = currentHeader().bitsPerSample == 16;
@@ -488,7 +490,7 @@ StreamOutcome streamAutomaticBaseline(FrameRange range, const char* outPath) {
                                     baselines[static_cast<std::size_t>(channel)]);
         }
     };
-    return writeStreamed("Adjust Volume Baseline", outPath, currentHeader(), document.dataBytes,
+    return writeStreamed(title, outPath, currentHeader(), document.dataBytes,
                          [&](StreamedOutput& output) {
                              if (!output.feed(range.start, range.count, scanBlock)) {
                                  return false;
@@ -582,11 +584,11 @@ StreamOutcome streamEffect(std::int8_t opcode, const ParameterBlock& params, con
                                      });
         }
         case opReverse:
-            return streamReverse(range, outPath);
+            return streamReverse(row->title, range, outPath);
         case opEcho:
-            return streamEcho(range, params, outPath);
+            return streamEcho(row->title, range, params, outPath);
         case opVolumeBaseline:
-            return streamAutomaticBaseline(range, outPath);
+            return streamAutomaticBaseline(row->title, range, outPath);
         default:
             return StreamOutcome::notStreamed;
     }
@@ -774,10 +776,8 @@ StreamOutcome streamConvert(int formatIndex, const char* outPath) {
     if (!conversion.begin(from, to, document.frameCount)) {
         return StreamOutcome::notStreamed;
     }
+    // begin() holds the result within 2 GB, as the whole path does.
     const std::int64_t outFrames = conversion.outputFrames();
-    if (tooLarge(outFrames * to.blockAlign)) {
-        return StreamOutcome::notStreamed;
-    }
     rescaleMarkers(document.markers, from.sampleRate, to.sampleRate,
                    static_cast<std::int32_t>(outFrames));
     baselineForBits(document.attributes, to.bitsPerSample);
