@@ -1,11 +1,8 @@
 #include "formats/attribute_scan.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -16,6 +13,7 @@
 
 #include "formats/sample_access.h"
 #include "platform/mapped_file.h"
+#include "platform/open_file.h"
 
 namespace tessarune {
 
@@ -236,17 +234,9 @@ bool scanByReading(int fd, std::int64_t dataOffset, std::int64_t dataBytes, Attr
     for (std::int64_t done = 0; done < dataBytes;) {
         const auto size =
             static_cast<std::size_t>(std::min<std::int64_t>(pieceBytes, dataBytes - done));
-        std::size_t got = 0;
-        while (got < size) {
-            const ssize_t read = ::pread(fd, piece.data() + got, size - got,
-                                         dataOffset + done + static_cast<std::int64_t>(got));
-            if (read < 0 && errno == EINTR) {
-                continue;
-            }
-            if (read <= 0) {
-                return false;
-            }
-            got += static_cast<std::size_t>(read);
+        if (readAt(fd, std::span(piece).first(size), dataOffset + done) !=
+            static_cast<std::int64_t>(size)) {
+            return false;
         }
         scan.add(std::span(piece).first(size));
         done += static_cast<std::int64_t>(size);

@@ -2,10 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -13,6 +11,7 @@
 
 #include "formats/little_endian.h"
 #include "formats/sample_cursor.h"
+#include "platform/open_file.h"
 #include "platform/replacement_file.h"
 
 namespace tessarune {
@@ -21,44 +20,6 @@ namespace {
 
 constexpr std::size_t headBytes = 256;
 constexpr std::int64_t int32Max = std::numeric_limits<std::int32_t>::max();
-
-// A file descriptor closed when it goes out of scope.
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    ~OpenFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return fd_; }
-    bool isOpen() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
-// Reads up to bytes.size() bytes at offset; the count read, or -1 on an error.
-std::int64_t readAt(int fd, std::span<std::uint8_t> bytes, std::int64_t offset) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done,
-                                    static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return -1;
-        }
-        if (got == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<std::int64_t>(done);
-}
 
 std::optional<std::int64_t> regularFileSize(int fd) {
     struct stat status {};
@@ -84,14 +45,14 @@ std::optional<PlannedFile> planFile(const std::string& path, bool includeHeights
     if (!file.isOpen()) {
         return std::nullopt;
     }
-    const std::optional<std::int64_t> size = regularFileSize(file.fd());
+    const std::optional<std::int64_t> size = regularFileSize(file.descriptor());
     if (!size || *size > int32Max) {
         return std::nullopt;
     }
     std::int64_t heights = 0;
     if (includeHeights) {
         std::array<std::uint8_t, headBytes> head{};
-        const std::int64_t got = readAt(file.fd(), head, 0);
+        const std::int64_t got = readAt(file.descriptor(), head, 0);
         if (got < 0) {
             return std::nullopt;
         }
@@ -109,7 +70,7 @@ bool storeFile(ReplacementFile& out, const PlannedFile& planned, bool includeHei
         return false;
     }
     std::array<std::uint8_t, headBytes> head{};
-    const std::int64_t headRead = readAt(file.fd(), head, 0);
+    const std::int64_t headRead = readAt(file.descriptor(), head, 0);
     if (headRead < 0) {
         return false;
     }
@@ -117,7 +78,7 @@ bool storeFile(ReplacementFile& out, const PlannedFile& planned, bool includeHei
     for (std::int64_t offset = 0; offset < planned.size;) {
         const auto piece = static_cast<std::size_t>(
             std::min<std::int64_t>(planned.size - offset, static_cast<std::int64_t>(scratch.size())));
-        const std::int64_t got = readAt(file.fd(), scratch.first(piece), offset);
+        const std::int64_t got = readAt(file.descriptor(), scratch.first(piece), offset);
         // A file that shrank since it was measured would leave the directory wrong.
         if (got != static_cast<std::int64_t>(piece) || !out.write(scratch.first(piece))) {
             return false;
@@ -398,7 +359,7 @@ SrfListing listSrfFile(const char* container) {
     if (!file.isOpen()) {
         return {SrfStatus::cannotOpen};
     }
-    std::optional<SrfDirectory> directory = readSrfDirectory(file.fd());
+    std::optional<SrfDirectory> directory = readSrfDirectory(file.descriptor());
     if (!directory || !isConsistent(*directory)) {
         return {SrfStatus::invalid};
     }
@@ -411,7 +372,7 @@ SrfExtraction extractSrfFile(const char* container, const char* targetDirectory,
     if (!file.isOpen()) {
         return {SrfStatus::cannotOpen, {}};
     }
-    const std::optional<SrfDirectory> directory = readSrfDirectory(file.fd());
+    const std::optional<SrfDirectory> directory = readSrfDirectory(file.descriptor());
     if (!directory) {
         return {SrfStatus::invalid, {}};
     }
@@ -419,7 +380,7 @@ SrfExtraction extractSrfFile(const char* container, const char* targetDirectory,
     if (!target.isOpen()) {
         return {SrfStatus::noDirectory, {}};
     }
-    return {SrfStatus::done, extractSrfEntries(file.fd(), *directory, target.fd(), scratch)};
+    return {SrfStatus::done, extractSrfEntries(file.descriptor(), *directory, target.descriptor(), scratch)};
 }
 
 std::string directoryOfPath(std::string_view path) {

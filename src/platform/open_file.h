@@ -1,6 +1,8 @@
 // An open file descriptor, closed with its owner.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <utility>
 
 namespace tessarune {
@@ -34,5 +36,9 @@ private:
 
     int descriptor_ = -1;
 };
+
+// Reads up to bytes.size() bytes at offset, on through interruptions: the count read, short
+// only at the file's end, or -1 on an error.
+std::int64_t readAt(int descriptor, std::span<std::uint8_t> bytes, std::int64_t offset);
 
 }  // namespace tessarune

@@ -1,11 +1,9 @@
 #include "program/streamed_jobs.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -69,21 +67,9 @@ public:
 
     // frames frames from frame first on; false when the file no longer holds them.
     [[nodiscard]] bool read(std::int64_t first, std::int64_t frames, std::uint8_t* into) const {
-        std::int64_t position = dataOffset_ + first * blockAlign_;
-        std::size_t left = static_cast<std::size_t>(frames * blockAlign_);
-        while (left > 0) {
-            const ssize_t got = ::pread(fd_, into, left, position);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                return false;
-            }
-            into += got;
-            position += got;
-            left -= static_cast<std::size_t>(got);
-        }
-        return true;
+        const std::int64_t bytes = frames * blockAlign_;
+        return readAt(fd_, {into, static_cast<std::size_t>(bytes)},
+                      dataOffset_ + first * blockAlign_) == bytes;
     }
 
 private:
