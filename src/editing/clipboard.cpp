@@ -40,14 +40,27 @@ bool copySelection(int doc) {
         showWarning(messages::documentTooLargeToEdit, messages::memoryError);
         return false;
     }
+    return copySelectionBy(doc, [&document](std::uint8_t* into) {
+        std::memcpy(into, document.samples.data() + document.selStart,
+                    static_cast<std::size_t>(document.selLength));
+        return true;
+    });
+}
+
+bool copySelectionBy(int doc, const std::function<bool(std::uint8_t* into)>& fill) {
+    const AudioDocument& document = documentTable.documents[static_cast<std::size_t>(doc)];
+    if (document.selLength == 0) {
+        return true;
+    }
     // A fresh block, so that the old contents stay when it cannot be had.
     SampleBlock copied;
     if (!copied.allocate(document.selLength)) {
         showWarning(messages::outOfMemoryForSamples, messages::clipboardCaption);
         return false;
     }
-    std::memcpy(copied.data(), document.samples.data() + document.selStart,
-                static_cast<std::size_t>(document.selLength));
+    if (!fill(copied.data())) {
+        return false;
+    }
     clipboard.clipData = std::move(copied);
     clipboard.clipHeader = documentTable.headers[static_cast<std::size_t>(doc)];
     clipboard.clipLength = document.selLength;

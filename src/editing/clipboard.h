@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "document/sample_block.h"
@@ -28,6 +29,9 @@ extern std::int8_t copyChannels;
 // Fills the clipboard from the document's selection. An empty selection leaves it as it was;
 // so does one the memory cannot hold, which is refused with a message: false then.
 bool copySelection(int doc);
+// The same for a selection whose bytes `fill` puts into the fresh block, such as one read
+// from a file; a fill that fails (and says why) leaves the clipboard as it was too.
+bool copySelectionBy(int doc, const std::function<bool(std::uint8_t* into)>& fill);
 
 // Room for bytes in the clipboard, its contents kept, before a conversion in place; false,
 // with nothing changed, when the memory cannot be had or bytes pass the limit.

@@ -731,23 +731,14 @@ bool copySelectionFromFile(int doc) {
         return copySelection(doc);
     }
     const FrameRange range = selectionOf(document);
-    if (range.count == 0) {
+    return copySelectionBy(doc, [&document, range](std::uint8_t* into) {
+        const SampleSource source(document);
+        if (!source.isOpen() || !source.read(range.start, range.count, into)) {
+            showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+            return false;
+        }
         return true;
-    }
-    SampleBlock copied;
-    if (!copied.allocate(document.selLength)) {
-        showWarning(messages::outOfMemoryForSamples, messages::clipboardCaption);
-        return false;
-    }
-    const SampleSource source(document);
-    if (!source.isOpen() || !source.read(range.start, range.count, copied.data())) {
-        showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
-        return false;
-    }
-    clipboard.clipData = std::move(copied);
-    clipboard.clipHeader = documentTable.headers[static_cast<std::size_t>(doc)];
-    clipboard.clipLength = document.selLength;
-    return true;
+    });
 }
 
 StreamOutcome streamConvert(int formatIndex, const char* outPath) {
