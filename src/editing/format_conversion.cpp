@@ -48,11 +48,6 @@ bool isHeldRate(std::uint32_t rate, FormatCode layout) {
                             std::numeric_limits<std::int32_t>::max();
 }
 
-// The layout between the two steps: bit depth changes before the channels do.
-FormatCode afterBitDepth(FormatCode fromCode, FormatCode toCode) {
-    return static_cast<FormatCode>((fromCode & 1) | (toCode & 2));
-}
-
 // 8-bit stereo to 16-bit mono passes through 16-bit stereo, larger than either end.
 std::int64_t layoutPeakBytes(std::int64_t frames, FormatCode fromCode, FormatCode toCode) {
     return frames * std::max(frameBytes(afterBitDepth(fromCode, toCode)), frameBytes(toCode));

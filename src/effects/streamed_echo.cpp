@@ -11,14 +11,6 @@ namespace tessarune {
 
 namespace {
 
-// The layouts a document holds: 8 or 16 bits, mono or stereo, frames packed without padding,
-// so that a block's samples lie next to each other.
-bool isPackedLayout(const WavHeader& header) {
-    return (header.bitsPerSample == 8 || header.bitsPerSample == 16) &&
-           (header.channels == 1 || header.channels == 2) &&
-           header.blockAlign == header.channels * (header.bitsPerSample / 8);
-}
-
 // Replaces each sample x from sample `first` on by rule(x, i), i counting from 0 at the first
 // sample: the scalar rule, for what the vector loops leave.
 template <bool wide, class Rule>

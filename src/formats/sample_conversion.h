@@ -11,6 +11,11 @@
 
 namespace tessarune {
 
+// The layout between a conversion's two steps: the bit depth changes before the channels do.
+constexpr FormatCode afterBitDepth(FormatCode fromCode, FormatCode toCode) {
+    return static_cast<FormatCode>((fromCode & 1) | (toCode & 2));
+}
+
 // Converts `frames` frames from the source to the target layout of `conversionCode`, front to
 // back. The buffers may be one when the target starts at or before the source and its frames are
 // no larger, or when the source has been moved to the end of the target region. Stereo to mono

@@ -11,10 +11,7 @@ namespace tessarune {
 namespace {
 
 bool isPcmLayout(const WavHeader& header) {
-    return (header.channels == 1 || header.channels == 2) &&
-           (header.bitsPerSample == 8 || header.bitsPerSample == 16) &&
-           header.blockAlign == header.channels * header.bitsPerSample / 8 &&
-           header.sampleRate != 0;
+    return isPackedLayout(header) && header.sampleRate != 0;
 }
 
 // The bounds the whole run's conversion holds to: a header whose byteRate fits, and a largest
@@ -64,7 +61,7 @@ bool StreamedConversion::begin(const WavHeader& from, const WavHeader& to, std::
     }
     fromCode_ = formatCodeOf(from.channels, from.bitsPerSample);
     toCode_ = formatCodeOf(to.channels, to.bitsPerSample);
-    middleCode_ = static_cast<FormatCode>((fromCode_ & 1) | (toCode_ & 2));
+    middleCode_ = afterBitDepth(fromCode_, toCode_);
     options_ = mixOptions;
     frames_ = frames;
     resampling_.begin(from, to.sampleRate, frames);

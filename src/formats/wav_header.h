@@ -36,6 +36,14 @@ inline constexpr WavHeader headerTemplate{
     fourCC("data"), 0,
 };
 
+// The layouts a document holds: 8 or 16 bits, mono or stereo, frames packed without padding,
+// so that a block's samples lie next to each other.
+constexpr bool isPackedLayout(const WavHeader& header) {
+    return (header.bitsPerSample == 8 || header.bitsPerSample == 16) &&
+           (header.channels == 1 || header.channels == 2) &&
+           header.blockAlign == header.channels * (header.bitsPerSample / 8);
+}
+
 void encodeWavHeader(const WavHeader& header, std::span<std::uint8_t, wavHeaderBytes> bytes);
 WavHeader decodeWavHeader(std::span<const std::uint8_t, wavHeaderBytes> bytes);
 
