@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "formats/sample_access.h"
+#include "formats/wav_header.h"
 
 namespace tessarune {
 
@@ -30,5 +31,16 @@ struct ChannelRun {
         return first + static_cast<std::int64_t>(frame) * stride;
     }
 };
+
+// Channel `channel` of `frames` frames laid out as `header` says, from `firstFrame` on.
+inline ChannelRun channelRunOf(std::uint8_t* firstFrame, std::int32_t frames,
+                               const WavHeader& header, int channel) {
+    ChannelRun run;
+    run.wide = header.bitsPerSample == 16;
+    run.stride = header.blockAlign;
+    run.frames = frames;
+    run.first = firstFrame + channel * (run.wide ? 2 : 1);
+    return run;
+}
 
 }  // namespace tessarune

@@ -44,14 +44,8 @@ FrameRange framesOf(const EditOperation& operation) {
 ChannelRun channelOf(const EditOperation& operation, int channel) {
     AudioDocument& document = documentTable.documents[static_cast<std::size_t>(operation.doc)];
     const WavHeader& header = headerOf(operation);
-    const bool wide = header.bitsPerSample == 16;
-    ChannelRun run;
-    run.stride = header.blockAlign;
-    run.frames = operation.count;
-    run.wide = wide;
-    run.first = document.samples.data() + std::int64_t{operation.start} * header.blockAlign +
-                channel * (wide ? 2 : 1);
-    return run;
+    return channelRunOf(document.samples.data() + std::int64_t{operation.start} * header.blockAlign,
+                        operation.count, header, channel);
 }
 
 bool isStereoDocument(int doc) {

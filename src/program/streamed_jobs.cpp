@@ -431,16 +431,6 @@ StreamOutcome streamEcho(std::string_view title, FrameRange range, const Paramet
 }
 
 // A channel of a block of frames.
-ChannelRun channelOfBlock(std::uint8_t* block, std::int32_t frames, int channel) {
-    const bool wide = currentHeader().bitsPerSample == 16;
-    ChannelRun run;
-    run.first = block + channel * (wide ? 2 : 1);
-    run.stride = currentHeader().blockAlign;
-    run.frames = frames;
-    run.wide = wide;
-    return run;
-}
-
 // What the first pass finds of each channel of the range.
 struct ChannelScan {
     int first = 0;
@@ -458,7 +448,7 @@ StreamOutcome streamAutomaticBaseline(std::string_view title, FrameRange range,
     const auto scanBlock = [&, offset = std::int64_t{0}](std::span<std::uint8_t> block) mutable {
         const auto count = static_cast<std::int32_t>(block.size() / currentHeader().blockAlign);
         for (int channel = 0; channel < channels; ++channel) {
-            const ChannelRun run = channelOfBlock(block.data(), count, channel);
+            const ChannelRun run = channelRunOf(block.data(), count, currentHeader(), channel);
             ChannelScan& scan = scans[static_cast<std::size_t>(channel)];
             if (offset == 0) {
                 scan.first = run.load(0);
@@ -472,7 +462,7 @@ StreamOutcome streamAutomaticBaseline(std::string_view title, FrameRange range,
     std::array<std::int32_t, 2> baselines{};
     const auto subtract = [&](std::uint8_t* block, std::int32_t count, std::int64_t) {
         for (int channel = 0; channel < channels; ++channel) {
-            subtractChannelBaseline(channelOfBlock(block, count, channel),
+            subtractChannelBaseline(channelRunOf(block, count, currentHeader(), channel),
                                     baselines[static_cast<std::size_t>(channel)]);
         }
     };
