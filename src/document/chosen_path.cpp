@@ -3,6 +3,7 @@
 #include <string>
 
 #include "document/messages.h"
+#include "formats/sound_file.h"
 #include "platform/message_boxes.h"
 
 namespace tessarune {
@@ -27,9 +28,7 @@ bool storeChosenPath(std::string_view path, std::string_view errorCaption) {
 
 // Not every platform chooser adds the default extension to a name typed without one.
 std::string withExtension(std::string path, std::string_view extension) {
-    const char* name = fileNameOfPath(path.c_str());
-    if (name != nullptr && !extension.empty() &&
-        std::string_view(name).find('.') == std::string_view::npos) {
+    if (!extension.empty() && extensionOf(path).empty()) {
         path.append(".").append(extension);
     }
     return path;

@@ -28,13 +28,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
                       [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
-// The extension of the file name, without its dot; empty for none.
-std::string_view extensionOf(std::string_view path) {
-    const std::string_view name = path.substr(path.find_last_of('/') + 1);
-    const auto dot = name.find_last_of('.');
-    return dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot + 1);
-}
-
 int subtypeOf(int format) { return format & SF_FORMAT_SUBMASK; }
 
 bool isEightBit(int format) {
@@ -197,6 +190,12 @@ void storeSample(std::uint8_t*& out, std::uint16_t, double sample) {
 }
 
 }  // namespace
+
+std::string_view extensionOf(std::string_view path) {
+    const std::string_view name = path.substr(path.find_last_of('/') + 1);
+    const auto dot = name.find_last_of('.');
+    return dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot + 1);
+}
 
 SoundFileKind soundFileKindOfPath(std::string_view path) {
     const std::string_view extension = extensionOf(path);

@@ -20,6 +20,9 @@ enum class SoundFileKind { wav, flac, oggVorbis, aiff };
 // The kind a path's extension names: .wav, .flac, .ogg, .oga, .aif, .aiff, in any case. Any
 // other extension, or none, is WAV.
 SoundFileKind soundFileKindOfPath(std::string_view path);
+// The extension of the path's file name, without its dot; empty for none (a name that only
+// begins with a dot has none).
+std::string_view extensionOf(std::string_view path);
 
 // How a file of that kind holding samples of that many bits is described: "FLAC 16-bit",
 // "Ogg Vorbis"; empty for WAV, which needs no word.

@@ -14,6 +14,7 @@
 #include "document/window_entries.h"
 #include "editing/undo_journal.h"
 #include "formats/format_list.h"
+#include "formats/sound_file.h"
 #include "program/document_files.h"
 
 namespace tessarune {
@@ -107,12 +108,9 @@ std::string proposedSavePath() {
     if (!document.decodedSource) {
         return path;
     }
-    const char* name = fileNameOfPath(path.c_str());
-    const std::size_t nameStart =
-        name != nullptr ? static_cast<std::size_t>(name - path.c_str()) : 0;
-    const std::size_t dot = path.find_last_of('.');
-    if (dot != std::string::npos && dot > nameStart) {
-        path.resize(dot);
+    const std::size_t extension = extensionOf(path).size();
+    if (extension > 0) {
+        path.resize(path.size() - extension - 1);
     }
     return path + ".wav";
 }
