@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "formats/decoding_view.h"
 #include "formats/little_endian.h"
 #include "platform/replacement_file.h"
 
@@ -135,34 +136,6 @@ int libraryFormatOf(SoundFileKind kind, int bitsPerSample) {
     return SF_FORMAT_WAV | pcm;
 }
 
-std::FILE* fileOf(void* user) { return static_cast<std::FILE*>(user); }
-
-// libsndfile reads through a FILE, so that a file in memory decodes as one on disk does.
-sf_count_t fileLength(void* user) {
-    std::FILE* file = fileOf(user);
-    const off_t here = ::ftello(file);
-    if (here < 0 || ::fseeko(file, 0, SEEK_END) != 0) {
-        return -1;
-    }
-    const off_t end = ::ftello(file);
-    return ::fseeko(file, here, SEEK_SET) == 0 ? end : -1;
-}
-
-sf_count_t seekFile(sf_count_t offset, int whence, void* user) {
-    std::FILE* file = fileOf(user);
-    return ::fseeko(file, static_cast<off_t>(offset), whence) == 0 ? ::ftello(file) : -1;
-}
-
-sf_count_t readFile(void* bytes, sf_count_t count, void* user) {
-    return count <= 0 ? 0
-                      : static_cast<sf_count_t>(
-                            std::fread(bytes, 1, static_cast<std::size_t>(count), fileOf(user)));
-}
-
-sf_count_t writeNothing(const void*, sf_count_t, void*) { return 0; }
-
-sf_count_t tellFile(void* user) { return ::ftello(fileOf(user)); }
-
 std::int16_t sixteenBitsOf(int sample) { return static_cast<std::int16_t>(sample >> 16); }
 
 std::uint8_t eightBitsOf(int sample) { return static_cast<std::uint8_t>((sample >> 24) + 128); }
@@ -226,7 +199,14 @@ struct SoundFileDecoder::Stream {
         }
     }
 
-    SF_VIRTUAL_IO io{fileLength, seekFile, readFile, writeNothing, tellFile};
+    // libsndfile reads the view through the FILE, so that a file in memory decodes as one on
+    // disk does.
+    std::FILE* file = nullptr;
+    DecodingView view;
+    std::int64_t position = 0;      // in the view
+    std::int64_t filePosition = -1;  // where the FILE stands, when known
+
+    SF_VIRTUAL_IO io;
     SNDFILE* handle = nullptr;
     bool floatSamples = false;
     std::vector<int> integers;
@@ -234,6 +214,72 @@ struct SoundFileDecoder::Stream {
 };
 
 namespace {
+
+using Stream = SoundFileDecoder::Stream;
+
+Stream& streamOf(void* user) { return *static_cast<Stream*>(user); }
+
+sf_count_t viewLength(void* user) { return streamOf(user).view.size(); }
+
+sf_count_t seekView(sf_count_t offset, int whence, void* user) {
+    Stream& stream = streamOf(user);
+    sf_count_t from = 0;
+    switch (whence) {
+        case SEEK_SET:
+            break;
+        case SEEK_CUR:
+            from = stream.position;
+            break;
+        case SEEK_END:
+            from = stream.view.size();
+            break;
+        default:
+            return -1;
+    }
+    sf_count_t to = 0;
+    if (__builtin_add_overflow(from, offset, &to) || to < 0) {
+        return -1;
+    }
+    stream.position = to;
+    return to;
+}
+
+// The bytes of the file that the view shows after its head.
+sf_count_t readWindow(Stream& stream, std::uint8_t* bytes, sf_count_t count) {
+    const DecodingView& view = stream.view;
+    const std::int64_t inWindow = stream.position - static_cast<std::int64_t>(view.head.size());
+    const std::int64_t wanted = std::min<std::int64_t>(count, view.windowBytes - inWindow);
+    if (wanted <= 0) {
+        return 0;
+    }
+    const std::int64_t at = view.windowStart + inWindow;
+    if (stream.filePosition != at && ::fseeko(stream.file, static_cast<off_t>(at), SEEK_SET) != 0) {
+        stream.filePosition = -1;
+        return 0;
+    }
+    const auto got = static_cast<std::int64_t>(
+        std::fread(bytes, 1, static_cast<std::size_t>(wanted), stream.file));
+    stream.filePosition = at + got;
+    stream.position += got;
+    return got;
+}
+
+sf_count_t readView(void* bytes, sf_count_t count, void* user) {
+    Stream& stream = streamOf(user);
+    const std::vector<std::uint8_t>& head = stream.view.head;
+    auto* out = static_cast<std::uint8_t*>(bytes);
+    sf_count_t done = 0;
+    if (count > 0 && stream.position < static_cast<std::int64_t>(head.size())) {
+        done = std::min<sf_count_t>(count, static_cast<sf_count_t>(head.size()) - stream.position);
+        std::copy_n(head.begin() + stream.position, done, out);
+        stream.position += done;
+    }
+    return done + readWindow(stream, out + done, count - done);
+}
+
+sf_count_t writeNothing(const void*, sf_count_t, void*) { return 0; }
+
+sf_count_t tellView(void* user) { return streamOf(user).position; }
 
 // Only the containers the editor offers to open reach the library: WAV of other sample
 // formats, RF64, W64, AIFF and AIFC, FLAC, Ogg, CAF and MP3. Bytes of any other kind would
@@ -261,11 +307,18 @@ SoundFileDecoder::~SoundFileDecoder() = default;
 SoundFileStatus SoundFileDecoder::open(std::FILE* file) {
     stream_ = std::make_unique<Stream>();
     format_ = SoundFileFormat{};
-    if (!hasOfferedSignature(file) || ::fseeko(file, 0, SEEK_SET) != 0) {
+    if (!hasOfferedSignature(file)) {
         return SoundFileStatus::notRecognised;
     }
+    std::optional<DecodingView> view = decodingViewOf(file);
+    if (!view) {
+        return SoundFileStatus::notRecognised;
+    }
+    stream_->file = file;
+    stream_->view = std::move(*view);
+    stream_->io = {viewLength, seekView, readView, writeNothing, tellView};
     SF_INFO info{};
-    stream_->handle = sf_open_virtual(&stream_->io, SFM_READ, &info, file);
+    stream_->handle = sf_open_virtual(&stream_->io, SFM_READ, &info, stream_.get());
     if (stream_->handle == nullptr) {
         return SoundFileStatus::notRecognised;
     }

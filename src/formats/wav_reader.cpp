@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "formats/file_reader.h"
 #include "formats/little_endian.h"
 
 namespace tessarune {
@@ -21,38 +22,6 @@ constexpr std::uint32_t extensibleFormatBytes = 40;
 constexpr std::array<std::uint8_t, 16> pcmSubFormat{0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
                                                     0x10, 0x00, 0x80, 0x00, 0x00, 0xAA,
                                                     0x00, 0x38, 0x9B, 0x71};
-
-class FileReader {
-public:
-    explicit FileReader(std::FILE* file) : file_(file) {}
-
-    bool size(std::int64_t& bytes) {
-        if (::fseeko(file_, 0, SEEK_END) != 0) {
-            return false;
-        }
-        bytes = ::ftello(file_);
-        return bytes >= 0;
-    }
-
-    // False with failed() clear when the file simply holds fewer bytes.
-    bool readAt(std::int64_t position, std::uint8_t* bytes, std::size_t count) {
-        if (::fseeko(file_, position, SEEK_SET) != 0) {
-            failed_ = true;
-            return false;
-        }
-        if (std::fread(bytes, 1, count, file_) != count) {
-            failed_ = std::ferror(file_) != 0;
-            return false;
-        }
-        return true;
-    }
-
-    bool failed() const { return failed_; }
-
-private:
-    std::FILE* file_;
-    bool failed_ = false;
-};
 
 struct FormatChunk {
     std::uint32_t size = 0;

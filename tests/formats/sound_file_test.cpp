@@ -78,6 +78,8 @@ TEST(SoundFile, LosslessFilesDecodeToTheirTopBits) {
          "WAV 32-bit"},
         {"RF64 24-bit", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, 2, 44100, 24, edges24, 16, shifted24,
          "RF64 24-bit"},
+        {"RIFX 24-bit", SF_FORMAT_WAV | SF_FORMAT_PCM_24 | SF_ENDIAN_BIG, 1, 44100, 24, edges24,
+         16, shifted24, "WAV 24-bit"},
         {"W64 24-bit", SF_FORMAT_W64 | SF_FORMAT_PCM_24, 1, 44100, 24, edges24, 16, shifted24,
          "W64 24-bit"},
         {"CAF 24-bit", SF_FORMAT_CAF | SF_FORMAT_PCM_24, 1, 8000, 24, edges24, 16, shifted24,
@@ -228,6 +230,29 @@ TEST(SoundFile, FilesTheDecoderCannotTakeSayWhy) {
         EXPECT_EQ(decoded.opened, c.opened);
         EXPECT_EQ(decoded.read, c.read);
     }
+}
+
+// libsndfile walks a list whose inner chunk's size wraps around its count for good, without
+// reading another byte. The decoder shows it only the format and the samples.
+TEST(SoundFile, ChunksBesideTheSamplesAreNotShownToTheLibrary) {
+    const Bytes wrappingList = {'I', 'N', 'F', 'O', 'a', 'b', 'c', 'd', 0xF7, 0xFF, 0xFF, 0xFF};
+    Bytes samples(16);
+    const float values[] = {0.5F, -0.5F, 0.25F, 1.0F};
+    for (std::size_t i = 0; i < 4; ++i) {
+        storeF32(&samples[i * 4], values[i]);
+    }
+    const testing::TemporaryDirectory directory;
+    const std::string path = directory.file("listed.wav");
+    testing::writeFileBytes(path, testing::WavBytes()
+                                      .chunk("fmt ", testing::formatBody({3, 1, 8000, 32, {}, 2}))
+                                      .chunk("LIST", wrappingList)
+                                      .chunk("data", samples)
+                                      .chunk("LIST", wrappingList)
+                                      .finish());
+    const Decoded decoded = decode(path);
+    ASSERT_EQ(decoded.opened, SoundFileStatus::ok);
+    EXPECT_EQ(decoded.format.description, "WAV 32-bit float");
+    EXPECT_EQ(decoded.bytes, encodeSamples(true, {16384, -16384, 8192, 32767}));
 }
 
 // The fuzz target reads from memory; libsndfile reads through the FILE, not its descriptor.
