@@ -3,11 +3,11 @@
 // The first bytes choose the job, the selection and the block size; the rest is the file.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -100,9 +100,16 @@ std::string inPath;
 std::string wholePath;
 std::string streamedPath;
 
+// In one read: a conversion may write tens of megabytes, and the fuzzer's instrumentation
+// makes a byte-by-byte read take seconds.
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::streamoff>(size, 0)));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    check(in || bytes.empty());
+    return bytes;
 }
 
 // The selection as fractions of the document, in 1/256ths.
