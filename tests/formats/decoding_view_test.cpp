@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "support/wav_bytes.h"
@@ -18,14 +20,13 @@ struct FileCloser {
 };
 
 std::optional<DecodingView> viewOf(Bytes bytes) {
-    const std::unique_ptr<std::FILE, FileCloser> file(
-        ::fmemopen(bytes.data(), bytes.size(), "rb"));
+    const std::unique_ptr<std::FILE, FileCloser> file(::fmemopen(bytes.data(), bytes.size(), "rb"));
     return decodingViewOf(file.get());
 }
 
 // A file of the RIFF family, chunk by chunk, with sizes in either byte order.
 class RiffBytes {
-public:
+  public:
     RiffBytes(const std::string& id, std::uint32_t riffSize, bool bigEndian)
         : bigEndian_(bigEndian) {
         text(id);
@@ -49,7 +50,7 @@ public:
 
     const Bytes& bytes() const { return bytes_; }
 
-private:
+  private:
     void text(const std::string& id) { bytes_.insert(bytes_.end(), id.begin(), id.end()); }
 
     void size(std::uint32_t value) {
@@ -148,7 +149,10 @@ TEST(DecodingView, ARiffFileShowsItsDescriptionAndItsSamples) {
              .bytes(),
          8},
         {"data cut short",
-         RiffBytes("RIFF", 0, false).chunk("fmt ", floatFormat).chunkWithSize("data", 100, samples).bytes(),
+         RiffBytes("RIFF", 0, false)
+             .chunk("fmt ", floatFormat)
+             .chunkWithSize("data", 100, samples)
+             .bytes(),
          RiffBytes("RIFF", 4 + 26 + 8 + 8, false)
              .chunk("fmt ", floatFormat)
              .chunkWithSize("data", 8, {})
@@ -169,8 +173,8 @@ TEST(DecodingView, ARiffFileShowsItsDescriptionAndItsSamples) {
 }
 
 TEST(DecodingView, OtherFilesAreShownWhole) {
-    for (const Bytes& file : {Bytes{'f', 'L', 'a', 'C', 0, 0, 0, 34, 9, 9, 9, 9, 9, 9},
-                              Bytes{'R', 'I', 'F'}}) {
+    for (const Bytes& file :
+         {Bytes{'f', 'L', 'a', 'C', 0, 0, 0, 34, 9, 9, 9, 9, 9, 9}, Bytes{'R', 'I', 'F'}}) {
         const std::optional<DecodingView> view = viewOf(file);
         ASSERT_TRUE(view.has_value());
         EXPECT_TRUE(view->head.empty());
@@ -189,21 +193,23 @@ TEST(DecodingView, ARiffFileWithoutADescribedDataChunkIsRefused) {
         {"no data chunk", RiffBytes("RIFF", 0, false).chunk("fmt ", floatFormat).bytes()},
         {"format past the end",
          RiffBytes("RIFF", 0, false).chunkWithSize("fmt ", 400, floatFormat).bytes()},
-        {"a format too large to be one",
-         RiffBytes("RIFF", 0, false)
-             .chunk("fmt ", Bytes(70'000, 1))
-             .chunk("data", samples)
-             .bytes()},
-        {"not a WAVE form", [] {
-             Bytes file = RiffBytes("RIFF", 0, false).chunk("fmt ", floatFormat).chunk("data", samples).bytes();
+        {"a format too large to be one", RiffBytes("RIFF", 0, false)
+                                             .chunk("fmt ", Bytes(70'000, 1))
+                                             .chunk("data", samples)
+                                             .bytes()},
+        {"not a WAVE form",
+         [] {
+             Bytes file = RiffBytes("RIFF", 0, false)
+                              .chunk("fmt ", floatFormat)
+                              .chunk("data", samples)
+                              .bytes();
              std::copy_n("AVI ", 4, file.begin() + 8);
              return file;
          }()},
-        {"RF64 without ds64",
-         RiffBytes("RF64", 0xFFFFFFFF, false)
-             .chunk("fmt ", floatFormat)
-             .chunk("data", samples)
-             .bytes()},
+        {"RF64 without ds64", RiffBytes("RF64", 0xFFFFFFFF, false)
+                                  .chunk("fmt ", floatFormat)
+                                  .chunk("data", samples)
+                                  .bytes()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
