@@ -2,6 +2,8 @@
 // gives a name typed without an extension its own.
 #include <QFileDialog>
 
+#include <memory>
+
 #include "editor_fixture.h"
 #include "support/sound_files.h"
 
@@ -23,15 +25,16 @@ QFileDialog* shownChooser() {
 
 // Once the chooser is shown: picks the file type of that index as a user does, types a name
 // and presses Enter, again while the chooser stays open (a key can be lost on a loaded
-// machine). Past a minute every dialog is closed, so that nothing waits for ever.
-void saveThroughChooser(int typeIndex, const QString& typed) {
-    auto* poll = new QTimer;
+// machine). Past a minute every dialog is closed, so that nothing waits for ever. The test
+// keeps the timer: its last tick may come after the test's end, or never.
+std::unique_ptr<QTimer> saveThroughChooser(int typeIndex, const QString& typed) {
+    auto timer = std::make_unique<QTimer>();
+    QTimer* poll = timer.get();
     QObject::connect(poll, &QTimer::timeout, [poll, typeIndex, typed, tries = 0]() mutable {
         QFileDialog* chooser = shownChooser();
         if (++tries > 6000 ||
             (chooser == nullptr && tries > 1 && poll->property("answered").toBool())) {
             poll->stop();
-            poll->deleteLater();
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) {
                     dialog->reject();
@@ -58,6 +61,7 @@ void saveThroughChooser(int typeIndex, const QString& typed) {
         poll->setProperty("answered", true);
     });
     poll->start(10);
+    return timer;
 }
 
 TEST_F(SoundFilesGui, SaveAsFlacByTheFileTypeAndTheTitleSaysSo) {
@@ -70,7 +74,7 @@ TEST_F(SoundFilesGui, SaveAsFlacByTheFileTypeAndTheTitleSaysSo) {
     ASSERT_EQ(documentTable.documentCount, 1);
     EXPECT_EQ(window().windowTitle(), "take.flac (FLAC 24-bit) - Tessarune");
 
-    saveThroughChooser(1, "typed");  // "FLAC file (*.flac)"
+    const auto chooser = saveThroughChooser(1, "typed");  // "FLAC file (*.flac)"
     chooseMenuItem("File", "Save As...");
     const testing::SoundRead read = testing::readSound(directory.file("typed.flac"));
     EXPECT_EQ(read.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
