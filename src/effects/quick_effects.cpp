@@ -146,20 +146,9 @@ void scaleEach(std::uint8_t* first, std::int32_t frames, Factors factorsOf) {
 
 template <typename Factors>
 void scaleByLayout(std::uint8_t* first, std::int32_t frames, FormatCode layout, Factors factorsOf) {
-    switch (layout) {
-        case mono8:
-            scaleEach<false, false>(first, frames, factorsOf);
-            break;
-        case stereo8:
-            scaleEach<false, true>(first, frames, factorsOf);
-            break;
-        case mono16:
-            scaleEach<true, false>(first, frames, factorsOf);
-            break;
-        default:
-            scaleEach<true, true>(first, frames, factorsOf);
-            break;
-    }
+    withLayout(layout, [&]<FormatCode code>() {
+        scaleEach<isWide(code), isStereo(code)>(first, frames, factorsOf);
+    });
 }
 
 // Factor j into its slots among the interleaved factors.
@@ -356,20 +345,9 @@ FadeRamp fadeRampOf(std::int32_t frames, double startVolume, double endVolume) {
 }
 
 void fadePart(std::uint8_t* first, std::int32_t frames, FormatCode layout, FadeRamp& ramp) {
-    switch (layout) {
-        case mono8:
-            fadeSamples<false, false>(first, frames, ramp);
-            break;
-        case stereo8:
-            fadeSamples<false, true>(first, frames, ramp);
-            break;
-        case mono16:
-            fadeSamples<true, false>(first, frames, ramp);
-            break;
-        default:
-            fadeSamples<true, true>(first, frames, ramp);
-            break;
-    }
+    withLayout(layout, [&]<FormatCode code>() {
+        fadeSamples<isWide(code), isStereo(code)>(first, frames, ramp);
+    });
 }
 
 }  // namespace tessarune

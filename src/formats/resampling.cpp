@@ -550,16 +550,9 @@ bool resample(std::uint8_t* buffer, const WavHeader& header, std::uint32_t newRa
     if (rate > newRate) {
         return !thinLayout(run, run, n, m, step, layout);
     }
-    switch (layout) {
-        case mono8:
-            return raiseLayout<mono8>(run, n, m, step);
-        case stereo8:
-            return raiseLayout<stereo8>(run, n, m, step);
-        case mono16:
-            return raiseLayout<mono16>(run, n, m, step);
-        default:
-            return raiseLayout<stereo16>(run, n, m, step);
-    }
+    return withLayout(layout, [&]<FormatCode code>() {
+        return raiseLayout<code>(run, n, m, step);
+    });
 }
 
 bool resampleInto(std::uint8_t* target, const std::uint8_t* source, const WavHeader& header,
@@ -676,20 +669,10 @@ std::int64_t ResamplingStream::makePiece(std::uint8_t* target, std::int64_t stop
     // A target frame reads up to two source frames past floor(p); past the run they are held.
     const std::int64_t kEnd =
         received_ == sourceFrames_ ? std::numeric_limits<std::int64_t>::max() : received_ - 2;
-    switch (layout_) {
-        case mono8:
-            return interpolatePiece<mono8>(mode_, results, window, next_, stop, sourceFrames_, kEnd,
-                                           exact_, step_, sum_);
-        case stereo8:
-            return interpolatePiece<stereo8>(mode_, results, window, next_, stop, sourceFrames_,
-                                             kEnd, exact_, step_, sum_);
-        case mono16:
-            return interpolatePiece<mono16>(mode_, results, window, next_, stop, sourceFrames_,
-                                            kEnd, exact_, step_, sum_);
-        default:
-            return interpolatePiece<stereo16>(mode_, results, window, next_, stop, sourceFrames_,
-                                              kEnd, exact_, step_, sum_);
-    }
+    return withLayout(layout_, [&]<FormatCode code>() {
+        return interpolatePiece<code>(mode_, results, window, next_, stop, sourceFrames_, kEnd,
+                                      exact_, step_, sum_);
+    });
 }
 
 // Keeps the source frames from the first one the next target frame reads.

@@ -45,6 +45,22 @@ constexpr int frameBytes(FormatCode layout) {
     return sampleBytesOf(layout) * (isStereo(layout) ? 2 : 1);
 }
 
+// visit.template operator()<layout>() with the layout as a constant, so that a routine is made
+// for each of the four.
+template <typename Visit>
+decltype(auto) withLayout(FormatCode layout, Visit&& visit) {
+    switch (layout) {
+        case mono8:
+            return visit.template operator()<mono8>();
+        case stereo8:
+            return visit.template operator()<stereo8>();
+        case mono16:
+            return visit.template operator()<mono16>();
+        default:
+            return visit.template operator()<stereo16>();
+    }
+}
+
 // Holds the values of one frame; owns nothing and keeps no address between calls.
 // The values have the layout's width: only their low 8 or 16 bits count (two's-complement
 // wrap-around) unless they were set through setValue, which saturates.
