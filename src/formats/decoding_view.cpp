@@ -126,7 +126,7 @@ void appendChunk(std::vector<std::uint8_t>& head, const char (&id)[5],
 // The container's header, the description chunks and the data chunk's header, with every
 // size telling of the view itself: the data is what the file holds of it, and nothing
 // follows it.
-std::vector<std::uint8_t> rebuiltHead(const FourCC& id, Family family, SampleChunks& chunks,
+std::vector<std::uint8_t> rebuiltHead(const FourCC& id, Family family, const SampleChunks& chunks,
                                       std::int64_t dataBytes) {
     std::vector<std::uint8_t> head(12);
     storeFourCC(&head[0], id);
