@@ -1,10 +1,12 @@
 #include "editing/edit_operation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "document/document_table.h"
 #include "editing/clipboard.h"
@@ -366,11 +368,24 @@ EditOutcome pasteMixing(int doc, bool subtracts) {
     return executeOperation();
 }
 
-void invertClipboard() {
+// Runs the edit with the clipboard turned upside down: an inverted copy stands in for it, so
+// that the clipboard comes back exactly. Inverting twice would not give it back: the most
+// negative value saturates on the way up.
+template <typename Run>
+EditOutcome withInvertedClipboard(Run run) {
     const WavHeader& clip = clipboard.clipHeader;
+    SampleBlock inverted;
     if (clipboard.clipLength != 0) {
-        invertSamples(clipboard.clipData.data(), clip, clipboard.clipLength / clip.blockAlign);
+        if (!inverted.allocate(clipboard.clipLength)) {
+            return EditOutcome::outOfMemory;
+        }
+        std::copy_n(clipboard.clipData.data(), clipboard.clipLength, inverted.data());
+        invertSamples(inverted.data(), clip, clipboard.clipLength / clip.blockAlign);
     }
+    std::swap(clipboard.clipData, inverted);
+    const EditOutcome outcome = run();
+    std::swap(clipboard.clipData, inverted);
+    return outcome;
 }
 
 }  // namespace
@@ -378,23 +393,14 @@ void invertClipboard() {
 EditOutcome pasteMixClipboard(int doc) { return pasteMixing(doc, false); }
 
 EditOutcome pasteSubtractClipboard(int doc) {
-    invertClipboard();
-    const EditOutcome outcome = pasteMixing(doc, true);
-    invertClipboard();
-    return outcome;
+    return withInvertedClipboard([doc] { return pasteMixing(doc, true); });
 }
 
 EditOutcome executeBeyondUndo() {
+    const auto execute = [] { return executeOperation(BeyondUndo::allow); };
     const bool subtracts =
         pendingOperation.opcode == opPasteMix && pendingOperation.subtractsClipboard;
-    if (subtracts) {
-        invertClipboard();
-    }
-    const EditOutcome outcome = executeOperation(BeyondUndo::allow);
-    if (subtracts) {
-        invertClipboard();
-    }
-    return outcome;
+    return subtracts ? withInvertedClipboard(execute) : execute();
 }
 
 EditOutcome executeOperation(BeyondUndo beyondUndo) {

@@ -132,15 +132,17 @@ TEST_F(EditOperations, PasteMixIntoAnEmptyDocumentJournalsAnEmptyEdit) {
     EXPECT_TRUE(current().modified);
 }
 
+// Even its most negative value, which an inversion there and back would not give back.
 TEST_F(EditOperations, PasteSubtractLeavesTheClipboardAsItWas) {
-    openWav("source.wav", 1, 16, 22050, samples16({100, -50}));
+    openWav("source.wav", 1, 16, 22050, samples16({100, -50, -32768}));
     run(command::selectAll);
     run(command::copy);
     openWav("target.wav", 1, 16, 22050, samples16({1000, 1000, 1000}));
     selectFrames(0, 0);
     run(command::pasteSubtract);
-    EXPECT_EQ(samplesOf(current()), samples16({900, 1050, 1000}));
-    EXPECT_EQ(Bytes(clipboard.clipData.data(), clipboard.clipData.data() + 4), samples16({100, -50}));
+    EXPECT_EQ(samplesOf(current()), samples16({900, 1050, 32767}));
+    EXPECT_EQ(Bytes(clipboard.clipData.data(), clipboard.clipData.data() + 6),
+              samples16({100, -50, -32768}));
 }
 
 TEST_F(EditOperations, AChangeOfFrequencyToHalfTheRateDoublesTheRange) {
