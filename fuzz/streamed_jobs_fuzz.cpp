@@ -88,6 +88,8 @@ const Job jobs[] = {
      [](const char* out) { return streamPaste(command::paste, out); }, true},
     {[] { dispatchCommand(command::pasteMix); },
      [](const char* out) { return streamPaste(command::pasteMix, out); }, true},
+    {[] { dispatchCommand(command::pasteSubtract); },
+     [](const char* out) { return streamPaste(command::pasteSubtract, out); }, true},
     {[] { (void)convertToListedFormat(4); },
      [](const char* out) { return streamConvert(4, out); }, false},
     {[] { (void)convertToListedFormat(11); },
