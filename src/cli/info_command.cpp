@@ -42,7 +42,7 @@ std::string describeCurrentDocument() {
         object.field("source", std::string_view(document.sourceFormat.data()));
     }
     // A decoded file held in part: the attributes then describe only that part.
-    if (!document.samplesInFile && isPartlyLoaded(document)) {
+    if (holdsOnlyStart(document)) {
         object.field("partial", true);
     }
     return object.text();

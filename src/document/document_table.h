@@ -91,6 +91,11 @@ inline AudioDocument documentTemplate() { return AudioDocument{}; }
 inline bool isPartlyLoaded(const AudioDocument& document) {
     return document.windowLength < document.dataBytes;
 }
+// Memory allowed only the start of the samples: a document whose samples stay in its file
+// holds none of them on purpose.
+inline bool holdsOnlyStart(const AudioDocument& document) {
+    return !document.samplesInFile && isPartlyLoaded(document);
+}
 // The bytes of the document in memory from its first frame on, which may be looked at and
 // played.
 inline std::int64_t bytesHeldFromStart(const AudioDocument& document) {

@@ -297,7 +297,7 @@ bool readWavFile(std::FILE* file, SampleHolding holding) {
         showWarning(messages::chunksNotKept, messages::errorLoadingFile);
     }
     // Otherwise the rest would simply look like silence.
-    if (isPartlyLoaded(document) && !document.samplesInFile) {
+    if (holdsOnlyStart(document)) {
         showWarning(messages::onlyStartLoaded, messages::memoryError);
     }
     return true;

@@ -31,7 +31,6 @@
 #include "effects/volume_baseline.h"
 #include "effects/volume_params.h"
 #include "formats/format_list.h"
-#include "formats/resampling.h"
 #include "formats/sample_cursor.h"
 #include "formats/streamed_conversion.h"
 #include "formats/wav_writer.h"
@@ -430,7 +429,6 @@ StreamOutcome streamEcho(std::string_view title, FrameRange range, const Paramet
                              });
 }
 
-// A channel of a block of frames.
 // What the first pass finds of each channel of the range.
 struct ChannelScan {
     int first = 0;
