@@ -334,10 +334,7 @@ FrameRange selectionOf(const AudioDocument& document) {
 template <typename Change>
 bool transformRange(StreamedOutput& output, FrameRange range, std::int64_t frames, Change change) {
     return output.copy(0, range.start) &&
-           output.transform(range.start, range.count,
-                            [&change](SampleBlock& block, std::int32_t count, std::int64_t offset) {
-                                change(block, count, offset);
-                            }) &&
+           output.transform(range.start, range.count, change) &&
            output.copy(range.start + range.count, frames - range.start - range.count);
 }
 
