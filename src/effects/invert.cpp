@@ -1,7 +1,5 @@
 #include "effects/invert.h"
 
-#include <bit>
-#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -51,17 +49,8 @@ std::int64_t invertNarrowVectors(std::uint8_t* buffer, std::int64_t samples) {
 }
 
 void invertWide(std::uint8_t* buffer, std::int64_t samples) {
-    if constexpr (std::endian::native == std::endian::little) {
-        for (std::int64_t i = invertWideVectors(buffer, samples); i < samples; ++i) {
-            std::int16_t v;
-            std::memcpy(&v, buffer + 2 * i, sizeof v);
-            v = negated(v);
-            std::memcpy(buffer + 2 * i, &v, sizeof v);
-        }
-    } else {
-        for (std::int64_t i = 0; i < samples; ++i) {
-            storeU16(buffer + 2 * i, static_cast<std::uint16_t>(negated(loadI16(buffer + 2 * i))));
-        }
+    for (std::int64_t i = invertWideVectors(buffer, samples); i < samples; ++i) {
+        storeU16(buffer + 2 * i, static_cast<std::uint16_t>(negated(loadI16(buffer + 2 * i))));
     }
 }
 
