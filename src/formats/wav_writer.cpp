@@ -126,6 +126,7 @@ bool WavStreamWriter::open(const char* path, const WavHeader& header, std::uint6
     }
     WavHeader written = header;
     written.riffSize = static_cast<std::uint32_t>(riffSize);
+    written.dataSize = static_cast<std::uint32_t>(dataBytes);  // the size that is written
     std::array<std::uint8_t, wavHeaderBytes> headerBytes{};
     encodeWavHeader(written, headerBytes);
     const std::span<const std::uint8_t> headerSpan(headerBytes);
