@@ -44,15 +44,6 @@ void storeSize(std::uint8_t* p, std::uint32_t size, Family family) {
     storeU32(p, family == Family::rifx ? __builtin_bswap32(size) : size);
 }
 
-std::uint64_t loadU64(const std::uint8_t* p) {
-    return loadU32(p) | (std::uint64_t{loadU32(p + 4)} << 32);
-}
-
-void storeU64(std::uint8_t* p, std::uint64_t value) {
-    storeU32(p, static_cast<std::uint32_t>(value));
-    storeU32(p + 4, static_cast<std::uint32_t>(value >> 32));
-}
-
 using Body = std::optional<std::vector<std::uint8_t>>;
 
 // The chunks before the data that a decoder reads, each the first of its kind.

@@ -36,6 +36,15 @@ constexpr void storeU32(std::uint8_t* p, std::uint32_t v) {
     p[3] = static_cast<std::uint8_t>(v >> 24);
 }
 
+constexpr std::uint64_t loadU64(const std::uint8_t* p) {
+    return loadU32(p) | (std::uint64_t{loadU32(p + 4)} << 32);
+}
+
+constexpr void storeU64(std::uint8_t* p, std::uint64_t v) {
+    storeU32(p, static_cast<std::uint32_t>(v));
+    storeU32(p + 4, static_cast<std::uint32_t>(v >> 32));
+}
+
 constexpr void storeI32(std::uint8_t* p, std::int32_t v) {
     storeU32(p, static_cast<std::uint32_t>(v));
 }

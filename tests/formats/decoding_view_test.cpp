@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "formats/little_endian.h"
 #include "support/wav_bytes.h"
 
 namespace tessarune {
@@ -65,10 +66,8 @@ class RiffBytes {
 };
 
 Bytes u64(std::uint64_t value) {
-    Bytes bytes;
-    for (int i = 0; i < 8; ++i) {
-        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
+    Bytes bytes(8);
+    storeU64(bytes.data(), value);
     return bytes;
 }
 
