@@ -192,46 +192,32 @@ std::string describeSoundFile(SoundFileKind kind, int bitsPerSample) {
                                       : describe(libraryFormatOf(kind, bitsPerSample));
 }
 
-struct SoundFileDecoder::Stream {
-    ~Stream() {
-        if (handle != nullptr) {
-            sf_close(handle);
-        }
-    }
-
-    // libsndfile reads the view through the FILE, so that a file in memory decodes as one on
-    // disk does.
-    std::FILE* file = nullptr;
-    DecodingView view;
-    std::int64_t position = 0;      // in the view
-    std::int64_t filePosition = -1;  // where the FILE stands, when known
-
-    SF_VIRTUAL_IO io;
-    SNDFILE* handle = nullptr;
-    bool floatSamples = false;
-    std::vector<int> integers;
-    std::vector<double> floats;
-};
-
 namespace {
 
-using Stream = SoundFileDecoder::Stream;
+// libsndfile reads the view through the FILE, so that a file in memory decodes as one on disk
+// does.
+struct ViewReader {
+    std::FILE* file = nullptr;
+    DecodingView view;
+    std::int64_t position = 0;       // in the view
+    std::int64_t filePosition = -1;  // where the FILE stands, when known
+};
 
-Stream& streamOf(void* user) { return *static_cast<Stream*>(user); }
+ViewReader& readerOf(void* user) { return *static_cast<ViewReader*>(user); }
 
-sf_count_t viewLength(void* user) { return streamOf(user).view.size(); }
+sf_count_t viewLength(void* user) { return readerOf(user).view.size(); }
 
 sf_count_t seekView(sf_count_t offset, int whence, void* user) {
-    Stream& stream = streamOf(user);
+    ViewReader& reader = readerOf(user);
     sf_count_t from = 0;
     switch (whence) {
         case SEEK_SET:
             break;
         case SEEK_CUR:
-            from = stream.position;
+            from = reader.position;
             break;
         case SEEK_END:
-            from = stream.view.size();
+            from = reader.view.size();
             break;
         default:
             return -1;
@@ -240,46 +226,65 @@ sf_count_t seekView(sf_count_t offset, int whence, void* user) {
     if (__builtin_add_overflow(from, offset, &to) || to < 0) {
         return -1;
     }
-    stream.position = to;
+    reader.position = to;
     return to;
 }
 
 // The bytes of the file that the view shows after its head.
-sf_count_t readWindow(Stream& stream, std::uint8_t* bytes, sf_count_t count) {
-    const DecodingView& view = stream.view;
-    const std::int64_t inWindow = stream.position - static_cast<std::int64_t>(view.head.size());
+sf_count_t readWindow(ViewReader& reader, std::uint8_t* bytes, sf_count_t count) {
+    const DecodingView& view = reader.view;
+    const std::int64_t inWindow = reader.position - static_cast<std::int64_t>(view.head.size());
     const std::int64_t wanted = std::min<std::int64_t>(count, view.windowBytes - inWindow);
     if (wanted <= 0) {
         return 0;
     }
     const std::int64_t at = view.windowStart + inWindow;
-    if (stream.filePosition != at && ::fseeko(stream.file, static_cast<off_t>(at), SEEK_SET) != 0) {
-        stream.filePosition = -1;
+    if (reader.filePosition != at && ::fseeko(reader.file, static_cast<off_t>(at), SEEK_SET) != 0) {
+        reader.filePosition = -1;
         return 0;
     }
     const auto got = static_cast<std::int64_t>(
-        std::fread(bytes, 1, static_cast<std::size_t>(wanted), stream.file));
-    stream.filePosition = at + got;
-    stream.position += got;
+        std::fread(bytes, 1, static_cast<std::size_t>(wanted), reader.file));
+    reader.filePosition = at + got;
+    reader.position += got;
     return got;
 }
 
 sf_count_t readView(void* bytes, sf_count_t count, void* user) {
-    Stream& stream = streamOf(user);
-    const std::vector<std::uint8_t>& head = stream.view.head;
+    ViewReader& reader = readerOf(user);
+    const std::vector<std::uint8_t>& head = reader.view.head;
     auto* out = static_cast<std::uint8_t*>(bytes);
     sf_count_t done = 0;
-    if (count > 0 && stream.position < static_cast<std::int64_t>(head.size())) {
-        done = std::min<sf_count_t>(count, static_cast<sf_count_t>(head.size()) - stream.position);
-        std::copy_n(head.begin() + stream.position, done, out);
-        stream.position += done;
+    if (count > 0 && reader.position < static_cast<std::int64_t>(head.size())) {
+        done = std::min<sf_count_t>(count, static_cast<sf_count_t>(head.size()) - reader.position);
+        std::copy_n(head.begin() + reader.position, done, out);
+        reader.position += done;
     }
-    return done + readWindow(stream, out + done, count - done);
+    return done + readWindow(reader, out + done, count - done);
 }
 
 sf_count_t writeNothing(const void*, sf_count_t, void*) { return 0; }
 
-sf_count_t tellView(void* user) { return streamOf(user).position; }
+sf_count_t tellView(void* user) { return readerOf(user).position; }
+
+}  // namespace
+
+struct SoundFileDecoder::Stream {
+    ~Stream() {
+        if (handle != nullptr) {
+            sf_close(handle);
+        }
+    }
+
+    ViewReader reader;
+    SF_VIRTUAL_IO io{viewLength, seekView, readView, writeNothing, tellView};
+    SNDFILE* handle = nullptr;
+    bool floatSamples = false;
+    std::vector<int> integers;
+    std::vector<double> floats;
+};
+
+namespace {
 
 // Only the containers the editor offers to open reach the library: WAV of other sample
 // formats, RF64, W64, AIFF and AIFC, FLAC, Ogg, CAF and MP3. Bytes of any other kind would
@@ -314,11 +319,10 @@ SoundFileStatus SoundFileDecoder::open(std::FILE* file) {
     if (!view) {
         return SoundFileStatus::notRecognised;
     }
-    stream_->file = file;
-    stream_->view = std::move(*view);
-    stream_->io = {viewLength, seekView, readView, writeNothing, tellView};
+    stream_->reader.file = file;
+    stream_->reader.view = std::move(*view);
     SF_INFO info{};
-    stream_->handle = sf_open_virtual(&stream_->io, SFM_READ, &info, stream_.get());
+    stream_->handle = sf_open_virtual(&stream_->io, SFM_READ, &info, &stream_->reader);
     if (stream_->handle == nullptr) {
         return SoundFileStatus::notRecognised;
     }

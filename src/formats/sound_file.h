@@ -70,9 +70,8 @@ public:
     // clamped to the 16-bit range.
     SoundFileStatus read(std::span<std::uint8_t> bytes, std::int32_t& written);
 
-    struct Stream;  // what libsndfile reads through, opaque here
-
 private:
+    struct Stream;
     std::unique_ptr<Stream> stream_;
     SoundFileFormat format_;
 };
