@@ -155,9 +155,8 @@ std::optional<DecodingView> decodingViewOf(std::FILE* file) {
         return std::nullopt;
     }
     std::array<std::uint8_t, 12> riff{};
-    const FourCC id = fileSize >= 12 && reader.readAt(0, riff.data(), riff.size())
-                          ? loadFourCC(riff.data())
-                          : FourCC{};
+    const FourCC id =
+        reader.readAt(0, riff.data(), riff.size()) ? loadFourCC(riff.data()) : FourCC{};
     const std::optional<Family> family = familyOf(id);
     if (!family) {
         return DecodingView{{}, 0, fileSize};
