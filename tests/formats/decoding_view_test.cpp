@@ -15,6 +15,7 @@ namespace tessarune {
 namespace {
 
 using testing::Bytes;
+using testing::WavBytes;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -25,59 +26,12 @@ std::optional<DecodingView> viewOf(Bytes bytes) {
     return decodingViewOf(file.get());
 }
 
-// A file of the RIFF family, chunk by chunk, with sizes in either byte order.
-class RiffBytes {
-  public:
-    RiffBytes(const std::string& id, std::uint32_t riffSize, bool bigEndian)
-        : bigEndian_(bigEndian) {
-        text(id);
-        size(riffSize);
-        text("WAVE");
-    }
-
-    RiffBytes& chunk(const std::string& id, const Bytes& body) {
-        return chunkWithSize(id, static_cast<std::uint32_t>(body.size()), body);
-    }
-
-    RiffBytes& chunkWithSize(const std::string& id, std::uint32_t declared, const Bytes& body) {
-        text(id);
-        size(declared);
-        bytes_.insert(bytes_.end(), body.begin(), body.end());
-        if (body.size() % 2 != 0) {
-            bytes_.push_back(0);
-        }
-        return *this;
-    }
-
-    const Bytes& bytes() const { return bytes_; }
-
-  private:
-    void text(const std::string& id) { bytes_.insert(bytes_.end(), id.begin(), id.end()); }
-
-    void size(std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) {
-            const int shift = bigEndian_ ? 24 - 8 * i : 8 * i;
-            bytes_.push_back(static_cast<std::uint8_t>(value >> shift));
-        }
-    }
-
-    bool bigEndian_;
-    Bytes bytes_;
-};
-
-Bytes u64(std::uint64_t value) {
-    Bytes bytes(8);
-    storeU64(bytes.data(), value);
-    return bytes;
-}
-
+// Its RIFF size, data size and sample count, and an empty table.
 Bytes ds64Body(std::uint64_t riffSize, std::uint64_t dataSize, std::uint64_t frames) {
-    Bytes body = u64(riffSize);
-    const Bytes data = u64(dataSize);
-    const Bytes count = u64(frames);
-    body.insert(body.end(), data.begin(), data.end());
-    body.insert(body.end(), count.begin(), count.end());
-    body.insert(body.end(), 4, 0);  // no table
+    Bytes body(28, 0);
+    storeU64(&body[0], riffSize);
+    storeU64(&body[8], dataSize);
+    storeU64(&body[16], frames);
     return body;
 }
 
@@ -96,67 +50,56 @@ TEST(DecodingView, ARiffFileShowsItsDescriptionAndItsSamples) {
         std::int64_t windowBytes;
     } cases[] = {
         {"RIFF",
-         RiffBytes("RIFF", 0, false)
+         WavBytes("RIFF")
              .chunk("LIST", labels)
              .chunk("fmt ", floatFormat)
              .chunk("JUNK", {1, 2, 3})
              .chunk("fact", fact)
              .chunk("data", samples)
              .chunk("LIST", labels)
-             .bytes(),
-         RiffBytes("RIFF", 4 + 8 + 18 + 8 + 4 + 8 + 8, false)
+             .finish(),
+         WavBytes("RIFF")
              .chunk("fmt ", floatFormat)
              .chunk("fact", fact)
              .chunkWithSize("data", 8, {})
-             .bytes(),
+             .finish(8),
          8},
         {"RIFX, big-endian",
-         RiffBytes("RIFX", 0, true)
+         WavBytes("RIFX")
              .chunk("fmt ", floatFormat)
              .chunk("cue ", Bytes(28, 0))
              .chunk("data", samples)
-             .bytes(),
-         RiffBytes("RIFX", 4 + 8 + 18 + 8 + 8, true)
-             .chunk("fmt ", floatFormat)
-             .chunkWithSize("data", 8, {})
-             .bytes(),
-         8},
+             .finish(),
+         WavBytes("RIFX").chunk("fmt ", floatFormat).chunkWithSize("data", 8, {}).finish(8), 8},
         {"RF64, sizes in ds64",
-         RiffBytes("RF64", 0xFFFFFFFF, false)
+         WavBytes("RF64")
              .chunk("ds64", ds64Body(1234, 6, 3))
              .chunk("fmt ", floatFormat)
              .chunk("LIST", labels)
              .chunkWithSize("data", 0xFFFFFFFF, samples)
              .chunk("LIST", labels)
-             .bytes(),
-         RiffBytes("RF64", 0xFFFFFFFF, false)
+             .finish(),
+         WavBytes("RF64")
              .chunk("ds64", ds64Body(4 + 36 + 26 + 8 + 6, 6, 3))
              .chunk("fmt ", floatFormat)
              .chunkWithSize("data", 0xFFFFFFFF, {})
-             .bytes(),
+             .finish(),
          6},
         {"RF64 cut short",
-         RiffBytes("RF64", 0xFFFFFFFF, false)
+         WavBytes("RF64")
              .chunk("ds64", ds64Body(1234, 100, 3))
              .chunk("fmt ", floatFormat)
              .chunkWithSize("data", 0xFFFFFFFF, samples)
-             .bytes(),
-         RiffBytes("RF64", 0xFFFFFFFF, false)
+             .finish(),
+         WavBytes("RF64")
              .chunk("ds64", ds64Body(4 + 36 + 26 + 8 + 8, 8, 3))
              .chunk("fmt ", floatFormat)
              .chunkWithSize("data", 0xFFFFFFFF, {})
-             .bytes(),
+             .finish(),
          8},
         {"data cut short",
-         RiffBytes("RIFF", 0, false)
-             .chunk("fmt ", floatFormat)
-             .chunkWithSize("data", 100, samples)
-             .bytes(),
-         RiffBytes("RIFF", 4 + 26 + 8 + 8, false)
-             .chunk("fmt ", floatFormat)
-             .chunkWithSize("data", 8, {})
-             .bytes(),
-         8},
+         WavBytes("RIFF").chunk("fmt ", floatFormat).chunkWithSize("data", 100, samples).finish(),
+         WavBytes("RIFF").chunk("fmt ", floatFormat).chunkWithSize("data", 8, {}).finish(8), 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,27 +131,20 @@ TEST(DecodingView, ARiffFileWithoutADescribedDataChunkIsRefused) {
         Bytes file;
     } cases[] = {
         {"data before its format",
-         RiffBytes("RIFF", 0, false).chunk("data", samples).chunk("fmt ", floatFormat).bytes()},
-        {"no data chunk", RiffBytes("RIFF", 0, false).chunk("fmt ", floatFormat).bytes()},
-        {"format past the end",
-         RiffBytes("RIFF", 0, false).chunkWithSize("fmt ", 400, floatFormat).bytes()},
-        {"a format too large to be one", RiffBytes("RIFF", 0, false)
-                                             .chunk("fmt ", Bytes(70'000, 1))
-                                             .chunk("data", samples)
-                                             .bytes()},
+         WavBytes("RIFF").chunk("data", samples).chunk("fmt ", floatFormat).finish()},
+        {"no data chunk", WavBytes("RIFF").chunk("fmt ", floatFormat).finish()},
+        {"format past the end", WavBytes("RIFF").chunkWithSize("fmt ", 400, floatFormat).finish()},
+        {"a format too large to be one",
+         WavBytes("RIFF").chunk("fmt ", Bytes(70'000, 1)).chunk("data", samples).finish()},
         {"not a WAVE form",
          [] {
-             Bytes file = RiffBytes("RIFF", 0, false)
-                              .chunk("fmt ", floatFormat)
-                              .chunk("data", samples)
-                              .bytes();
+             Bytes file =
+                 WavBytes("RIFF").chunk("fmt ", floatFormat).chunk("data", samples).finish();
              std::copy_n("AVI ", 4, file.begin() + 8);
              return file;
          }()},
-        {"RF64 without ds64", RiffBytes("RF64", 0xFFFFFFFF, false)
-                                  .chunk("fmt ", floatFormat)
-                                  .chunk("data", samples)
-                                  .bytes()},
+        {"RF64 without ds64",
+         WavBytes("RF64").chunk("fmt ", floatFormat).chunk("data", samples).finish()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

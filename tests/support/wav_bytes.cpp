@@ -55,10 +55,14 @@ Bytes extensibleFormatBody(std::uint16_t channels, std::uint32_t sampleRate,
     return body;
 }
 
-WavBytes::WavBytes() {
-    appendId(bytes_, "RIFF");
-    append32(bytes_, 0);
+WavBytes::WavBytes(const std::string& container) : container_(container) {
+    appendId(bytes_, container);
+    appendSize(bytes_, 0);
     appendId(bytes_, "WAVE");
+}
+
+void WavBytes::appendSize(Bytes& bytes, std::uint32_t size) const {
+    append32(bytes, container_ == "RIFX" ? __builtin_bswap32(size) : size);
 }
 
 WavBytes& WavBytes::chunk(const std::string& id, const Bytes& body, bool pad) {
@@ -72,7 +76,7 @@ WavBytes& WavBytes::chunk(const std::string& id, const Bytes& body, bool pad) {
 WavBytes& WavBytes::chunkWithSize(const std::string& id, std::uint32_t declaredSize,
                                   const Bytes& body) {
     appendId(bytes_, id);
-    append32(bytes_, declaredSize);
+    appendSize(bytes_, declaredSize);
     bytes_.insert(bytes_.end(), body.begin(), body.end());
     return *this;
 }
@@ -82,9 +86,12 @@ WavBytes& WavBytes::raw(const Bytes& bytes) {
     return *this;
 }
 
-Bytes WavBytes::finish() const {
-    Bytes bytes = bytes_;
-    storeU32(&bytes[4], static_cast<std::uint32_t>(bytes.size() - 8));
+Bytes WavBytes::finish(std::uint32_t trailingBytes) const {
+    const bool sizesInDs64 = container_ == "RF64" || container_ == "BW64";
+    Bytes bytes(bytes_.begin(), bytes_.begin() + 4);
+    appendSize(bytes, sizesInDs64 ? 0xFFFFFFFF
+                                  : static_cast<std::uint32_t>(bytes_.size() - 8) + trailingBytes);
+    bytes.insert(bytes.end(), bytes_.begin() + 8, bytes_.end());
     return bytes;
 }
 

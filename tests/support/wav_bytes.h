@@ -31,15 +31,21 @@ Bytes extensibleFormatBody(std::uint16_t channels, std::uint32_t sampleRate,
 
 class WavBytes {
 public:
-    WavBytes();
+    // A RIFF file; or of the container given: "RIFX" with sizes big-endian, "RF64" or "BW64"
+    // with all ones for the sizes kept in "ds64".
+    explicit WavBytes(const std::string& container = "RIFF");
     // A chunk with its header; a pad byte follows an odd body unless told otherwise.
     WavBytes& chunk(const std::string& id, const Bytes& body, bool pad = true);
     WavBytes& chunkWithSize(const std::string& id, std::uint32_t declaredSize, const Bytes& body);
     WavBytes& raw(const Bytes& bytes);
-    // The bytes, with the RIFF size of everything after it.
-    Bytes finish() const;
+    // The bytes, with the RIFF size of everything after it and of trailing bytes that follow
+    // elsewhere.
+    Bytes finish(std::uint32_t trailingBytes = 0) const;
 
 private:
+    void appendSize(Bytes& bytes, std::uint32_t size) const;
+
+    std::string container_;
     Bytes bytes_;
 };
 
