@@ -81,12 +81,12 @@ private:
 class StreamedFile {
 public:
     StreamedFile(std::string_view title, std::int64_t dataBytes)
-        : work_(title, Cancelling::offered), meter_(dataBytes) {}
+        : work_(title, Cancelling::offered), meter_(dataBytes), dataBytes_(dataBytes) {}
 
-    [[nodiscard]] bool open(const char* path, const WavHeader& header, std::int64_t dataBytes,
+    [[nodiscard]] bool open(const char* path, const WavHeader& header,
                             const AudioDocument& document) {
-        return writer_.open(path, headerForSaving(header, dataBytes),
-                            static_cast<std::uint64_t>(dataBytes), attributesForSaving(document),
+        return writer_.open(path, headerForSaving(header, dataBytes_),
+                            static_cast<std::uint64_t>(dataBytes_), attributesForSaving(document),
                             document.keptChunks, document.markers);
     }
     [[nodiscard]] bool write(std::span<const std::uint8_t> bytes) {
@@ -98,6 +98,7 @@ public:
 private:
     LongWork work_;
     WorkMeter meter_;
+    std::int64_t dataBytes_;  // what the file's data will hold
     WavStreamWriter writer_;
 };
 
@@ -295,7 +296,7 @@ StreamOutcome writeStreamed(std::string_view title, const char* outPath, const W
     StreamedFile file(title, dataBytes);
     StreamedOutput output(source, file, blockAlign, blockFrames, blocks);
     try {
-        if (file.open(outPath, header, dataBytes, document) && pieces(output) && file.finish()) {
+        if (file.open(outPath, header, document) && pieces(output) && file.finish()) {
             return StreamOutcome::done;
         }
     } catch (const std::bad_alloc&) {
