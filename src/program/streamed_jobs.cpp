@@ -456,9 +456,9 @@ StreamOutcome streamAutomaticBaseline(std::string_view title, FrameRange range,
         return true;
     };
     std::array<std::int32_t, 2> baselines{};
-    const auto subtract = [&](std::uint8_t* block, std::int32_t count, std::int64_t) {
+    const auto subtract = [&](SampleBlock& block, std::int32_t count, std::int64_t) {
         for (int channel = 0; channel < channels; ++channel) {
-            subtractChannelBaseline(channelRunOf(block, count, currentHeader(), channel),
+            subtractChannelBaseline(channelRunOf(block.data(), count, currentHeader(), channel),
                                     baselines[static_cast<std::size_t>(channel)]);
         }
     };
@@ -472,12 +472,8 @@ StreamOutcome streamAutomaticBaseline(std::string_view title, FrameRange range,
                                  baselines[static_cast<std::size_t>(channel)] = baselineFromLevels(
                                      scan.first, scan.last, scan.levels, range.count, wide);
                              }
-                             return transformRange(
-                                 output, range, document.frameCount,
-                                 [&subtract](SampleBlock& block, std::int32_t count,
-                                             std::int64_t offset) {
-                                     subtract(block.data(), count, offset);
-                                 });
+                             return transformRange(output, range, document.frameCount,
+                                                   subtract);
                          });
 }
 
