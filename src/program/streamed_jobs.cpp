@@ -90,8 +90,14 @@ public:
                             document.keptChunks, document.markers);
     }
     [[nodiscard]] bool write(std::span<const std::uint8_t> bytes) {
-        return writer_.write(bytes) && meter_.advance(static_cast<std::int64_t>(bytes.size()));
+        return writeOnly(bytes) && advance(static_cast<std::int64_t>(bytes.size()));
     }
+    // The two halves of a write, for a writing thread of its own: the bytes, and the
+    // progress (on the program's thread), false once the work is cancelled.
+    [[nodiscard]] bool writeOnly(std::span<const std::uint8_t> bytes) {
+        return writer_.write(bytes);
+    }
+    [[nodiscard]] bool advance(std::int64_t bytes) { return meter_.advance(bytes); }
     [[nodiscard]] bool finish() { return writer_.finish(); }
     bool cancelled() const { return work_.cancelled(); }
 
@@ -102,17 +108,19 @@ private:
     WavStreamWriter writer_;
 };
 
-// The blocks a job works on: two, so that the next can be read while one is worked on.
-using BlockPair = std::array<SampleBlock, 2>;
+// The blocks a job works on: three, so that the next can be read and the one before written
+// while one is worked on.
+using BlockRing = std::array<SampleBlock, 3>;
 
-// The pieces a job's output is made of, written in order. The source's blocks are read on a
-// thread of their own, one block ahead of the work, so that reading overlaps the work; the
-// work and the writing stay on the program's thread.
+// The pieces a job's output is made of, written in order. A run of the source's blocks goes
+// through three stages, each on a thread of its own: reading, the work (on the program's
+// thread, with the progress) and, for blocks that go to the output, writing. Writing costs
+// the most, so the work and the reading hide behind it.
 class StreamedOutput {
 public:
     // Each block holds blockFrames frames.
     StreamedOutput(const SampleSource& source, StreamedFile& file, std::int32_t blockAlign,
-                   std::int32_t blockFrames, BlockPair& blocks)
+                   std::int32_t blockFrames, BlockRing& blocks)
         : source_(source),
           file_(file),
           blockAlign_(blockAlign),
@@ -128,19 +136,19 @@ public:
     // change(block, count, offset) first, offset counting from first.
     template <typename Change>
     [[nodiscard]] bool transform(std::int64_t first, std::int64_t frames, Change change) {
-        return eachBlock(first, frames, Order::forward,
+        return eachBlock(first, frames, Order::forward, Output::written,
                          [&](SampleBlock& block, std::int32_t count, std::int64_t done) {
                              change(block, count, done);
-                             return writeBlock(block, count);
+                             return file_.advance(bytesOf(count));
                          });
     }
 
     // Frames [first, first + frames) of the source from the last to the first.
     [[nodiscard]] bool reversed(std::int64_t first, std::int64_t frames, FormatCode layout) {
-        return eachBlock(first, frames, Order::backward,
+        return eachBlock(first, frames, Order::backward, Output::written,
                          [&](SampleBlock& block, std::int32_t count, std::int64_t) {
                              reverseFrames(block.data(), count, layout);
-                             return writeBlock(block, count);
+                             return file_.advance(bytesOf(count));
                          });
     }
 
@@ -149,7 +157,7 @@ public:
         std::memset(block.data(), wide ? 0x00 : 0x80, static_cast<std::size_t>(block.capacity()));
         for (std::int64_t done = 0; done < frames;) {
             const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(blockFrames_, frames - done));
-            if (!writeBlock(block, count)) {
+            if (!file_.write(samplesOf(block, count))) {
                 return false;
             }
             done += count;
@@ -160,14 +168,12 @@ public:
     [[nodiscard]] bool bytes(std::span<const std::uint8_t> bytes) { return file_.write(bytes); }
 
     // Frames [first, first + frames) of the source handed to use(block) a block at a time,
-    // until it returns false.
+    // until it returns false; use writes what it makes itself.
     template <typename Use>
     [[nodiscard]] bool feed(std::int64_t first, std::int64_t frames, Use use) {
-        return eachBlock(first, frames, Order::forward,
+        return eachBlock(first, frames, Order::forward, Output::byUse,
                          [&](SampleBlock& block, std::int32_t count, std::int64_t) {
-                             return use(std::span<std::uint8_t>(
-                                 block.data(), static_cast<std::size_t>(count) *
-                                                   static_cast<std::size_t>(blockAlign_)));
+                             return use(samplesOf(block, count));
                          });
     }
 
@@ -175,12 +181,40 @@ public:
 
 private:
     enum class Order { forward, backward };
+    // Whether a block goes to the output once worked on, or its use writes what it makes.
+    enum class Output { written, byUse };
 
-    // What the reading thread and the work know of one block.
+    // Where one block of the ring is.
+    enum class Stage { empty, read, worked };
     struct BlockState {
-        bool filled = false;  // read, and not yet handed back by the work
-        bool read = false;    // the source gave its frames
+        Stage stage = Stage::empty;
+        bool read = false;  // the source gave its frames
         std::int32_t count = 0;
+    };
+
+    // The ring's blocks as the three threads see them.
+    struct Pipeline {
+        std::array<BlockState, 3> states{};
+        bool stop = false;  // a stage failed: the others end
+        bool writeFailed = false;
+        std::mutex guard;
+        std::condition_variable changed;
+
+        BlockState& of(std::int64_t b) { return states[static_cast<std::size_t>(b % 3)]; }
+        // Waits until block b is at stage, or until the run stops; false when it stopped.
+        bool awaitStage(std::int64_t b, Stage stage) {
+            std::unique_lock lock(guard);
+            changed.wait(lock, [&] { return of(b).stage == stage || stop; });
+            return of(b).stage == stage;
+        }
+        void set(std::int64_t b, BlockState state, bool stopping) {
+            {
+                const std::lock_guard lock(guard);
+                of(b) = state;
+                stop = stop || stopping;
+            }
+            changed.notify_all();
+        }
     };
 
     // Block b of a run of frames: its first frame and its count.
@@ -194,83 +228,98 @@ private:
         return {order == Order::forward ? first + done : first + frames - done - count, count};
     }
 
+    std::int64_t bytesOf(std::int32_t count) const {
+        return static_cast<std::int64_t>(count) * blockAlign_;
+    }
+    std::span<std::uint8_t> samplesOf(SampleBlock& block, std::int32_t count) const {
+        return {block.data(), static_cast<std::size_t>(bytesOf(count))};
+    }
+
+    void readBlocks(Pipeline& pipe, std::int64_t first, std::int64_t frames, Order order,
+                    std::int64_t blocks) {
+        for (std::int64_t b = 0; b < blocks; ++b) {
+            if (!pipe.awaitStage(b, Stage::empty)) {
+                return;
+            }
+            const Place place = placeOf(first, frames, order, b);
+            const bool read = source_.read(place.first, place.count,
+                                           blocks_[static_cast<std::size_t>(b % 3)].data());
+            pipe.set(b, {Stage::read, read, place.count}, false);
+            if (!read) {
+                return;
+            }
+        }
+    }
+
+    void writeBlocks(Pipeline& pipe, std::int64_t blocks) {
+        for (std::int64_t b = 0; b < blocks; ++b) {
+            if (!pipe.awaitStage(b, Stage::worked)) {
+                return;
+            }
+            const std::int32_t count = pipe.of(b).count;
+            const bool written =
+                file_.writeOnly(samplesOf(blocks_[static_cast<std::size_t>(b % 3)], count));
+            if (!written) {
+                const std::lock_guard lock(pipe.guard);
+                pipe.writeFailed = true;
+            }
+            pipe.set(b, {}, !written);
+            if (!written) {
+                return;
+            }
+        }
+    }
+
     // use(block, count, done) for each block of the run in order, done counting the frames
-    // before it; false as soon as a read or use fails.
+    // before it; false as soon as a read, a use or a write fails.
     template <typename Use>
-    bool eachBlock(std::int64_t first, std::int64_t frames, Order order, Use use) {
+    bool eachBlock(std::int64_t first, std::int64_t frames, Order order, Output output, Use use) {
         const std::int64_t blocks = (frames + blockFrames_ - 1) / blockFrames_;
         if (blocks <= 0) {
             return true;
         }
-        std::array<BlockState, 2> states{};
-        bool stop = false;
-        std::mutex guard;
-        std::condition_variable changed;
-        std::thread reader([&] {
-            for (std::int64_t b = 0; b < blocks; ++b) {
-                BlockState& state = states[static_cast<std::size_t>(b % 2)];
-                {
-                    std::unique_lock lock(guard);
-                    changed.wait(lock, [&] { return !state.filled || stop; });
-                    if (stop) {
-                        return;
-                    }
-                }
-                const Place place = placeOf(first, frames, order, b);
-                const bool read = source_.read(place.first, place.count,
-                                               blocks_[static_cast<std::size_t>(b % 2)].data());
-                {
-                    const std::lock_guard lock(guard);
-                    state = {true, read, place.count};
-                }
-                changed.notify_all();
-                if (!read) {
-                    return;
-                }
-            }
-        });
+        Pipeline pipe;
+        std::thread reader([&] { readBlocks(pipe, first, frames, order, blocks); });
+        std::thread writer;
+        if (output == Output::written) {
+            writer = std::thread([&] { writeBlocks(pipe, blocks); });
+        }
         bool going = true;
-        // A use that throws (no memory for a conversion's buffers) stops the reader first:
+        // A use that throws (no memory for a conversion's buffers) stops the threads first:
         // a thread still running when its object goes would end the program.
         std::exception_ptr thrown;
         for (std::int64_t b = 0; b < blocks && going; ++b) {
-            BlockState& state = states[static_cast<std::size_t>(b % 2)];
-            {
-                std::unique_lock lock(guard);
-                changed.wait(lock, [&] { return state.filled; });
+            if (!pipe.awaitStage(b, Stage::read)) {
+                going = false;  // the writing failed
+                break;
             }
+            const BlockState state = pipe.of(b);
             readFailed_ = !state.read;
             try {
-                going = state.read && use(blocks_[static_cast<std::size_t>(b % 2)], state.count,
+                going = state.read && use(blocks_[static_cast<std::size_t>(b % 3)], state.count,
                                           b * blockFrames_);
             } catch (...) {
                 thrown = std::current_exception();
                 going = false;
             }
-            {
-                const std::lock_guard lock(guard);
-                state.filled = false;
-                stop = !going;
-            }
-            changed.notify_all();
+            const bool toWrite = going && output == Output::written;
+            pipe.set(b, {toWrite ? Stage::worked : Stage::empty, state.read, state.count}, !going);
         }
         reader.join();
+        if (writer.joinable()) {
+            writer.join();
+        }
         if (thrown) {
             std::rethrow_exception(thrown);
         }
-        return going;
-    }
-
-    bool writeBlock(SampleBlock& block, std::int32_t count) {
-        return file_.write(std::span<const std::uint8_t>(
-            block.data(), static_cast<std::size_t>(count) * static_cast<std::size_t>(blockAlign_)));
+        return going && !pipe.writeFailed;
     }
 
     const SampleSource& source_;
     StreamedFile& file_;
     std::int32_t blockAlign_;
     std::int32_t blockFrames_;
-    BlockPair& blocks_;
+    BlockRing& blocks_;
     bool readFailed_ = false;
 };
 
@@ -286,7 +335,7 @@ StreamOutcome writeStreamed(std::string_view title, const char* outPath, const W
     }
     const std::int32_t blockAlign = currentHeader().blockAlign;
     const std::int32_t blockFrames = std::max(1, streamBlockBytes / blockAlign);
-    BlockPair blocks;
+    BlockRing blocks;
     for (SampleBlock& block : blocks) {
         if (!block.allocate(blockFrames * blockAlign)) {
             showWarning(messages::outOfMemoryForSamples, messages::memoryError);

@@ -1,8 +1,13 @@
 #include "program/streamed_jobs.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -11,6 +16,7 @@
 #include "document/chosen_path.h"
 #include "document/command_ids.h"
 #include "document/document_table.h"
+#include "document/messages.h"
 #include "document/sample_block.h"
 #include "editing/clipboard.h"
 #include "editing/edit_operation.h"
@@ -36,6 +42,7 @@ namespace {
 
 using testing::Bytes;
 using testing::WavBytes;
+using testing::warning;
 
 // A file as other programs write them: tags before the data, markers and the program's own
 // attributes after it.
@@ -283,6 +290,66 @@ TEST_F(StreamedJobs, APasteBeyondTheJournalsBudgetGivesTheSameBytes) {
         const std::string out = directory.file("streamed.wav");
         ASSERT_EQ(job.streamed(out.c_str()), StreamOutcome::done);
         EXPECT_TRUE(testing::readFileBytes(out) == expected);
+    }
+}
+
+// A file size limit fails a write the way a full disk does, even for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &previous_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+};
+
+// Halfway through, in small blocks: the job stops, says which side failed and leaves no
+// output, neither the file nor its temporary one.
+TEST_F(StreamedJobs, AReadOrAWriteThatFailsHalfwayStopsTheJobAndSaysWhich) {
+    std::mt19937 random(17);
+    clipPath = directory.file("clip.wav");
+    testing::writeFileBytes(clipPath, randomWav(5, 700, random, false));
+    const std::string in = directory.file("in.wav");
+    const Bytes input = randomWav(3, 4000, random, false);
+    const std::string out = directory.file("streamed.wav");
+    for (const Job& job : jobs()) {
+        SCOPED_TRACE(job.name);
+        testing::writeFileBytes(in, input);
+        const auto expectedBytes = static_cast<rlim_t>(wholeResult(job, in, {0, 0}).size());
+        std::filesystem::remove(directory.file("whole.wav"));
+
+        prepare(job, in, {0, 0}, SampleHolding::inFile);
+        streamBlockBytes = 29 * 4;
+        ASSERT_EQ(::truncate(in.c_str(), static_cast<off_t>(input.size() / 2)), 0);
+        platform.messages.clear();
+        EXPECT_EQ(job.streamed(out.c_str()), StreamOutcome::failed);
+        EXPECT_EQ(platform.messages,
+                  std::vector{warning(messages::cannotOpenForReading, messages::errorLoadingFile)});
+
+        testing::writeFileBytes(in, input);
+        prepare(job, in, {0, 0}, SampleHolding::inFile);
+        streamBlockBytes = 29 * 4;
+        platform.messages.clear();
+        {
+            const FileSizeLimit limit(expectedBytes / 2);
+            EXPECT_EQ(job.streamed(out.c_str()), StreamOutcome::failed);
+        }
+        EXPECT_EQ(platform.messages,
+                  std::vector{warning(messages::cannotWrite, messages::errorSavingFile)});
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+            left.push_back(entry.path().filename().string());
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"clip.wav", "in.wav"}));
     }
 }
 
