@@ -40,41 +40,62 @@ constexpr int signOf(int v) { return (v > 0) - (v < 0); }
 // Samples per block: small enough for the flags to stay in the first-level cache.
 constexpr std::size_t blockSamples = 4096;
 
-#if defined(__SSE2__)
-// The 16-bit pass eight samples at a time: change flags from k = first on, as many whole
-// groups as fit before length; returns where it stopped. The peak is kept as the largest
-// and the smallest value, since |-32768| does not fit 16 bits.
-std::size_t scanEightAtATime(const std::uint8_t* current, const std::uint8_t* previous,
-                             std::size_t first, std::size_t length, std::uint8_t* changed,
-                             int& peak) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i largest = zero;
-    __m128i smallest = zero;
-    std::size_t k = first;
-    for (; k + 8 <= length; k += 8) {
-        const std::size_t i = k - first;
-        const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(current + 2 * i));
-        const __m128i before =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(previous + 2 * i));
-        largest = _mm_max_epi16(largest, now);
-        smallest = _mm_min_epi16(smallest, now);
-        // A change: the earlier sample was not zero and the sign is another now.
-        const __m128i beforePositive = _mm_cmpgt_epi16(before, zero);
-        const __m128i beforeNegative = _mm_cmpgt_epi16(zero, before);
-        const __m128i nowPositive = _mm_cmpgt_epi16(now, zero);
-        const __m128i nowNegative = _mm_cmpgt_epi16(zero, now);
-        const __m128i changes =
-            _mm_or_si128(_mm_andnot_si128(nowPositive, beforePositive),
-                         _mm_andnot_si128(nowNegative, beforeNegative));
-        const __m128i flags = _mm_and_si128(_mm_packs_epi16(changes, zero), _mm_set1_epi8(1));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(changed + k), flags);
+// Hands the sign change at sample j, counted from the scan's first sample, to its channel's
+// tracker; samples alternate between the channels, so a shift takes the place of a division.
+struct ChangeFeed {
+    std::array<PeriodTracker, 2>& trackers;
+    std::int64_t firstFrame;
+    unsigned shift;  // 0 for one channel, 1 for two
+
+    void operator()(std::size_t j) const {
+        trackers[j & shift].signChangedAt(firstFrame + static_cast<std::int64_t>(j >> shift));
     }
-    alignas(16) std::int16_t high[8];
-    alignas(16) std::int16_t low[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(high), largest);
-    _mm_store_si128(reinterpret_cast<__m128i*>(low), smallest);
+};
+
+#if defined(__SSE2__)
+// Sign-change masks of eight 16-bit samples against the eight one frame earlier: a change
+// where the earlier sample was not zero and the sign is another now.
+inline __m128i changesOfEight(__m128i now, __m128i before) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i beforePositive = _mm_cmpgt_epi16(before, zero);
+    const __m128i beforeNegative = _mm_cmpgt_epi16(zero, before);
+    const __m128i nowPositive = _mm_cmpgt_epi16(now, zero);
+    const __m128i nowNegative = _mm_cmpgt_epi16(zero, now);
+    return _mm_or_si128(_mm_andnot_si128(nowPositive, beforePositive),
+                        _mm_andnot_si128(nowNegative, beforeNegative));
+}
+
+// The 16-bit pass sixteen samples at a time from k = first on, as many whole groups as fit
+// before length, each change handed to feed(k) in order; returns where it stopped. The peak
+// is kept as the largest and the smallest value, since |-32768| does not fit 16 bits.
+template <typename Feed>
+std::size_t scanSixteenAtATime(const std::uint8_t* current, const std::uint8_t* previous,
+                               std::size_t first, std::size_t length, int& peak, Feed feed) {
+    __m128i largest = _mm_setzero_si128();
+    __m128i smallest = _mm_setzero_si128();
+    std::size_t k = first;
+    for (; k + 16 <= length; k += 16) {
+        const std::size_t i = k - first;
+        const auto* now = reinterpret_cast<const __m128i*>(current + 2 * i);
+        const auto* before = reinterpret_cast<const __m128i*>(previous + 2 * i);
+        const __m128i low = _mm_loadu_si128(now);
+        const __m128i high = _mm_loadu_si128(now + 1);
+        largest = _mm_max_epi16(largest, _mm_max_epi16(low, high));
+        smallest = _mm_min_epi16(smallest, _mm_min_epi16(low, high));
+        const __m128i changes = _mm_packs_epi16(changesOfEight(low, _mm_loadu_si128(before)),
+                                                changesOfEight(high, _mm_loadu_si128(before + 1)));
+        // Changes are rare next to samples: most groups have none.
+        for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(changes)); bits != 0;
+             bits &= bits - 1) {
+            feed(k + static_cast<std::size_t>(std::countr_zero(bits)));
+        }
+    }
+    alignas(16) std::int16_t highest[8];
+    alignas(16) std::int16_t lowest[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(highest), largest);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lowest), smallest);
     for (int lane = 0; lane < 8; ++lane) {
-        peak = std::max({peak, int{high[lane]}, -int{low[lane]}});
+        peak = std::max({peak, int{highest[lane]}, -int{lowest[lane]}});
     }
     return k;
 }
@@ -89,7 +110,9 @@ void scanSamples(const std::uint8_t* samples, std::size_t count, int channels,
                  std::int64_t firstFrame, bool continued, int& peak,
                  std::array<PeriodTracker, 2>& trackers) {
     const auto stride = static_cast<std::size_t>(channels);
-    alignas(8) std::array<std::uint8_t, blockSamples> changed{};
+    // Room for a word of flags past the last sample.
+    alignas(8) std::array<std::uint8_t, blockSamples + 8> changed{};
+    const ChangeFeed feed{trackers, firstFrame, stride == 2 ? 1u : 0u};
     int blockPeak = peak;
     for (std::size_t begin = 0; begin < count; begin += blockSamples) {
         const std::size_t end = std::min(count, begin + blockSamples);
@@ -100,16 +123,18 @@ void scanSamples(const std::uint8_t* samples, std::size_t count, int channels,
         for (std::size_t k = 0; k < first; ++k) {
             const int v = sampleValueAt<wide>(samples, k);
             blockPeak = std::max(blockPeak, v < 0 ? -v : v);
-            changed[k] = 0;
         }
         const std::uint8_t* current = samples + (begin + first) * (wide ? 2 : 1);
         const std::uint8_t* previous = current - stride * (wide ? 2 : 1);
         std::size_t k = first;
 #if defined(__SSE2__)
         if constexpr (wide) {
-            k = scanEightAtATime(current, previous, first, length, changed.data(), blockPeak);
+            k = scanSixteenAtATime(current, previous, first, length, blockPeak,
+                                   [&](std::size_t at) { feed(begin + at); });
         }
 #endif
+        // From here on the changes are flagged, then handed on.
+        const std::size_t flagged = k;
         for (; k < length; ++k) {
             const std::size_t i = k - first;
             const int v = sampleValueAt<wide>(current, i);
@@ -118,18 +143,14 @@ void scanSamples(const std::uint8_t* samples, std::size_t count, int channels,
             const int now = signOf(v);
             changed[k] = static_cast<std::uint8_t>((before != 0) & (now != before));
         }
-        std::fill(changed.begin() + static_cast<std::ptrdiff_t>(length),
-                  changed.begin() + static_cast<std::ptrdiff_t>((length + 7) & ~std::size_t{7}),
-                  std::uint8_t{0});
-        // Changes are rare next to samples: skip eight flags at a time.
-        for (std::size_t k = 0; k < length; k += 8) {
+        std::fill_n(changed.begin() + static_cast<std::ptrdiff_t>(length), 8, std::uint8_t{0});
+        // Eight flags at a time, skipping words without a change.
+        for (std::size_t w = flagged; w < length; w += 8) {
             std::uint64_t word = 0;
-            std::memcpy(&word, &changed[k], sizeof word);
+            std::memcpy(&word, &changed[w], sizeof word);
             while (word != 0) {
                 const auto bit = static_cast<std::size_t>(std::countr_zero(word));
-                const std::size_t j = begin + k + bit / 8;
-                trackers[j % stride].signChangedAt(firstFrame +
-                                                   static_cast<std::int64_t>(j / stride));
+                feed(begin + w + bit / 8);
                 word &= word - 1;
             }
         }

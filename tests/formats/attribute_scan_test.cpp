@@ -98,6 +98,24 @@ TEST(ComputeAttributes, KnownSignals) {
     }
 }
 
+// A lone loud sample, of either sign, at every place of every group the scan takes at once.
+TEST(ComputeAttributes, FindsAPeakWhereverItLies) {
+    for (const int channels : {1, 2}) {
+        for (std::size_t length = channels; length <= 48; length += channels) {
+            for (std::size_t at = 0; at < length; ++at) {
+                for (const int loud : {20000, -20000}) {
+                    std::vector<int> values(length, 3);
+                    values[at] = loud;
+                    const AttributeBlock attributes =
+                        scan(samples16(values), headerFor(channels, 16, 44100));
+                    ASSERT_EQ(std::int32_t{attributes.peakLevel}, 20000)
+                        << channels << " channels, " << length << " samples, at " << at;
+                }
+            }
+        }
+    }
+}
+
 // Signals from noise to slow waves with runs of zeros, of lengths around the scan's
 // internal blocks.
 Bytes randomSignal(std::mt19937& random, const WavHeader& header, int trial) {
