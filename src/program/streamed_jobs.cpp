@@ -196,7 +196,7 @@ private:
     struct Pipeline {
         std::array<BlockState, 3> states{};
         bool stop = false;  // a stage failed: the others end
-        bool writeFailed = false;
+        bool writeFailed = false;  // the writing thread's own
         std::mutex guard;
         std::condition_variable changed;
 
@@ -205,7 +205,7 @@ private:
         bool awaitStage(std::int64_t b, Stage stage) {
             std::unique_lock lock(guard);
             changed.wait(lock, [&] { return of(b).stage == stage || stop; });
-            return of(b).stage == stage;
+            return !stop;
         }
         void set(std::int64_t b, BlockState state, bool stopping) {
             {
@@ -259,10 +259,7 @@ private:
             const std::int32_t count = pipe.of(b).count;
             const bool written =
                 file_.writeOnly(samplesOf(blocks_[static_cast<std::size_t>(b % 3)], count));
-            if (!written) {
-                const std::lock_guard lock(pipe.guard);
-                pipe.writeFailed = true;
-            }
+            pipe.writeFailed = !written;  // read once this thread has ended
             pipe.set(b, {}, !written);
             if (!written) {
                 return;
