@@ -3,7 +3,6 @@
 #include "platform/replacement_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -20,6 +19,7 @@
 #include <map>
 #include <memory>
 
+#include "support/file_size_limit.h"
 #include "support/temporary_directory.h"
 #include "support/wav_bytes.h"
 
@@ -28,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Bytes;
+using testing::FileSizeLimit;
 using testing::readFileBytes;
 using testing::TemporaryDirectory;
 using testing::writeFileBytes;
@@ -294,22 +295,10 @@ TEST(ReplacementFileFailure, KeepsWhatStoodThereAndLeavesNoTemporaryFile) {
         std::function<std::function<void()>(const std::string& target)> sabotage;
     };
     const Case cases[] = {
-        // A file-size limit fails writes the way a full disk does, even for root.
         {"a write past the file-size limit",
          [](const std::string&) -> std::function<void()> {
-             struct sigaction ignore {};
-             ignore.sa_handler = SIG_IGN;
-             auto previousAction = std::make_shared<struct sigaction>();
-             ::sigaction(SIGXFSZ, &ignore, previousAction.get());
-             rlimit previous{};
-             ::getrlimit(RLIMIT_FSIZE, &previous);
-             rlimit small = previous;
-             small.rlim_cur = 1000;
-             ::setrlimit(RLIMIT_FSIZE, &small);
-             return [previous, previousAction] {
-                 ::setrlimit(RLIMIT_FSIZE, &previous);
-                 ::sigaction(SIGXFSZ, previousAction.get(), nullptr);
-             };
+             auto limit = std::make_shared<FileSizeLimit>(1000);
+             return [limit]() mutable { limit.reset(); };
          }},
         {"a rename onto a directory put there meanwhile",
          [](const std::string& target) -> std::function<void()> {

@@ -1,13 +1,12 @@
 #include "program/document_files.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "document/chosen_path.h"
 #include "document/command_ids.h"
@@ -17,6 +16,7 @@
 #include "formats/little_endian.h"
 #include "program/document_lifecycle.h"
 #include "program/program_state.h"
+#include "support/file_size_limit.h"
 #include "support/headless_platform.h"
 #include "support/temporary_directory.h"
 #include "support/wav_bytes.h"
@@ -476,18 +476,14 @@ TEST_F(DocumentFiles, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
         current().modified = true;
         platform.messages.clear();
 
-        rlimit previous{};
-        if (c.limitFileSize) {
-            // A file-size limit fails writes the way a full disk does, even for root.
-            std::signal(SIGXFSZ, SIG_IGN);
-            ::getrlimit(RLIMIT_FSIZE, &previous);
-            rlimit small = previous;
-            small.rlim_cur = 1000;
-            ::setrlimit(RLIMIT_FSIZE, &small);
+        {
+            std::optional<testing::FileSizeLimit> limit;
+            if (c.limitFileSize) {
+                limit.emplace(1000);
+            }
+            writeWavFile();
         }
-        writeWavFile();
         if (c.limitFileSize) {
-            ::setrlimit(RLIMIT_FSIZE, &previous);
             EXPECT_EQ(testing::readFileBytes(target), oldFile);
         }
 

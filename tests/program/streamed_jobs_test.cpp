@@ -1,11 +1,9 @@
 #include "program/streamed_jobs.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -33,6 +31,7 @@
 #include "program/document_files.h"
 #include "program/document_lifecycle.h"
 #include "program/program_state.h"
+#include "support/file_size_limit.h"
 #include "support/headless_platform.h"
 #include "support/temporary_directory.h"
 #include "support/wav_bytes.h"
@@ -293,24 +292,6 @@ TEST_F(StreamedJobs, APasteBeyondTheJournalsBudgetGivesTheSameBytes) {
     }
 }
 
-// A file size limit fails a write the way a full disk does, even for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &previous_); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-};
-
 // Halfway through, in small blocks: the job stops, says which side failed and leaves no
 // output, neither the file nor its temporary one.
 TEST_F(StreamedJobs, AReadOrAWriteThatFailsHalfwayStopsTheJobAndSaysWhich) {
@@ -339,7 +320,7 @@ TEST_F(StreamedJobs, AReadOrAWriteThatFailsHalfwayStopsTheJobAndSaysWhich) {
         streamBlockBytes = 29 * 4;
         platform.messages.clear();
         {
-            const FileSizeLimit limit(expectedBytes / 2);
+            const testing::FileSizeLimit limit(expectedBytes / 2);
             EXPECT_EQ(job.streamed(out.c_str()), StreamOutcome::failed);
         }
         EXPECT_EQ(platform.messages,
