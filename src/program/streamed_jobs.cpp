@@ -110,7 +110,11 @@ private:
 
 // The blocks a job works on: three, so that the next can be read and the one before written
 // while one is worked on.
-using BlockRing = std::array<SampleBlock, 3>;
+constexpr std::size_t ringBlocks = 3;
+using BlockRing = std::array<SampleBlock, ringBlocks>;
+
+// Where block b of a run stands in the ring.
+std::size_t slotOf(std::int64_t b) { return static_cast<std::size_t>(b) % ringBlocks; }
 
 // The pieces a job's output is made of, written in order. A run of the source's blocks goes
 // through three stages, each on a thread of its own: reading, the work (on the program's
@@ -194,13 +198,13 @@ private:
 
     // The ring's blocks as the three threads see them.
     struct Pipeline {
-        std::array<BlockState, 3> states{};
+        std::array<BlockState, ringBlocks> states{};
         bool stop = false;  // a stage failed: the others end
         bool writeFailed = false;  // the writing thread's own
         std::mutex guard;
         std::condition_variable changed;
 
-        BlockState& of(std::int64_t b) { return states[static_cast<std::size_t>(b % 3)]; }
+        BlockState& of(std::int64_t b) { return states[slotOf(b)]; }
         // Waits until block b is at stage, or until the run stops; false when it stopped.
         bool awaitStage(std::int64_t b, Stage stage) {
             std::unique_lock lock(guard);
@@ -242,8 +246,7 @@ private:
                 return;
             }
             const Place place = placeOf(first, frames, order, b);
-            const bool read = source_.read(place.first, place.count,
-                                           blocks_[static_cast<std::size_t>(b % 3)].data());
+            const bool read = source_.read(place.first, place.count, blocks_[slotOf(b)].data());
             pipe.set(b, {Stage::read, read, place.count}, false);
             if (!read) {
                 return;
@@ -257,8 +260,7 @@ private:
                 return;
             }
             const std::int32_t count = pipe.of(b).count;
-            const bool written =
-                file_.writeOnly(samplesOf(blocks_[static_cast<std::size_t>(b % 3)], count));
+            const bool written = file_.writeOnly(samplesOf(blocks_[slotOf(b)], count));
             pipe.writeFailed = !written;  // read once this thread has ended
             pipe.set(b, {}, !written);
             if (!written) {
@@ -293,8 +295,7 @@ private:
             const BlockState state = pipe.of(b);
             readFailed_ = !state.read;
             try {
-                going = state.read && use(blocks_[static_cast<std::size_t>(b % 3)], state.count,
-                                          b * blockFrames_);
+                going = state.read && use(blocks_[slotOf(b)], state.count, b * blockFrames_);
             } catch (...) {
                 thrown = std::current_exception();
                 going = false;
