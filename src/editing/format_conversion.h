@@ -19,8 +19,9 @@ void resetFormatConversion();
 
 // Converts document doc from its layout fromCode to toCode, keeping the rate: bit depth first,
 // then channels, as the MixOptions say. The selection and the view keep their frames (scaled
-// to the new rate by convertFormat). False, with nothing changed, when the document is only partly in memory
-// or its block cannot grow (both shown), or when fromCode is not the document's layout.
+// to the new rate by convertFormat). False, with nothing changed, when the document is only
+// partly in memory or its block cannot grow (both shown), or when fromCode is not the
+// document's layout.
 bool convertLayout(int doc, FormatCode fromCode, FormatCode toCode);
 
 // Resamples document doc from oldRate, its rate, to newRate, then converts its layout as

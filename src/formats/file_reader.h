@@ -8,7 +8,7 @@
 namespace tessarune {
 
 class FileReader {
-  public:
+public:
     explicit FileReader(std::FILE* file) : file_(file) {}
 
     bool size(std::int64_t& bytes) {
@@ -35,7 +35,7 @@ class FileReader {
 
     bool failed() const { return failed_; }
 
-  private:
+private:
     std::FILE* file_;
     bool failed_ = false;
 };

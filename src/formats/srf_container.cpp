@@ -380,7 +380,8 @@ SrfExtraction extractSrfFile(const char* container, const char* targetDirectory,
     if (!target.isOpen()) {
         return {SrfStatus::noDirectory, {}};
     }
-    return {SrfStatus::done, extractSrfEntries(file.descriptor(), *directory, target.descriptor(), scratch)};
+    return {SrfStatus::done,
+            extractSrfEntries(file.descriptor(), *directory, target.descriptor(), scratch)};
 }
 
 std::string directoryOfPath(std::string_view path) {
