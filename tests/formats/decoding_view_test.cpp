@@ -40,6 +40,17 @@ const Bytes fact = {2, 0, 0, 0};
 const Bytes samples = testing::rampBytes(8);
 const Bytes labels = testing::labelListBody({{"labl", 1, "take"}});
 
+// The head shown of an RF64 file of the float format whose view holds dataBytes of samples:
+// its ds64 counts the container (4 bytes of form, 36 of ds64, 26 of format, 8 of data
+// header) and the samples.
+Bytes rf64Head(std::uint64_t dataBytes, std::uint64_t frames) {
+    return WavBytes("RF64")
+        .chunk("ds64", ds64Body(4 + 36 + 26 + 8 + dataBytes, dataBytes, frames))
+        .chunk("fmt ", floatFormat)
+        .chunkWithSize("data", 0xFFFFFFFF, {})
+        .finish();
+}
+
 // Only what describes the samples is shown, in the order a decoder expects, with sizes that
 // tell of the view: the lists, the odd chunk and whatever follows the data are left out.
 TEST(DecodingView, ARiffFileShowsItsDescriptionAndItsSamples) {
@@ -79,24 +90,14 @@ TEST(DecodingView, ARiffFileShowsItsDescriptionAndItsSamples) {
              .chunkWithSize("data", 0xFFFFFFFF, samples)
              .chunk("LIST", labels)
              .finish(),
-         WavBytes("RF64")
-             .chunk("ds64", ds64Body(4 + 36 + 26 + 8 + 6, 6, 3))
-             .chunk("fmt ", floatFormat)
-             .chunkWithSize("data", 0xFFFFFFFF, {})
-             .finish(),
-         6},
+         rf64Head(6, 3), 6},
         {"RF64 cut short",
          WavBytes("RF64")
              .chunk("ds64", ds64Body(1234, 100, 3))
              .chunk("fmt ", floatFormat)
              .chunkWithSize("data", 0xFFFFFFFF, samples)
              .finish(),
-         WavBytes("RF64")
-             .chunk("ds64", ds64Body(4 + 36 + 26 + 8 + 8, 8, 3))
-             .chunk("fmt ", floatFormat)
-             .chunkWithSize("data", 0xFFFFFFFF, {})
-             .finish(),
-         8},
+         rf64Head(8, 3), 8},
         {"data cut short",
          WavBytes("RIFF").chunk("fmt ", floatFormat).chunkWithSize("data", 100, samples).finish(),
          WavBytes("RIFF").chunk("fmt ", floatFormat).chunkWithSize("data", 8, {}).finish(8), 8},
