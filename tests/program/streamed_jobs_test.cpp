@@ -306,19 +306,21 @@ TEST_F(StreamedJobs, AReadOrAWriteThatFailsHalfwayStopsTheJobAndSaysWhich) {
         testing::writeFileBytes(in, input);
         const auto expectedBytes = static_cast<rlim_t>(wholeResult(job, in, {0, 0}).size());
         std::filesystem::remove(directory.file("whole.wav"));
+        // The whole file selected, in blocks of 29 frames (the input is 16-bit stereo).
+        const auto readyToStream = [&] {
+            testing::writeFileBytes(in, input);
+            prepare(job, in, {0, 0}, SampleHolding::inFile);
+            streamBlockBytes = 29 * 4;
+            platform.messages.clear();
+        };
 
-        prepare(job, in, {0, 0}, SampleHolding::inFile);
-        streamBlockBytes = 29 * 4;
+        readyToStream();
         ASSERT_EQ(::truncate(in.c_str(), static_cast<off_t>(input.size() / 2)), 0);
-        platform.messages.clear();
         EXPECT_EQ(job.streamed(out.c_str()), StreamOutcome::failed);
         EXPECT_EQ(platform.messages,
                   std::vector{warning(messages::cannotOpenForReading, messages::errorLoadingFile)});
 
-        testing::writeFileBytes(in, input);
-        prepare(job, in, {0, 0}, SampleHolding::inFile);
-        streamBlockBytes = 29 * 4;
-        platform.messages.clear();
+        readyToStream();
         {
             const testing::FileSizeLimit limit(expectedBytes / 2);
             EXPECT_EQ(job.streamed(out.c_str()), StreamOutcome::failed);
