@@ -345,6 +345,27 @@ EditOutcome pasteClipboard(int doc) {
 
 namespace {
 
+// Runs the edit with the clipboard turned upside down: an inverted copy stands in for it, so
+// that the clipboard comes back exactly. Inverting twice would not give it back: the most
+// negative value saturates on the way up. The clipboard must already be in the document's
+// format, so that what is mixed is the inverse of what Paste Mix would mix.
+template <typename Run>
+EditOutcome withInvertedClipboard(Run run) {
+    const WavHeader& clip = clipboard.clipHeader;
+    SampleBlock inverted;
+    if (clipboard.clipLength != 0) {
+        if (!inverted.allocate(clipboard.clipLength)) {
+            return EditOutcome::outOfMemory;
+        }
+        std::copy_n(clipboard.clipData.data(), clipboard.clipLength, inverted.data());
+        invertSamples(inverted.data(), clip, clipboard.clipLength / clip.blockAlign);
+    }
+    std::swap(clipboard.clipData, inverted);
+    const EditOutcome outcome = run();
+    std::swap(clipboard.clipData, inverted);
+    return outcome;
+}
+
 EditOutcome pasteMixing(int doc, bool subtracts) {
     if (clipboard.clipLength == 0) {
         return EditOutcome::nothingToDo;
@@ -365,36 +386,15 @@ EditOutcome pasteMixing(int doc, bool subtracts) {
     initOperation(opPasteMix, doc, start, frames, doc, start, frames);
     pendingOperation.subtractsClipboard = subtracts;
     stampMixOptions();
-    return executeOperation();
-}
-
-// Runs the edit with the clipboard turned upside down: an inverted copy stands in for it, so
-// that the clipboard comes back exactly. Inverting twice would not give it back: the most
-// negative value saturates on the way up.
-template <typename Run>
-EditOutcome withInvertedClipboard(Run run) {
-    const WavHeader& clip = clipboard.clipHeader;
-    SampleBlock inverted;
-    if (clipboard.clipLength != 0) {
-        if (!inverted.allocate(clipboard.clipLength)) {
-            return EditOutcome::outOfMemory;
-        }
-        std::copy_n(clipboard.clipData.data(), clipboard.clipLength, inverted.data());
-        invertSamples(inverted.data(), clip, clipboard.clipLength / clip.blockAlign);
-    }
-    std::swap(clipboard.clipData, inverted);
-    const EditOutcome outcome = run();
-    std::swap(clipboard.clipData, inverted);
-    return outcome;
+    const auto execute = [] { return executeOperation(); };
+    return subtracts ? withInvertedClipboard(execute) : execute();
 }
 
 }  // namespace
 
 EditOutcome pasteMixClipboard(int doc) { return pasteMixing(doc, false); }
 
-EditOutcome pasteSubtractClipboard(int doc) {
-    return withInvertedClipboard([doc] { return pasteMixing(doc, true); });
-}
+EditOutcome pasteSubtractClipboard(int doc) { return pasteMixing(doc, true); }
 
 EditOutcome executeBeyondUndo() {
     const auto execute = [] { return executeOperation(BeyondUndo::allow); };

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "document/command_ids.h"
 #include "document/messages.h"
@@ -13,6 +16,7 @@
 #include "effects/echo.h"
 #include "effects/noise_removal.h"
 #include "effects/vibrate.h"
+#include "formats/format_list.h"
 #include "formats/little_endian.h"
 #include "formats/mixing.h"
 #include "program/document_lifecycle.h"
@@ -143,6 +147,88 @@ TEST_F(EditOperations, PasteSubtractLeavesTheClipboardAsItWas) {
     EXPECT_EQ(samplesOf(current()), samples16({900, 1050, 32767}));
     EXPECT_EQ(Bytes(clipboard.clipData.data(), clipboard.clipData.data() + 6),
               samples16({100, -50, -32768}));
+}
+
+struct SoundLayout {
+    std::uint16_t channels;
+    std::uint16_t bits;
+    std::uint32_t rate;
+};
+
+// Every standard format, and a rate outside the list.
+std::vector<SoundLayout> layoutsToMix() {
+    std::vector<SoundLayout> layouts;
+    for (const StandardFormat& format : formatList) {
+        layouts.push_back({format.channels, format.bitsPerSample, format.sampleRate});
+    }
+    layouts.push_back({2, 16, 8000});
+    return layouts;
+}
+
+// Noise with the extremes of the sample type at its start.
+Bytes noiseWithExtremes(SoundLayout layout, std::int32_t frames, std::uint32_t seed) {
+    Bytes bytes(static_cast<std::size_t>(frames) * layout.channels * layout.bits / 8);
+    for (std::uint8_t& byte : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(seed >> 24);
+    }
+    const Bytes extremes = layout.bits == 16 ? samples16({-32768, 32767, -32768, 0, 1, -1})
+                                             : Bytes{0, 255, 0, 128, 129, 127};
+    std::copy(extremes.begin(), extremes.end(), bytes.begin());
+    return bytes;
+}
+
+// Subtract is Paste Mix of the clipboard converted to the target and then inverted, for every
+// pair of formats, whether the edit is undoable or too large to be.
+TEST_F(EditOperations, PasteSubtractMixesTheInverseOfTheConvertedClipboard) {
+    const std::vector<SoundLayout> layouts = layoutsToMix();
+    for (const SoundLayout& from : layouts) {
+        for (const SoundLayout& to : layouts) {
+            SCOPED_TRACE(std::to_string(from.rate) + "/" + std::to_string(from.bits) + "/" +
+                         std::to_string(from.channels) + " into " + std::to_string(to.rate) +
+                         "/" + std::to_string(to.bits) + "/" + std::to_string(to.channels));
+            const Bytes source = noiseWithExtremes(from, 300, 1);
+            const Bytes target = noiseWithExtremes(to, 400, 2);
+            const auto copySource = [&] {
+                resetProgramState();
+                openWav("source.wav", from.channels, from.bits, from.rate, source);
+                run(command::selectAll);
+                run(command::copy);
+                openWav("target.wav", to.channels, to.bits, to.rate, target);
+                selectFrames(30, 0);
+            };
+
+            // The expectation takes the user's way: Paste Mix converts the clipboard, which is
+            // then inverted in a document of its own and mixed.
+            copySource();
+            run(command::pasteMix);
+            const Bytes converted(clipboard.clipData.data(),
+                                  clipboard.clipData.data() + clipboard.clipLength);
+            openWav("converted.wav", to.channels, to.bits, to.rate, converted);
+            run(command::selectAll);
+            run(command::invert);
+            run(command::copy);
+            openWav("expected.wav", to.channels, to.bits, to.rate, target);
+            selectFrames(30, 0);
+            run(command::pasteMix);
+            const Bytes expected = samplesOf(current());
+            ASSERT_NE(expected, target);
+
+            copySource();
+            run(command::pasteSubtract);
+            EXPECT_EQ(samplesOf(current()), expected);
+            EXPECT_EQ(Bytes(clipboard.clipData.data(),
+                            clipboard.clipData.data() + clipboard.clipLength),
+                      converted);
+
+            copySource();
+            undoJournal.byteBudget = 0;
+            ASSERT_EQ(pasteSubtractClipboard(documentTable.currentIndex),
+                      EditOutcome::tooLargeToUndo);
+            ASSERT_EQ(executeBeyondUndo(), EditOutcome::done);
+            EXPECT_EQ(samplesOf(current()), expected);
+        }
+    }
 }
 
 TEST_F(EditOperations, AChangeOfFrequencyToHalfTheRateDoublesTheRange) {
