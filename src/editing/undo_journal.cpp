@@ -16,14 +16,21 @@
 
 namespace tessarune {
 
+std::int64_t journalBudgetFor(std::int64_t physicalBytes) {
+    if (physicalBytes <= 0) {
+        return journalByteCeiling;
+    }
+    return std::min(journalByteCeiling, physicalBytes / 4);
+}
+
 std::int64_t machineJournalBudget() {
     static const std::int64_t budget = [] {
         const long pages = ::sysconf(_SC_PHYS_PAGES);
         const long pageSize = ::sysconf(_SC_PAGE_SIZE);
         if (pages <= 0 || pageSize <= 0) {
-            return journalByteCeiling;
+            return journalBudgetFor(-1);
         }
-        return std::min(journalByteCeiling, std::int64_t{pages} * pageSize / 4);
+        return journalBudgetFor(std::int64_t{pages} * pageSize);
     }();
     return budget;
 }

@@ -14,6 +14,9 @@ inline constexpr int journalCapacity = 100;
 // The saved bytes may take the smaller of this and a quarter of the machine's memory.
 inline constexpr std::int64_t journalByteCeiling = 1'073'741'824;
 
+// The budget of saved bytes on a machine of physicalBytes of memory; 0 or less: not known,
+// and then the ceiling.
+std::int64_t journalBudgetFor(std::int64_t physicalBytes);
 // The budget of saved bytes on this machine, read once.
 std::int64_t machineJournalBudget();
 

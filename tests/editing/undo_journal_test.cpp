@@ -95,6 +95,29 @@ TEST_F(UndoJournalTest, TheBudgetIsAQuarterOfTheMemoryUpToOneGibibyte) {
     EXPECT_LE(undoJournal.byteBudget, journalByteCeiling);
 }
 
+TEST(JournalBudget, IsAQuarterOfThePhysicalMemoryUpToTheCeiling) {
+    constexpr std::int64_t mebibyte = 1 << 20;
+    constexpr std::int64_t gibibyte = 1024 * mebibyte;
+    const struct {
+        const char* machine;
+        std::int64_t physicalBytes;
+        std::int64_t budget;
+    } cases[] = {
+        {"2 GiB: a quarter", 2 * gibibyte, 512 * mebibyte},
+        {"3 GiB: a quarter", 3 * gibibyte, 768 * mebibyte},
+        {"4 GiB: a quarter is the ceiling", 4 * gibibyte, journalByteCeiling},
+        {"8 GiB: the ceiling", 8 * gibibyte, journalByteCeiling},
+        {"1 TiB: the ceiling", 1024 * gibibyte, journalByteCeiling},
+        {"4 KiB: a quarter", 4096, 1024},
+        {"3 bytes: nothing", 3, 0},
+        {"not known (0): the ceiling", 0, journalByteCeiling},
+        {"not known (-1): the ceiling", -1, journalByteCeiling},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(journalBudgetFor(c.physicalBytes), c.budget) << c.machine;
+    }
+}
+
 TEST_F(UndoJournalTest, TenSecondsOfCdAudioDeletedComeBackExactly) {
     Bytes samples(10 * 44100 * 4 + 400);
     for (std::size_t i = 0; i < samples.size(); ++i) {
