@@ -350,6 +350,11 @@ TEST_F(PeakScan, TheOverviewFramesTheViewAndInvertsTheSelection) {
     // 63,200 frames over 632 columns: each column is 100 frames.
     const Case cases[] = {
         {"a page at 1 from frame 10000", 10'000, 1.0f, 0, 0, 4 + 100 - 1, 4 + 106 + 1, 0, -1},
+        // Frames 10,068 to 10,699: the last in view closes column 106, column 107 is out.
+        {"a page at 1 ending on a column's end", 10'068, 1.0f, 0, 0, 4 + 100 - 1, 4 + 106 + 1,
+         0, -1},
+        {"at 1/8, ending on a column's end", 4'944, 0.125f, 0, 0, 4 + 49 - 1, 4 + 99 + 1, 0,
+         -1},
         {"at 1/8, a selection inside", 0, 0.125f, 2'050, 1'000, 4 + 0 - 1, 4 + 50 + 1, 4 + 20,
          4 + 30},
         {"the whole document", 0, 0.01f, 63'100, 100, 3, 636, 4 + 631, 4 + 631},
