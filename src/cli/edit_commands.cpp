@@ -68,7 +68,10 @@ std::optional<int> runStreamed(const std::string& out, TerminalMessageBoxes& mes
     if (!storeSavePath(out)) {
         return exitFailed;
     }
-    switch (job(chosenPath.data())) {
+    messages.setReadSubject(documentTable.currentDocument->path.data());
+    const StreamOutcome outcome = job(chosenPath.data());
+    messages.setReadSubject("");
+    switch (outcome) {
         case StreamOutcome::done:
             return exitDone;
         case StreamOutcome::failed:

@@ -6,13 +6,17 @@
 #include <cmath>
 #include <iostream>
 
+#include "document/messages.h"
+
 namespace tessarune {
 
 void TerminalMessageBoxes::print(std::string_view text, std::string_view caption,
                                  std::string_view suffix) {
     ++shown_;
-    if (!subject_.empty()) {
-        std::cerr << subject_ << ": ";
+    const std::string& subject =
+        caption == messages::errorLoadingFile && !readSubject_.empty() ? readSubject_ : subject_;
+    if (!subject.empty()) {
+        std::cerr << subject << ": ";
     }
     std::cerr << caption << ": " << text << suffix << '\n';
 }

@@ -18,6 +18,9 @@ class TerminalMessageBoxes final : public MessageBoxes {
 public:
     // Messages name the file being worked on, since many can pass in one run.
     void setSubject(std::string_view subject) { subject_ = subject; }
+    // While a job reads one file and writes another, a failure to load names the file read;
+    // empty, every message names the subject.
+    void setReadSubject(std::string_view subject) { readSubject_ = subject; }
     void warn(std::string_view text, std::string_view caption) override;
     // Nobody can answer in a batch run, so every question is cancelled.
     Answer ask(std::string_view text, std::string_view caption) override;
@@ -30,6 +33,7 @@ private:
     void print(std::string_view text, std::string_view caption, std::string_view suffix);
 
     std::string subject_;
+    std::string readSubject_;
     int shown_ = 0;
 };
 

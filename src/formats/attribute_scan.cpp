@@ -12,7 +12,6 @@
 #endif
 
 #include "formats/sample_access.h"
-#include "platform/mapped_file.h"
 #include "platform/open_file.h"
 
 namespace tessarune {
@@ -229,27 +228,11 @@ void computeAttributes(std::span<const std::uint8_t> samples, const WavHeader& h
 namespace {
 
 constexpr std::size_t pieceBytes = std::size_t{1} << 20;
-// Whole frames of any layout, and few enough mappings for a file of 2 GB.
-constexpr std::size_t windowBytes = std::size_t{16} << 20;
 
-// The data mapped a window at a time, so that no more than a window of the file is held;
-// false when a window cannot be mapped.
-bool scanMapped(int fd, std::int64_t dataOffset, std::int64_t dataBytes, AttributeScan& scan) {
-    MappedFile mapped;
-    for (std::int64_t done = 0; done < dataBytes;) {
-        const auto size =
-            static_cast<std::size_t>(std::min<std::int64_t>(windowBytes, dataBytes - done));
-        if (!mapped.map(fd, dataOffset + done, size)) {
-            return false;
-        }
-        scan.add(mapped.bytes());
-        done += static_cast<std::int64_t>(size);
-    }
-    return true;
-}
-
-// Where mapping is refused: the data read piece by piece, each scanned while it is in the
-// cache. Pieces are whole frames, so periods run on across them.
+// The data read piece by piece, each scanned while it is in the cache. Pieces are whole
+// frames, so periods run on across them. Reading rather than mapping: a file cut short
+// meanwhile is then a short read, where a mapped page past its new end would kill the
+// process; measured, reading is no slower.
 bool scanByReading(int fd, std::int64_t dataOffset, std::int64_t dataBytes, AttributeScan& scan) {
     std::vector<std::uint8_t> piece(pieceBytes);
     for (std::int64_t done = 0; done < dataBytes;) {
@@ -269,16 +252,11 @@ bool scanByReading(int fd, std::int64_t dataOffset, std::int64_t dataBytes, Attr
 
 bool computeFileAttributes(int fd, std::int64_t dataOffset, std::int64_t dataBytes,
                            const WavHeader& header, AttributeBlock& attributes) {
-    AttributeScan mappedScan(header, attributes);
-    if (scanMapped(fd, dataOffset, dataBytes, mappedScan)) {
-        mappedScan.finish(attributes);
-        return true;
-    }
-    AttributeScan readScan(header, attributes);
-    if (!scanByReading(fd, dataOffset, dataBytes, readScan)) {
+    AttributeScan scan(header, attributes);
+    if (!scanByReading(fd, dataOffset, dataBytes, scan)) {
         return false;
     }
-    readScan.finish(attributes);
+    scan.finish(attributes);
     return true;
 }
 

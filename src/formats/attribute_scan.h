@@ -45,8 +45,8 @@ private:
 };
 
 // The same scan over dataBytes bytes of sample data from dataOffset on in the file open as fd,
-// where they lie: mapped a window at a time, or read in pieces where the file cannot be mapped.
-// False when the file does not give them.
+// where they lie, read a piece at a time. False when the file does not give them (it may
+// have been cut short meanwhile).
 [[nodiscard]] bool computeFileAttributes(int fd, std::int64_t dataOffset, std::int64_t dataBytes,
                                          const WavHeader& header, AttributeBlock& attributes);
 

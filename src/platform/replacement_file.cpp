@@ -23,7 +23,13 @@ namespace {
 // As many as the kernel follows before it gives up with ELOOP.
 constexpr int maxLinkHops = 40;
 constexpr int maxNameAttempts = 100;
-constexpr std::array endingSignals{SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the program, but for SIGKILL and SIGSTOP, which
+// cannot be caught, and SIGXFSZ, which is ignored instead (see installRemovalHandler). The
+// real-time signals, which end it too, are added where the set is made.
+constexpr std::array endingSignals{SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,
+                                   SIGBUS,  SIGFPE,    SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,
+                                   SIGALRM, SIGTERM,   SIGSTKFLT, SIGXCPU, SIGVTALRM,
+                                   SIGPROF, SIGIO,     SIGPWR,  SIGSYS};
 
 constexpr char temporaryPrefix[] = ".tessarune-save-";
 constexpr std::size_t prefixLength = sizeof(temporaryPrefix) - 1;
@@ -109,6 +115,9 @@ sigset_t endingSignalSet() {
     for (const int signal : endingSignals) {
         ::sigaddset(&set, signal);
     }
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+        ::sigaddset(&set, signal);
+    }
     return set;
 }
 
@@ -119,16 +128,22 @@ bool hasDefaultAction(int signal) {
 }
 
 // Only where the signal would end the program anyway: an ignored one (as under nohup) and
-// another part's handler are left as they are.
+// another part's handler are left as they are. A write past the file-size limit then fails
+// as on a full disk and is reported, where SIGXFSZ would end the program mid-save.
 bool installRemovalHandler() {
     struct sigaction removal {};
     removal.sa_handler = removeLiveTemporaries;
     removal.sa_mask = endingSignalSet();
     removal.sa_flags = SA_RESTART;
-    for (const int signal : endingSignals) {
-        if (hasDefaultAction(signal)) {
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+        if (::sigismember(&removal.sa_mask, signal) == 1 && hasDefaultAction(signal)) {
             ::sigaction(signal, &removal, nullptr);
         }
+    }
+    if (hasDefaultAction(SIGXFSZ)) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, nullptr);
     }
     return true;
 }

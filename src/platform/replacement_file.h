@@ -1,6 +1,7 @@
 // Writes a new version of a file beside it and puts it in place only when every byte was
 // written and is on the disk: a failed save never leaves a half-written file where the old
-// one was, and a save ended by SIGINT, SIGTERM or SIGHUP leaves no temporary file behind.
+// one was, and a save ended by a signal (any that can be caught) leaves no temporary file
+// behind; a write past the file-size limit is a failed write.
 #pragma once
 
 #include <cstdint>

@@ -20,7 +20,6 @@
 #include "cli/terminal_platform.h"
 #include "document/sample_block.h"
 #include "formats/little_endian.h"
-#include "platform/mapped_file.h"
 #include "program/document_files.h"
 #include "program/program_state.h"
 #include "support/cli_run.h"
@@ -126,7 +125,7 @@ struct InfoRun {
     std::string err;
 };
 
-// In process, so that a lowered allocation limit or a refused mapping applies.
+// In process, so that a lowered allocation limit applies.
 InfoRun runInfoHere(const std::vector<std::string>& paths, std::int64_t allocationLimit = -1) {
     TerminalMessageBoxes& messages = installTerminalPlatform();
     resetProgramState();
@@ -138,14 +137,7 @@ InfoRun runInfoHere(const std::vector<std::string>& paths, std::int64_t allocati
     return {exitCode, out.str(), ::testing::internal::GetCapturedStderr()};
 }
 
-InfoRun runInfoUnmapped(const std::vector<std::string>& paths) {
-    setFileMappingAllowed(false);
-    InfoRun run = runInfoHere(paths);
-    setFileMappingAllowed(true);
-    return run;
-}
-
-// The file where it lies, mapped or read in pieces, gives what opening it gave.
+// The file where it lies, read in pieces, gives what opening it gave.
 TEST(CliInfo, AWavFileIsDescribedFromWhereItLies) {
     const AttributeBlock stored = testing::storedAttributes();
     testing::Bytes truncated =
@@ -193,39 +185,33 @@ TEST(CliInfo, AWavFileIsDescribedFromWhereItLies) {
         testing::writeFileBytes(path, c.file);
         const std::string line = R"({"path":")" + path + R"(",)" + c.expected + "\n";
         const std::string warning = c.warning.empty() ? "" : path + ": " + c.warning;
-        for (const InfoRun& run : {runInfoHere({path}), runInfoUnmapped({path})}) {
-            EXPECT_EQ(run.exitCode, 0);
-            EXPECT_EQ(run.out, line);
-            EXPECT_EQ(run.err, warning);
-        }
+        const InfoRun run = runInfoHere({path});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, line);
+        EXPECT_EQ(run.err, warning);
     }
 }
 
 // Mono frames of +100 but for one period of five frames whose second change of sign is the
-// first frame after a cut: 1 MiB, where the read pieces end, and 16 MiB, where the mapped
-// windows do. Each way of reading has it only when it carries the frame before across; the
-// loudest frame is the last, which only a read of the right bytes to the end finds.
-TEST(CliInfo, APeriodAcrossTheReadPiecesAndMappedWindowsCounts) {
-    for (const std::size_t cutFrame : {std::size_t{1} << 19, std::size_t{1} << 23}) {
-        SCOPED_TRACE(cutFrame);
-        std::vector<std::int16_t> values(cutFrame + 75'000, 100);
-        const auto at = [&values](std::size_t frame) {
-            return values.begin() + static_cast<std::ptrdiff_t>(frame);
-        };
-        std::fill(at(cutFrame - 9), at(cutFrame - 5), -100);
-        std::fill(at(cutFrame - 2), at(cutFrame), -100);
-        values.back() = 30000;
-        testing::TemporaryDirectory directory;
-        const std::string path = directory.file("long.wav");
-        testing::writeFileBytes(path,
-                                testing::canonicalWav(1, 16, 44100, testing::samples16(values)));
-        const InfoRun mapped = runInfoHere({path});
-        const InfoRun read = runInfoUnmapped({path});
-        EXPECT_NE(mapped.out.find(R"("peakLevel":30000,"topFrequency":8820,)"), std::string::npos)
-            << mapped.out;
-        EXPECT_EQ(read.out, mapped.out);
-        EXPECT_EQ(read.err, "");
-    }
+// first frame of the second 1 MiB piece read: only a scan that carries the frame before
+// across has it. The loudest frame is the last, which only a read of the right bytes to the
+// end finds.
+TEST(CliInfo, APeriodAcrossTheReadPiecesCounts) {
+    constexpr std::size_t cutFrame = std::size_t{1} << 19;
+    std::vector<std::int16_t> values(cutFrame + 75'000, 100);
+    const auto at = [&values](std::size_t frame) {
+        return values.begin() + static_cast<std::ptrdiff_t>(frame);
+    };
+    std::fill(at(cutFrame - 9), at(cutFrame - 5), -100);
+    std::fill(at(cutFrame - 2), at(cutFrame), -100);
+    values.back() = 30000;
+    testing::TemporaryDirectory directory;
+    const std::string path = directory.file("long.wav");
+    testing::writeFileBytes(path, testing::canonicalWav(1, 16, 44100, testing::samples16(values)));
+    const InfoRun run = runInfoHere({path});
+    EXPECT_NE(run.out.find(R"("peakLevel":30000,"topFrequency":8820,)"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, "");
 }
 
 // A WAV file is never held, so no allocation limit makes it partial; a decoded file is

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "document/messages.h"
+
 namespace tessarune {
 namespace {
 
@@ -26,6 +28,24 @@ TEST(TerminalProgress, IsOneLineRewrittenInPlaceAndErasedAtTheEnd) {
     progress.close();
     EXPECT_EQ(err.str().substr(err.str().rfind("\r\033[K\r")),
               "\r\033[K\rSaving out.wav: 100%\r\033[K");
+}
+
+// A job that reads one file and writes another names the file that failed.
+TEST(TerminalMessageBoxes, ALoadingErrorNamesTheFileReadAndTheRestTheSubject) {
+    TerminalMessageBoxes boxes;
+    boxes.setSubject("out.wav");
+    boxes.setReadSubject("in.wav");
+    ::testing::internal::CaptureStderr();
+    boxes.warn(messages::cannotOpenForReading, messages::errorLoadingFile);
+    boxes.warn(messages::cannotWrite, messages::errorSavingFile);
+    boxes.setReadSubject("");
+    boxes.warn(messages::cannotOpenForReading, messages::errorLoadingFile);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "in.wav: Error Loading File: " + std::string(messages::cannotOpenForReading) +
+                  "\nout.wav: Error Saving File: " + std::string(messages::cannotWrite) +
+                  "\nout.wav: Error Loading File: " +
+                  std::string(messages::cannotOpenForReading) + "\n");
+    EXPECT_EQ(boxes.shownCount(), 3);
 }
 
 }  // namespace

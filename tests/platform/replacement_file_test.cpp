@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "support/file_size_limit.h"
 #include "support/temporary_directory.h"
@@ -325,6 +326,25 @@ TEST(ReplacementFileFailure, KeepsWhatStoodThereAndLeavesNoTemporaryFile) {
     }
 }
 
+// Whether the signal had its default action when the tests started, before any save put
+// the clean-up handler in its place.
+const std::vector<int> defaultSignalsAtStart = [] {
+    std::vector<int> signals;
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+            (current.sa_flags & SA_SIGINFO) == 0) {
+            signals.push_back(signal);
+        }
+    }
+    return signals;
+}();
+
+bool handledByDefaultAtStart(int signal) {
+    return std::find(defaultSignalsAtStart.begin(), defaultSignalsAtStart.end(), signal) !=
+           defaultSignalsAtStart.end();
+}
+
 // A child process opens a replacement for a file, writes part of it and is ended by the
 // signal; the parent looks at what it left.
 class InterruptedSave : public ::testing::TestWithParam<int> {};
@@ -336,11 +356,16 @@ TEST_P(InterruptedSave, RemovesTheTemporaryFileAndEndsAsTheSignalWould) {
     if (current.sa_handler == SIG_IGN) {
         GTEST_SKIP() << "the signal is ignored here, and an ignored signal is left ignored";
     }
+    if (!handledByDefaultAtStart(signal)) {
+        GTEST_SKIP() << "another handler (a sanitizer's) has the signal here, and it is left alone";
+    }
     TemporaryDirectory directory;
     const std::string target = putOld(directory, "old.wav");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         ReplacementFile file;
         const bool written = file.open(target.c_str()) && file.write(Bytes(1 << 20, 7));
         ::raise(signal);
@@ -353,8 +378,16 @@ TEST_P(InterruptedSave, RemovesTheTemporaryFileAndEndsAsTheSignalWould) {
     EXPECT_EQ(readFileBytes(target), oldBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedSave, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+// Those a user or the system sends, a fault, and a real-time signal.
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedSave,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1,
+                                           SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                           SIGSEGV, SIGABRT, SIGRTMIN),
+                         [](const auto& info) {
+                             const char* name = sigabbrev_np(info.param);
+                             return name != nullptr ? std::string(name) : "RT" +
+                                                      std::to_string(info.param);
+                         });
 
 volatile std::sig_atomic_t ownHandlerRan = 0;
 

@@ -269,6 +269,20 @@ TEST_F(StreamedJobs, SamplesThatFailedToLoadCanBeLoadedLater) {
     EXPECT_TRUE(Bytes(held.samples.data(), held.samples.data() + held.dataBytes) == whole);
 }
 
+// The file cut short while its samples are scanned where they lie: a failed read, said as
+// such, never a signal.
+TEST_F(StreamedJobs, AFileCutShortUnderTheAttributeScanFailsWithAMessage) {
+    std::mt19937 random(9);
+    const std::string in = directory.file("in.wav");
+    const Bytes input = randomWav(11, 3 << 18, random, false);  // 3 MiB of samples
+    testing::writeFileBytes(in, input);
+    open(in, SampleHolding::inFile);
+    ASSERT_EQ(::truncate(in.c_str(), static_cast<off_t>(input.size() / 2)), 0);
+    EXPECT_FALSE(estimateAttributes(*documentTable.currentDocument, *documentTable.currentHeader));
+    EXPECT_EQ(platform.messages,
+              std::vector{warning(messages::cannotOpenForReading, messages::errorLoadingFile)});
+}
+
 // A window of frames too long for the journal is mixed all the same once the user agrees, as
 // the tool always does.
 TEST_F(StreamedJobs, APasteBeyondTheJournalsBudgetGivesTheSameBytes) {

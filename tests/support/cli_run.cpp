@@ -21,10 +21,10 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
-CliRun runCli(const std::string& arguments) {
+CliRun runCli(const std::string& arguments, const std::string& launcher) {
     TemporaryDirectory output;
-    const std::string command = std::string("cd '") + TESSARUNE_CLI_FIXTURES + "' && '" +
-                                TESSARUNE_CLI + "' " + arguments + " >'" + output.file("out") +
+    const std::string command = std::string("cd '") + TESSARUNE_CLI_FIXTURES + "' && " +
+                                launcher + " '" + TESSARUNE_CLI + "' " + arguments + " >'" + output.file("out") +
                                 "' 2>'" + output.file("err") + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(output.file("out")),

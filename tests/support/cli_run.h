@@ -12,6 +12,8 @@ struct CliRun {
     std::string err;
 };
 
-CliRun runCli(const std::string& arguments);
+// launcher, when given, starts the tool: a command such as "prlimit --fsize=1000" that
+// execs what follows it.
+CliRun runCli(const std::string& arguments, const std::string& launcher = "");
 
 }  // namespace tessarune::testing
