@@ -25,13 +25,18 @@ std::vector<JsonObject> describeMarkers(const AudioDocument& document) {
 std::string describeCurrentDocument() {
     const AudioDocument& document = *documentTable.currentDocument;
     const WavHeader& header = *documentTable.currentHeader;
+    // What was loaded: a decoded file held in part counts the frames memory held, which are
+    // also all that its attributes describe.
+    const bool partial = holdsOnlyStart(document);
+    const std::int64_t loadedBytes =
+        partial ? document.windowLength / header.blockAlign * header.blockAlign : document.dataBytes;
     JsonObject object;
     object.field("path", std::string_view(document.path.data()))
         .field("sampleRate", std::int64_t{header.sampleRate})
         .field("bitsPerSample", std::int64_t{header.bitsPerSample})
         .field("channels", std::int64_t{header.channels})
-        .field("frames", std::int64_t{document.frameCount})
-        .field("dataBytes", std::int64_t{document.dataBytes})
+        .field("frames", loadedBytes / header.blockAlign)
+        .field("dataBytes", loadedBytes)
         .field("formatIndex", std::int64_t{document.formatIndex})
         .field("peakLevel", std::int64_t{document.attributes.peakLevel})
         .field("topFrequency", std::int64_t{document.attributes.topFrequency})
@@ -41,8 +46,7 @@ std::string describeCurrentDocument() {
     if (document.sourceFormat[0] != '\0') {
         object.field("source", std::string_view(document.sourceFormat.data()));
     }
-    // A decoded file held in part: the attributes then describe only that part.
-    if (holdsOnlyStart(document)) {
+    if (partial) {
         object.field("partial", true);
     }
     return object.text();

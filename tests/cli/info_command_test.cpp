@@ -237,8 +237,8 @@ TEST(CliInfo, OnlyADecodedFileHeldInPartSaysSo) {
                   "\n"
                   R"({"path":")" +
                   decoded +
-                  R"(","sampleRate":44100,"bitsPerSample":16,"channels":1,"frames":2097153,)"
-                  R"("dataBytes":4194306,"formatIndex":10,"peakLevel":4096,"topFrequency":0,)"
+                  R"(","sampleRate":44100,"bitsPerSample":16,"channels":1,"frames":2097152,)"
+                  R"("dataBytes":4194304,"formatIndex":10,"peakLevel":4096,"topFrequency":0,)"
                   R"("attributesPresent":false,"markers":[],"source":"WAV 24-bit","partial":true})"
                   "\n");
     EXPECT_EQ(run.err, decoded + ": Memory Error: Only the beginning of this file fitted in "
