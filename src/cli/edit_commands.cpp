@@ -184,11 +184,10 @@ struct BuiltEffect {
     std::int8_t opcode = 0;
     ParameterBlock params{};
     std::string problem;
-    bool startsNothing = false;
 };
 
 BuiltEffect buildFrequencyChange(const EffectOptions& options, std::uint32_t sampleRate) {
-    BuiltEffect built{opChangeFrequency, {}, {}, false};
+    BuiltEffect built{opChangeFrequency, {}, {}};
     FrequencyChangeParams params = frequencyChangeParams;
     double rate = 0.0;
     double percent = 100.0;
@@ -222,7 +221,14 @@ BuiltEffect buildFrequencyChange(const EffectOptions& options, std::uint32_t sam
         // The dialog's box shows the ratio rounded to two decimals, and OK reads it back.
         percent = typedRealNumber(percentText(params.ratio));
     }
-    built.startsNothing = !confirmFrequencyChange(params, rate, percent, sampleRate);
+    if (!confirmFrequencyChange(params, rate, percent, sampleRate)) {
+        built.problem = targetRateFault(params.targetRate) == TargetRateFault::tooHigh
+                            ? "the frequency change gives a rate above " +
+                                  std::to_string(highestTargetRate) +
+                                  " Hz, the highest there can be"
+                            : "the frequency change gives a rate below 1 Hz";
+        return built;
+    }
     built.params = toParameters(params);
     return built;
 }
@@ -237,21 +243,21 @@ BuiltEffect buildEffect(const std::string& name, const EffectOptions& options,
         }
         VolumeParams params = volumeParams;
         params.factor = acceptedVolumeFactor(*options.factor);
-        built = {opVolume, toParameters(params), {}, false};
+        built = {opVolume, toParameters(params), {}};
     } else if (name == "fade") {
         if (!isSliderVolume(options.from) || !isSliderVolume(options.to)) {
             built.problem = "fade needs --from and --to between 0 and 1";
             return built;
         }
         FadeParams params{static_cast<float>(*options.from), static_cast<float>(*options.to)};
-        built = {opFade, toParameters(params), {}, false};
+        built = {opFade, toParameters(params), {}};
     } else if (name == "baseline") {
         BaselineParams params = baselineParams;
         params.useExactValue = options.value ? 1 : 0;
         if (options.value) {
             params.baselineValue = wholeCount(*options.value);
         }
-        built = {opVolumeBaseline, toParameters(params), {}, false};
+        built = {opVolumeBaseline, toParameters(params), {}};
     } else if (name == "echo") {
         if (!options.delay || !isSliderVolume(options.volume)) {
             built.problem = "echo needs --delay and --volume between 0 and 1";
@@ -261,7 +267,7 @@ BuiltEffect buildEffect(const std::string& name, const EffectOptions& options,
         params.delayMs = wholeCount(*options.delay);
         params.repeatVolume = static_cast<float>(*options.volume);
         params.linearDecay = options.linear ? 1 : 0;
-        built = {opEcho, toParameters(params), {}, false};
+        built = {opEcho, toParameters(params), {}};
     } else if (name == "noise-removal") {
         NoiseRemovalParams params = noiseRemovalParams;
         params.threshold = options.threshold ? wholeCount(*options.threshold)
@@ -269,7 +275,7 @@ BuiltEffect buildEffect(const std::string& name, const EffectOptions& options,
         params.transition = options.transition == "linear" ? linearTransition
                             : options.transition == "none" ? noTransition
                                                            : parabolicTransition;
-        built = {opNoiseRemoval, toParameters(params), {}, false};
+        built = {opNoiseRemoval, toParameters(params), {}};
     } else if (name == "vibrate") {
         if (!options.source || !options.frequency || !isSliderVolume(options.volume)) {
             built.problem = "vibrate needs --source, --frequency and --volume between 0 and 1";
@@ -278,7 +284,7 @@ BuiltEffect buildEffect(const std::string& name, const EffectOptions& options,
         VibrateParams params = vibrateParams;
         params.volume = static_cast<float>(*options.volume);
         confirmVibrate(params, *options.frequency, sourceIndex, currentIndex);
-        built = {opVibrate, toParameters(params), {}, false};
+        built = {opVibrate, toParameters(params), {}};
     } else {
         built = buildFrequencyChange(options, header.sampleRate);
     }
@@ -311,9 +317,6 @@ int runDialogEffect(const std::string& name, const std::string& in, const std::s
         buildEffect(name, options, *documentTable.currentHeader, target, source);
     if (!built.problem.empty()) {
         return usageError(built.problem);
-    }
-    if (built.startsNothing) {
-        return usageError("the frequency change gives a rate below 1 Hz");
     }
     if (const std::optional<int> streamed =
             runStreamed(out, messages, [&built](const char* path) {

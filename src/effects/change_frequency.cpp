@@ -36,12 +36,17 @@ std::size_t rowOf(const std::array<float, rows>&, int index) {
                                                                 : rows - 1;
 }
 
-// The resize truncates the rate to whole Hz in an int32.
-bool isUsableTargetRate(float rate) {
-    return rate >= 1.0f && rate < 2147483648.0f;
-}
-
 }  // namespace
+
+TargetRateFault targetRateFault(float rate) {
+    // 2^31: the first float past the highest rate.
+    constexpr float pastHighest = 2147483648.0f;
+    static_assert(static_cast<double>(pastHighest) == double{highestTargetRate} + 1.0);
+    if (rate >= pastHighest) {
+        return TargetRateFault::tooHigh;
+    }
+    return rate >= 1.0f ? TargetRateFault::none : TargetRateFault::belowOneHertz;
+}
 
 ParameterBlock toParameters(const FrequencyChangeParams& params) {
     return ParameterWriter{}
@@ -112,7 +117,7 @@ bool confirmFrequencyChange(FrequencyChangeParams& params, double typedRate,
     if (params.changeMode == changeByPercent || params.changeMode == changeByNotes) {
         params.targetRate = static_cast<float>(sampleRate) * params.ratio;
     }
-    return isUsableTargetRate(params.targetRate);
+    return targetRateFault(params.targetRate) == TargetRateFault::none;
 }
 
 }  // namespace tessarune

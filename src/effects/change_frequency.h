@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -70,9 +71,17 @@ std::string percentText(float ratio);
 // "%.2f" with a '.' whatever the locale, as the rate box shows a rate.
 std::string twoDecimalText(double value);
 
+// The highest virtual rate: the resize truncates it to whole Hz in an int32.
+inline constexpr std::int32_t highestTargetRate = std::numeric_limits<std::int32_t>::max();
+
+// What keeps a virtual rate from building an operation. NaN counts as below 1 Hz.
+enum class TargetRateFault { none, belowOneHertz, tooHigh };
+TargetRateFault targetRateFault(float rate);
+
 // The dialog's OK: reads the rate box and the percentage box into the record, for the
 // document's rate. False when the virtual rate, truncated to whole Hz, is below 1 Hz or
-// beyond the int32 range: no operation can be built from it and none is to be started.
+// beyond the int32 range (targetRateFault tells which): no operation can be built from it
+// and none is to be started.
 [[nodiscard]] bool confirmFrequencyChange(FrequencyChangeParams& params,
                                           std::string_view rateBoxText,
                                           std::string_view percentBoxText,

@@ -273,6 +273,34 @@ TEST_F(CliEdits, ChangeFrequencyByRatePercentOrNotes) {
               2);
 }
 
+// Both ways out of the usable rates are refused before anything is written, each said as it is.
+TEST_F(CliEdits, ChangeFrequencyOutsideTheUsableRatesSaysWhichWay) {
+    const std::string in = put("in.wav", 1, 8, 44100, Bytes(1000, 128));
+    const std::string tooHigh =
+        "the frequency change gives a rate above 2147483647 Hz, the highest there can be\n";
+    const std::string tooLow = "the frequency change gives a rate below 1 Hz\n";
+    struct Case {
+        const char* options;
+        const std::string& message;
+    };
+    const Case cases[] = {
+        {"--rate 4294967295", tooHigh},
+        {"--rate 2147483648", tooHigh},
+        {"--percent 999999999", tooHigh},
+        {"--rate 0.5", tooLow},
+        {"--percent 0.001", tooLow},
+        {"--percent -50", tooLow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const testing::CliRun run =
+            testing::runCli("effect change-frequency " + in + " " + out() + " " + c.options);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, "tessarune-cli: " + c.message);
+        EXPECT_TRUE(wroteNothing());
+    }
+}
+
 TEST_F(CliEdits, ConvertToAStandardFormatWithTheMixOptions) {
     const std::string in = put("in.wav", 2, 16, 22050, samples16({100, 300, -1000, 3000}));
     EXPECT_EQ(testing::runCli("convert " + in + " " + out() + " --format 6").exitCode, 0);

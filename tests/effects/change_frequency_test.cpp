@@ -94,6 +94,29 @@ TEST(ChangeFrequency, OkReadsTheBoxesIntoAUsableRate) {
     }
 }
 
+TEST(ChangeFrequency, AnUnusableRateIsEitherBelowOneHertzOrTooHigh) {
+    struct Case {
+        const char* name;
+        float rate;
+        TargetRateFault fault;
+    };
+    const Case cases[] = {
+        {"1 Hz", 1.0f, TargetRateFault::none},
+        {"the largest float below 2^31", 2147483520.0f, TargetRateFault::none},
+        {"just below 1 Hz", 0.999f, TargetRateFault::belowOneHertz},
+        {"0", 0.0f, TargetRateFault::belowOneHertz},
+        {"a negative rate", -22050.0f, TargetRateFault::belowOneHertz},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), TargetRateFault::belowOneHertz},
+        {"2^31, which int32 max rounds to", 2147483647.0f, TargetRateFault::tooHigh},
+        {"the largest uint32", 4294967295.0f, TargetRateFault::tooHigh},
+        {"infinity", std::numeric_limits<float>::infinity(), TargetRateFault::tooHigh},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(targetRateFault(c.rate), c.fault);
+    }
+}
+
 TEST(ChangeFrequency, TheRateTravelsWhereTheResizeReadsIt) {
     FrequencyChangeParams params = withNotes({keyC, 4, keyD, 4});
     params.targetRate = 49502.246f;

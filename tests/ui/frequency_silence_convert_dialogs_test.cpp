@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/dialog_windows.h"
@@ -207,11 +208,17 @@ TEST_F(ChangeFrequencyDialog, ReopeningAfterAPercentChangeShowsTheRateAndAHundre
     EXPECT_EQ(modeButtons(), (std::vector{false, true, false}));
 }
 
-TEST_F(ChangeFrequencyDialog, ARequestBelowOneHertzIsRefusedAndTheDialogStaysOpen) {
+TEST_F(ChangeFrequencyDialog, ARequestBelowOneHertzOrTooHighIsRefusedAndTheDialogStaysOpen) {
     openWav("tone.wav", 1, 16, 44100, ramp16(1000));
     run(changeFrequencyCommand);
     const FrequencyChangeParams before = frequencyChangeParams;
-    for (const char* typed : {"0", "-20", "abc", "0.001"}) {
+    const std::string outOfRange =
+        "The virtual playback frequency must come to between 1 Hz and 2147483647 Hz.";
+    const std::pair<const char*, std::string> refusals[] = {
+        {"0", outOfRange},     {"-20", outOfRange},       {"abc", "Please type a number."},
+        {"0.001", outOfRange}, {"999999999", outOfRange}, {"1e30", outOfRange},
+    };
+    for (const auto& [typed, message] : refusals) {
         SCOPED_TRACE(typed);
         platform.messages.clear();
         dialog().type(percentBox, typed);
@@ -220,6 +227,7 @@ TEST_F(ChangeFrequencyDialog, ARequestBelowOneHertzIsRefusedAndTheDialogStaysOpe
         EXPECT_EQ(dialog().text(percentBox), typed);
         ASSERT_EQ(platform.messages.size(), 1U);
         EXPECT_EQ(platform.messages[0].caption, "Change Sample Frequency");
+        EXPECT_EQ(platform.messages[0].text, message);
         EXPECT_EQ(current().frameCount, 1000);
         EXPECT_FALSE(current().modified);
         EXPECT_EQ(frequencyChangeParams.targetRate, before.targetRate);
