@@ -17,11 +17,11 @@ int runSrfPack(const std::string& container, const std::vector<std::string>& fil
 
 int runSrfList(const std::string& container, std::ostream& out, TerminalMessageBoxes& messages) {
     messages.setSubject(container);
-    const std::optional<SrfDirectory> directory = loadSrfDirectory(container.c_str());
-    if (!directory) {
+    const std::optional<SrfEntryListing> listing = listSrfEntries(container.c_str());
+    if (!listing) {
         return 1;
     }
-    for (const SrfEntry& entry : directory->entries) {
+    for (const SrfEntry& entry : listing->entries) {
         out << JsonObject()
                    .field("name", storedName(entry))
                    .field("offset", std::int64_t{entry.offset})
@@ -30,7 +30,7 @@ int runSrfList(const std::string& container, std::ostream& out, TerminalMessageB
                    .text()
             << '\n';
     }
-    return 0;
+    return listing->complete ? 0 : 1;
 }
 
 int runSrfExtract(const std::string& container, const std::string& directory,

@@ -50,6 +50,8 @@ inline constexpr std::string_view srfListFull =
     "The list holds at most 1000 files; the others were not added.";
 inline constexpr std::string_view batchExtract = "Batch Extract";
 inline constexpr std::string_view srfFilesNotExtracted = "Some files could not be extracted.";
+inline constexpr std::string_view srfEntriesNotListed =
+    "Some entries reach past the end of the file and were not listed.";
 inline constexpr std::string_view confirmExtraction = "Confirm Extraction";
 inline constexpr std::string_view extractionQuestion =
     "Extract WAV files to same directory?  This will overwrite WAV files of the same name.";

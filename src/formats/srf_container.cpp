@@ -156,14 +156,14 @@ SrfEntry decodeSrfEntry(std::span<const std::uint8_t, srfEntryBytes> in) {
 
 std::array<char, 20> srfEntryName(std::string_view path) {
     std::string_view name = nameAfterLastSlash(path);
-    name = name.substr(0, std::min<std::size_t>(name.find('\0'), 19));
+    name = name.substr(0, std::min(name.find('\0'), maxSrfNameBytes));
     std::array<char, 20> field{};
     std::copy(name.begin(), name.end(), field.begin());
     return field;
 }
 
 std::string_view storedName(const SrfEntry& entry) {
-    const auto end = std::find(entry.name.begin(), entry.name.end(), '\0');
+    const auto end = std::find(entry.name.begin(), entry.name.begin() + maxSrfNameBytes, '\0');
     return {entry.name.data(), static_cast<std::size_t>(end - entry.name.begin())};
 }
 
@@ -355,12 +355,20 @@ SrfExtractResult extractSrfEntries(int containerFd, const SrfDirectory& director
 }
 
 SrfListing listSrfFile(const char* container) {
+    SrfListing listing = readSrfFile(container);
+    if (listing.status == SrfStatus::done && !isConsistent(listing.directory)) {
+        return {SrfStatus::invalid};
+    }
+    return listing;
+}
+
+SrfListing readSrfFile(const char* container) {
     const OpenFile file(::open(container, O_RDONLY | O_CLOEXEC));
     if (!file.isOpen()) {
         return {SrfStatus::cannotOpen};
     }
     std::optional<SrfDirectory> directory = readSrfDirectory(file.descriptor());
-    if (!directory || !isConsistent(*directory)) {
+    if (!directory) {
         return {SrfStatus::invalid};
     }
     return {SrfStatus::done, std::move(*directory)};

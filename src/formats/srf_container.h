@@ -28,6 +28,9 @@ struct SrfEntry {
     std::array<char, 20> name;  // the file name, NUL-terminated within the field
 };
 
+// A name fills at most 19 bytes of its field, so that its NUL fits.
+inline constexpr std::size_t maxSrfNameBytes = 19;
+
 inline constexpr std::size_t srfHeaderBytes = 16;
 inline constexpr std::size_t srfEntryBytes = 32;
 static_assert(sizeof(SrfHeader) == srfHeaderBytes);
@@ -43,7 +46,8 @@ SrfEntry decodeSrfEntry(std::span<const std::uint8_t, srfEntryBytes> in);
 
 // The name field for a path: the name after the last '/', cut to 19 bytes, then zeros.
 std::array<char, 20> srfEntryName(std::string_view path);
-// The stored name, up to its NUL or the field's end.
+// The stored name, up to its NUL and at most 19 bytes: a field without a NUL holds
+// no 20th byte of the name.
 std::string_view storedName(const SrfEntry& entry);
 // The stored name as a file to create in one directory: the part after the last '/';
 // nothing for an empty name, "." or "..".
@@ -129,6 +133,9 @@ struct SrfListing {
 
 // The header and directory of a container file, refused unless consistent.
 SrfListing listSrfFile(const char* container);
+// The same as extraction reads them: refused only when the directory itself cannot be read;
+// entries that do not fit are kept, for entryFits to tell.
+SrfListing readSrfFile(const char* container);
 
 struct SrfExtraction {
     SrfStatus status = SrfStatus::done;

@@ -82,4 +82,23 @@ std::optional<SrfDirectory> loadSrfDirectory(const char* containerPath) {
     return std::move(listing.directory);
 }
 
+std::optional<SrfEntryListing> listSrfEntries(const char* containerPath) {
+    const SrfListing listing = readSrfFile(containerPath);
+    if (!reportStatus(listing.status)) {
+        return std::nullopt;
+    }
+    SrfEntryListing listed;
+    for (const SrfEntry& entry : listing.directory.entries) {
+        if (entryFits(listing.directory, entry)) {
+            listed.entries.push_back(entry);
+        } else {
+            listed.complete = false;
+        }
+    }
+    if (!listed.complete) {
+        showWarning(messages::srfEntriesNotListed, messages::errorLoadingFile);
+    }
+    return listed;
+}
+
 }  // namespace tessarune

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/srf_container.h"
 #include "platform/file_choosers.h"
@@ -33,5 +34,15 @@ SrfPackResult packSrf(const char* containerPath, std::span<const std::string> fi
 // The container's header and directory; nothing, after a message, when it cannot be opened
 // or is not consistent.
 std::optional<SrfDirectory> loadSrfDirectory(const char* containerPath);
+
+struct SrfEntryListing {
+    std::vector<SrfEntry> entries;
+    bool complete = true;  // false: some entries reach past the container's end
+};
+
+// The entries that lie within the container, as extraction finds them; nothing, after a
+// message, when it cannot be opened or its directory cannot be read. Entries past its end
+// are left out, and a message says so.
+std::optional<SrfEntryListing> listSrfEntries(const char* containerPath);
 
 }  // namespace tessarune

@@ -361,6 +361,29 @@ TEST(SrfNames, AnExtractedNameWithoutExtensionGetsWav) {
     }
 }
 
+// A field of 20 bytes without a NUL: the name is its first 19, as a packed one would be.
+TEST(SrfNames, AFieldWithoutANulHoldsA19ByteName) {
+    struct Case {
+        std::string field;  // all 20 bytes
+        std::string_view stored;
+        std::optional<std::string> extracted;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNOPQRS.wav"},
+        {"abcdefghijklmno.wavX", "abcdefghijklmno.wav", "abcdefghijklmno.wav"},
+        {"abcdefghijklmnopqr/X", "abcdefghijklmnopqr/", std::nullopt},
+        {std::string("x.wav\0", 6) + "ABCDEFGHIJKLMN", "x.wav", "x.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_EQ(c.field.size(), 20u);
+        SrfEntry entry{};
+        std::copy(c.field.begin(), c.field.end(), entry.name.begin());
+        EXPECT_EQ(storedName(entry), c.stored);
+        EXPECT_EQ(extractedFileName(entry), c.extracted);
+    }
+}
+
 TEST_F(SrfContainer, AFileNameThatComesAgainKeepsTheFirstEntrysFile) {
     struct Case {
         const char* what;
@@ -431,6 +454,13 @@ TEST(SrfDirectoryChecks, RefuseWhatDoesNotFitTheFile) {
         ::close(fd);
         EXPECT_EQ(read.has_value(), c.readable) << c.what;
         EXPECT_EQ(read && isConsistent(*read), c.consistent) << c.what;
+        // Extraction's reading keeps what does not fit; the window's loading refuses it.
+        const SrfListing asRead = readSrfFile(path.c_str());
+        EXPECT_EQ(asRead.status, c.readable ? SrfStatus::done : SrfStatus::invalid) << c.what;
+        EXPECT_EQ(asRead.directory.entries.size(), c.readable ? 2u : 0u) << c.what;
+        EXPECT_EQ(listSrfFile(path.c_str()).status,
+                  c.consistent ? SrfStatus::done : SrfStatus::invalid)
+            << c.what;
     }
 }
 
