@@ -13,7 +13,8 @@ namespace tessarune {
 struct AudioDocument;
 
 inline constexpr std::int64_t peakBlockFrames = 256;
-// A stale range that runs to the end: the frames after an edit that changed the length moved.
+// A stale range that runs to the end: the frames after an edit that changed the length by
+// part of a block fell into other blocks.
 inline constexpr std::int64_t staleToTheEnd = std::numeric_limits<std::int64_t>::max();
 
 struct PeakCache {

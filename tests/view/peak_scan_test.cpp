@@ -325,6 +325,70 @@ TEST_F(PeakScan, AnEditRescansOnlyTheBlocksItChanged) {
     }
 }
 
+TEST_F(PeakScan, AChangeOfLengthRescansOnlyTheBlocksAtItsCut) {
+    // Marks no scan would write, one block far before every cut and one far after: the first
+    // stays where it is, the second moves with its block when the frames after the cut moved
+    // by whole blocks, and a rescan would overwrite either.
+    constexpr std::int64_t before = 10;
+    constexpr std::int64_t after = 350;
+    constexpr std::int16_t mark = 12'345;
+    constexpr std::int64_t regrouped = 1 << 20;  // the frames after the cut fell into new blocks
+    struct Step {
+        const char* name;
+        std::int32_t selFirst;  // -1: the selection as the step before left it
+        std::int32_t selCount;
+        CommandWord command;
+        std::int64_t movedBlocks;
+    };
+    const Step steps[] = {
+        {"a delete of the last two blocks", 99'488, 512, command::deleteSelection, 0},
+        {"a paste of one block at the end", 99'488, 0, command::paste, 0},
+        {"a delete of two blocks", 50'100, 512, command::deleteSelection, -2},
+        {"its undo", -1, 0, command::undo, +2},
+        {"its redo", -1, 0, command::redo, -2},
+        {"a delete of three blocks on block bounds", 25'600, 768, command::deleteSelection, -3},
+        {"a paste of one block at a cursor", 60'001, 0, command::paste, +1},
+        {"a paste of one block over two", 30'000, 512, command::paste, -1},
+        {"a delete of part of a block", 40'000, 333, command::deleteSelection, regrouped},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        openWandering(layout, 100'000, 17);
+        const std::int64_t channels = layout.channels;
+        selectFrames(1'000, 256);
+        run(command::copy);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            run(command::redrawWaveform);
+            ASSERT_TRUE(current().peaks.built);
+            PeakCache& cache = current().peaks;
+            cache.highs[static_cast<std::size_t>(before * channels)] = mark;
+            cache.highs[static_cast<std::size_t>(after * channels)] = mark;
+            if (step.selFirst >= 0) {
+                selectFrames(step.selFirst, step.selCount);
+            }
+            run(step.command);
+            run(command::redrawWaveform);
+
+            PeakCache expected = freshCache(current());
+            ASSERT_EQ(cache.highs.size(), expected.highs.size());
+            EXPECT_EQ(cache.highs[static_cast<std::size_t>(before * channels)], mark)
+                << "a block before the cut was scanned again";
+            expected.highs[static_cast<std::size_t>(before * channels)] = mark;
+            if (step.movedBlocks != regrouped) {
+                const auto moved = static_cast<std::size_t>((after + step.movedBlocks) * channels);
+                EXPECT_EQ(cache.highs[moved], mark) << "a block that only moved was scanned again";
+                expected.highs[moved] = mark;
+            }
+            EXPECT_EQ(cache.frames, current().frameCount);
+            EXPECT_EQ(cache.lows, expected.lows);
+            EXPECT_EQ(cache.highs, expected.highs);
+            // Put right for the next step.
+            cache = freshCache(current());
+        }
+    }
+}
+
 TEST_F(PeakScan, AChangeTheCacheWasNotToldOfBuildsItAgain) {
     openWandering(layouts[1], 10'000, 13);
     run(command::refreshAll);
