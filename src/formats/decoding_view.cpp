@@ -146,6 +146,75 @@ std::vector<std::uint8_t> rebuiltHead(const FourCC& id, Family family, const Sam
     return head;
 }
 
+// AIFF and AIFC keep their samples in a "SSND" chunk among big-endian chunks after the
+// 12-byte "FORM" head. Each step moves on by at least a chunk header.
+bool aiffCutShort(FileReader& reader, std::int64_t fileSize) {
+    for (std::int64_t position = 12; fileSize - position >= 8;) {
+        std::array<std::uint8_t, 8> header{};
+        if (!reader.readAt(position, header.data(), header.size())) {
+            return false;
+        }
+        const std::uint32_t size = __builtin_bswap32(loadU32(&header[4]));
+        const std::int64_t body = position + 8;
+        if (fourCCValue(loadFourCC(header.data())) == fourCCValue("SSND")) {
+            return size > fileSize - body;
+        }
+        position = body + size + (size & 1);
+    }
+    return false;
+}
+
+using Guid = std::array<std::uint8_t, 16>;
+constexpr Guid w64Riff = {'r',  'i',  'f',  'f',  0x2E, 0x91, 0xCF, 0x11,
+                          0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00};
+constexpr Guid w64Wave = {'w',  'a',  'v',  'e',  0xF3, 0xAC, 0xD3, 0x11,
+                          0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
+constexpr Guid w64Data = {'d',  'a',  't',  'a',  0xF3, 0xAC, 0xD3, 0x11,
+                          0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
+// A W64 head is the riff GUID, the file's size and the wave GUID; a chunk's header is its
+// GUID and a size that counts the header too, and chunks start on 8-byte bounds.
+constexpr std::int64_t w64HeadBytes = 40;
+constexpr std::uint64_t w64ChunkHeaderBytes = 24;
+
+bool isW64(FileReader& reader) {
+    std::array<std::uint8_t, w64HeadBytes> head{};
+    return reader.readAt(0, head.data(), head.size()) &&
+           std::equal(w64Riff.begin(), w64Riff.end(), head.begin()) &&
+           std::equal(w64Wave.begin(), w64Wave.end(), head.begin() + 24);
+}
+
+bool w64CutShort(FileReader& reader, std::int64_t fileSize) {
+    for (std::int64_t position = w64HeadBytes;
+         fileSize - position >= static_cast<std::int64_t>(w64ChunkHeaderBytes);) {
+        std::array<std::uint8_t, w64ChunkHeaderBytes> header{};
+        if (!reader.readAt(position, header.data(), header.size())) {
+            return false;
+        }
+        const std::uint64_t size = loadU64(&header[16]);
+        const auto left = static_cast<std::uint64_t>(fileSize - position);
+        if (std::equal(w64Data.begin(), w64Data.end(), header.begin())) {
+            return size > left;
+        }
+        // A chunk past the file's end, or one too small to move the walk on, ends it.
+        if (size < w64ChunkHeaderBytes || size > left) {
+            return false;
+        }
+        position += static_cast<std::int64_t>((size + 7) & ~std::uint64_t{7});
+    }
+    return false;
+}
+
+// The containers shown whole whose headers say how many sample bytes follow.
+bool wholeFileCutShort(FileReader& reader, std::int64_t fileSize,
+                       const std::array<std::uint8_t, 12>& start) {
+    if (fourCCValue(loadFourCC(start.data())) == fourCCValue("FORM")) {
+        const std::uint32_t form = fourCCValue(loadFourCC(&start[8]));
+        return (form == fourCCValue("AIFF") || form == fourCCValue("AIFC")) &&
+               aiffCutShort(reader, fileSize);
+    }
+    return isW64(reader) && w64CutShort(reader, fileSize);
+}
+
 }  // namespace
 
 std::optional<DecodingView> decodingViewOf(std::FILE* file) {
@@ -159,7 +228,7 @@ std::optional<DecodingView> decodingViewOf(std::FILE* file) {
         reader.readAt(0, riff.data(), riff.size()) ? loadFourCC(riff.data()) : FourCC{};
     const std::optional<Family> family = familyOf(id);
     if (!family) {
-        return DecodingView{{}, 0, fileSize};
+        return DecodingView{{}, 0, fileSize, wholeFileCutShort(reader, fileSize, riff)};
     }
     SampleChunks chunks;
     if (fourCCValue(loadFourCC(&riff[8])) != fourCCValue("WAVE") ||
@@ -175,9 +244,10 @@ std::optional<DecodingView> decodingViewOf(std::FILE* file) {
             declared = loadU64(chunks.ds64->data() + 8);
         }
     }
-    const std::int64_t dataBytes = static_cast<std::int64_t>(
-        std::min<std::uint64_t>(declared, static_cast<std::uint64_t>(fileSize - chunks.dataBody)));
-    return DecodingView{rebuiltHead(id, *family, chunks, dataBytes), chunks.dataBody, dataBytes};
+    const auto held = static_cast<std::uint64_t>(fileSize - chunks.dataBody);
+    const auto dataBytes = static_cast<std::int64_t>(std::min(declared, held));
+    return DecodingView{rebuiltHead(id, *family, chunks, dataBytes), chunks.dataBody, dataBytes,
+                        declared > held};
 }
 
 }  // namespace tessarune

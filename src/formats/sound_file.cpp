@@ -312,6 +312,7 @@ SoundFileDecoder::~SoundFileDecoder() = default;
 SoundFileStatus SoundFileDecoder::open(std::FILE* file) {
     stream_ = std::make_unique<Stream>();
     format_ = SoundFileFormat{};
+    decodedBytes_ = 0;
     if (!hasOfferedSignature(file)) {
         return SoundFileStatus::notRecognised;
     }
@@ -319,6 +320,7 @@ SoundFileStatus SoundFileDecoder::open(std::FILE* file) {
     if (!view) {
         return SoundFileStatus::notRecognised;
     }
+    const bool cutShort = view->cutShort;
     stream_->reader.file = file;
     stream_->reader.view = std::move(*view);
     SF_INFO info{};
@@ -340,10 +342,18 @@ SoundFileStatus SoundFileDecoder::open(std::FILE* file) {
     if (std::int64_t{info.samplerate} * format_.blockAlign > maxDataBytes) {
         return SoundFileStatus::badFormat;
     }
-    if (info.frames < 0 || info.frames > maxDataBytes / format_.blockAlign) {
+    // The library's word for a length the stream does not tell.
+    format_.lengthKnown = info.frames != SF_COUNT_MAX;
+    if (format_.lengthKnown &&
+        (info.frames < 0 || info.frames > maxDataBytes / format_.blockAlign)) {
         return SoundFileStatus::dataTooLarge;
     }
-    format_.dataBytes = static_cast<std::int32_t>(info.frames * format_.blockAlign);
+    format_.dataBytes =
+        format_.lengthKnown ? static_cast<std::int32_t>(info.frames * format_.blockAlign) : 0;
+    // An Ogg stream tells its length on its last page; libsndfile knows none when that page
+    // is missing, as it is in a file cut short.
+    format_.cutShort =
+        cutShort || (!format_.lengthKnown && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG);
     format_.description = describe(info.format);
     stream_->floatSamples = hasFloatSamples(info.format);
     // Float samples as stored, so that 1.0 is full scale whatever the file's peak.
@@ -358,7 +368,10 @@ SoundFileStatus SoundFileDecoder::read(std::span<std::uint8_t> bytes, std::int32
     }
     Stream& stream = *stream_;
     const std::size_t channels = format_.channels;
-    std::int64_t framesLeft = static_cast<std::int64_t>(bytes.size()) / format_.blockAlign;
+    // One frame past the limit is enough to know that the stream passes it.
+    const std::int64_t framesWithinLimit = (maxDataBytes - decodedBytes_) / format_.blockAlign;
+    std::int64_t framesLeft = std::min(
+        static_cast<std::int64_t>(bytes.size()) / format_.blockAlign, framesWithinLimit + 1);
     std::uint8_t* out = bytes.data();
     while (framesLeft > 0) {
         const std::int64_t asked = std::min(framesLeft, pieceFrames);
@@ -383,8 +396,11 @@ SoundFileStatus SoundFileDecoder::read(std::span<std::uint8_t> bytes, std::int32
         }
     }
     written = static_cast<std::int32_t>(out - bytes.data());
-    return sf_error(stream.handle) == SF_ERR_NO_ERROR ? SoundFileStatus::ok
-                                                      : SoundFileStatus::damaged;
+    if (sf_error(stream.handle) != SF_ERR_NO_ERROR) {
+        return SoundFileStatus::damaged;
+    }
+    decodedBytes_ += written;
+    return decodedBytes_ > maxDataBytes ? SoundFileStatus::dataTooLarge : SoundFileStatus::ok;
 }
 
 namespace {

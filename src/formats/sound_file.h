@@ -37,7 +37,7 @@ enum class SoundFileStatus {
     notRecognised,    // libsndfile knows no format in these bytes
     tooManyChannels,  // more than two
     badFormat,        // no channels or no rate, or a rate a document cannot hold
-    dataTooLarge,     // decoded samples beyond 2^31 - 1 bytes
+    dataTooLarge,     // decoded samples beyond 2^31 - 1 bytes, declared or delivered
     damaged,          // the samples could not be decoded to their end
 };
 
@@ -47,8 +47,15 @@ struct SoundFileFormat {
     std::uint32_t sampleRate = 0;
     std::uint16_t bitsPerSample = 0;
     std::uint16_t blockAlign = 0;
-    // The decoded size the file declares; decoding may deliver fewer.
+    // The decoded size the file declares; decoding may deliver fewer. 0 when the length is
+    // not known.
     std::int32_t dataBytes = 0;
+    // False for a stream that does not tell its length (a FLAC stream whose total is 0, an
+    // Ogg stream without its last page): it is read to its end.
+    bool lengthKnown = true;
+    // The header declares more samples than the file holds (dataBytes counts those that are
+    // there), or an Ogg stream lacks its last page.
+    bool cutShort = false;
     // The file as the title names it: "FLAC 24-bit", "WAV 32-bit float", "Ogg Vorbis".
     std::string description;
 };
@@ -67,13 +74,15 @@ public:
     // Decodes the next whole frames into bytes as a WAV file holds them (8-bit unsigned,
     // 16-bit signed little-endian), as many as fit; written says how many bytes, 0 at the end.
     // An integer sample keeps its top bits; a float sample x becomes round(x * 32767),
-    // clamped to the 16-bit range.
+    // clamped to the 16-bit range. dataTooLarge once all that was decoded would pass 2^31 - 1
+    // bytes, whatever the length declared.
     SoundFileStatus read(std::span<std::uint8_t> bytes, std::int32_t& written);
 
 private:
     struct Stream;
     std::unique_ptr<Stream> stream_;
     SoundFileFormat format_;
+    std::int64_t decodedBytes_ = 0;
 };
 
 // Writes samples held as a WAV file holds them, in header's layout, as a file of kind (not

@@ -1,9 +1,11 @@
 #include "program/document_files.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "document/chosen_path.h"
 #include "document/command_ids.h"
@@ -106,6 +108,53 @@ void showSoundFileProblem(SoundFileStatus status, WavLayoutStatus ownStatus) {
     showWarning(message, messages::errorLoadingFile);
 }
 
+// Where a stream of unknown length starts; a power of two, so whole frames of any layout.
+constexpr std::int32_t firstDecodedBlockBytes = 64 * 1024;
+
+// A stream that does not tell its length is decoded to its end into the document's block,
+// which doubles as it fills. Once memory holds no more, the rest is still decoded, only to
+// learn the length.
+SoundFileStatus decodeToEnd(SoundFileDecoder& decoder, AudioDocument& document) {
+    // Whole frames only, or the decoder would find no room for the next one.
+    const std::int32_t largest =
+        std::numeric_limits<std::int32_t>::max() / document.blockAlign * document.blockAlign;
+    SampleBlock& samples = document.samples;
+    std::int32_t held = 0;
+    bool roomLeft = true;
+    std::int32_t written = 0;
+    while (roomLeft) {
+        const std::span<std::uint8_t> room(samples.data() + held,
+                                           static_cast<std::size_t>(samples.capacity() - held));
+        const SoundFileStatus status = decoder.read(room, written);
+        if (status != SoundFileStatus::ok) {
+            return status;
+        }
+        held += written;
+        if (static_cast<std::size_t>(written) < room.size()) {
+            break;  // the end
+        }
+        const std::int32_t capacity = samples.capacity();
+        roomLeft = capacity < largest &&
+                   samples.grow(capacity > largest / 2 ? largest : capacity * 2);
+    }
+    document.windowLength = held;
+    document.dataBytes = held;
+    if (roomLeft) {
+        if (held == 0) {
+            samples.release();  // as an empty WAV file holds no block
+        }
+        return SoundFileStatus::ok;
+    }
+    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(firstDecodedBlockBytes));
+    do {
+        const SoundFileStatus status = decoder.read(scratch, written);
+        if (status != SoundFileStatus::ok) {
+            return status;
+        }
+        document.dataBytes += written;
+    } while (written > 0);
+    return SoundFileStatus::ok;
+}
 
 // Decodes a file of another format into the current slot, as readWavFile reads a WAV file:
 // whole when memory allows, otherwise its first 4 MiB.
@@ -132,27 +181,41 @@ bool readDecodedFile(std::FILE* file, WavLayoutStatus ownStatus) {
     copySourceText(document.sourceFormat, format.description);
     document.decodedSource = true;
 
-    if (!allocateSamples(document)) {
+    bool cutShort = format.cutShort;
+    if (!(format.lengthKnown ? allocateSamples(document)
+                             : document.samples.allocate(firstDecodedBlockBytes))) {
         showWarning(messages::outOfMemoryForSamples, messages::memoryError);
         return false;
     }
-    std::int32_t decoded = 0;
-    const std::span<std::uint8_t> room(document.samples.data(),
-                                       static_cast<std::size_t>(document.samples.capacity()));
-    if (decoder.read(room, decoded) != SoundFileStatus::ok) {
-        showSoundFileProblem(SoundFileStatus::damaged, ownStatus);
+    if (format.lengthKnown) {
+        std::int32_t decoded = 0;
+        const std::span<std::uint8_t> room(document.samples.data(),
+                                           static_cast<std::size_t>(document.samples.capacity()));
+        const SoundFileStatus read = decoder.read(room, decoded);
+        if (read != SoundFileStatus::ok) {
+            showSoundFileProblem(read, ownStatus);
+            return false;
+        }
+        // A stream may hold fewer frames than its header promised; what was decoded is the
+        // sound.
+        if (decoded < document.samples.capacity()) {
+            document.dataBytes = decoded;
+            cutShort = true;
+        }
+        document.windowLength = decoded;
+    } else if (const SoundFileStatus read = decodeToEnd(decoder, document);
+               read != SoundFileStatus::ok) {
+        showSoundFileProblem(read, ownStatus);
         return false;
-    }
-    // A stream may hold fewer frames than its header promised; what was decoded is the sound.
-    if (decoded < document.samples.capacity()) {
-        document.dataBytes = decoded;
     }
     document.frameCount = document.dataBytes / document.blockAlign;
     header = headerForSaving(header, document.dataBytes);
     document.windowStart = 0;
-    document.windowLength = decoded;
     // Only info reads the estimate, and makes it itself.
     baselineForBits(document.attributes, header.bitsPerSample);
+    if (cutShort) {
+        showWarning(messages::truncatedWav, messages::errorLoadingFile);
+    }
     if (isPartlyLoaded(document)) {
         showWarning(messages::onlyStartLoaded, messages::memoryError);
     }

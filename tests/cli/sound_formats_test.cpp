@@ -83,6 +83,44 @@ TEST_F(CliSoundFormats, TheOutputsExtensionChoosesWhatIsWritten) {
     }
 }
 
+// The batch tool opens these as the window does: a cut file with a word on stderr, a stream
+// of unknown length whole.
+TEST_F(CliSoundFormats, ShortAndUnknownLengthSourcesAreEditedAsTheEditorOpensThem) {
+    std::vector<int> ramp;
+    for (int i = 0; i < 1000; ++i) {
+        ramp.push_back(i * 30 - 15000);
+    }
+    Bytes cut = testing::readFileBytes(
+        make("whole.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 16, ramp));
+    cut.resize(cut.size() - 1000);  // 500 of the 1000 frames
+    const std::string cutPath = directory.file("cut.aiff");
+    testing::writeFileBytes(cutPath, cut);
+    const std::string unknownPath = directory.file("unknown.flac");
+    testing::writeFileBytes(unknownPath, testing::unknownLengthFlac(48000, 70000, 1000));
+    const struct {
+        const char* name;
+        std::string in;
+        std::vector<int> reversed;
+        std::string err;
+    } cases[] = {
+        {"cut AIFF", cutPath, std::vector<int>(ramp.rbegin() + 500, ramp.rend()),
+         cutPath +
+             ": Error Loading File: The file is shorter than its header says; only the part "
+             "that exists was loaded.\n"},
+        {"FLAC of unknown length", unknownPath, std::vector<int>(70000, 1000), ""},
+    };
+    const std::string out = directory.file("out.wav");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::CliRun run =
+            testing::runCli("effect reverse " + quoted(c.in) + " " + quoted(out));
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(testing::readFileBytes(out),
+                  testing::canonicalWav(1, 16, 48000, encodeSamples(true, c.reversed)));
+    }
+}
+
 TEST_F(CliSoundFormats, SourcesThatCannotBeDecodedFailTheRunAndWriteNothing) {
     std::vector<double> noise;
     for (int i = 0; i < 20000; ++i) {

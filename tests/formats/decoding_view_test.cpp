@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "formats/little_endian.h"
 #include "support/wav_bytes.h"
@@ -123,6 +125,83 @@ TEST(DecodingView, OtherFilesAreShownWhole) {
         EXPECT_TRUE(view->head.empty());
         EXPECT_EQ(view->windowStart, 0);
         EXPECT_EQ(view->windowBytes, static_cast<std::int64_t>(file.size()));
+    }
+}
+
+// Big-endian chunks after an AIFF head; sizes as declared, each odd body padded.
+Bytes aiffBytes(const std::vector<std::pair<std::string, std::pair<std::uint32_t, Bytes>>>& chunks) {
+    Bytes file = {'F', 'O', 'R', 'M', 0, 0, 0, 0, 'A', 'I', 'F', 'F'};
+    for (const auto& [id, chunk] : chunks) {
+        file.insert(file.end(), id.begin(), id.end());
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            file.push_back(static_cast<std::uint8_t>(chunk.first >> shift));
+        }
+        file.insert(file.end(), chunk.second.begin(), chunk.second.end());
+        if (chunk.second.size() % 2 != 0) {
+            file.push_back(0);
+        }
+    }
+    return file;
+}
+
+// A W64 head, a 5-byte "junk" chunk padded to 8 bytes, and a data chunk declaring
+// dataBytes of which the samples given follow.
+Bytes w64Bytes(std::uint64_t dataBytes, const Bytes& samples) {
+    const Bytes riff = {'r', 'i', 'f', 'f', 0x2E, 0x91, 0xCF, 0x11,
+                        0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00};
+    const auto guid = [](const char (&id)[5]) {
+        return Bytes{static_cast<std::uint8_t>(id[0]), static_cast<std::uint8_t>(id[1]),
+                     static_cast<std::uint8_t>(id[2]), static_cast<std::uint8_t>(id[3]),
+                     0xF3, 0xAC, 0xD3, 0x11, 0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
+    };
+    const auto size = [](std::uint64_t value) {
+        Bytes bytes(8);
+        storeU64(bytes.data(), value);
+        return bytes;
+    };
+    Bytes file = riff;
+    for (const Bytes& part : {size(0), guid("wave"), guid("junk"), size(24 + 5),
+                              Bytes{1, 2, 3, 4, 5, 0, 0, 0}, guid("data"), size(24 + dataBytes),
+                              samples}) {
+        file.insert(file.end(), part.begin(), part.end());
+    }
+    return file;
+}
+
+// libsndfile shortens such files quietly; the view tells of them.
+TEST(DecodingView, TheViewTellsWhetherTheSamplesAreCutShort) {
+    const Bytes sound = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4};  // offset, block size, samples
+    const Bytes name = {'a', 'b', 'c'};
+    const struct {
+        const char* name;
+        Bytes file;
+        bool cutShort;
+    } cases[] = {
+        {"RIFF whole", WavBytes("RIFF").chunk("fmt ", floatFormat).chunk("data", samples).finish(),
+         false},
+        {"RIFF cut",
+         WavBytes("RIFF").chunk("fmt ", floatFormat).chunkWithSize("data", 9, samples).finish(),
+         true},
+        {"RF64 cut", WavBytes("RF64")
+                         .chunk("ds64", ds64Body(0, 16, 2))
+                         .chunk("fmt ", floatFormat)
+                         .chunkWithSize("data", 0xFFFFFFFF, samples)
+                         .finish(),
+         true},
+        {"AIFF whole, after an odd chunk",
+         aiffBytes({{"NAME", {3, name}}, {"SSND", {12, sound}}}), false},
+        {"AIFF cut, after an odd chunk", aiffBytes({{"NAME", {3, name}}, {"SSND", {13, sound}}}),
+         true},
+        {"AIFF without samples", aiffBytes({{"NAME", {3, name}}}), false},
+        {"W64 whole, after an unaligned chunk", w64Bytes(4, {1, 2, 3, 4}), false},
+        {"W64 cut, after an unaligned chunk", w64Bytes(5, {1, 2, 3, 4}), true},
+        {"W64 of a size past any file", w64Bytes(~std::uint64_t{0} - 24, {1, 2, 3, 4}), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<DecodingView> view = viewOf(c.file);
+        ASSERT_TRUE(view.has_value());
+        EXPECT_EQ(view->cutShort, c.cutShort);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -194,6 +195,11 @@ TEST(SoundFile, FilesTheDecoderCannotTakeSayWhy) {
     }
     Bytes cut = testing::readFileBytes(flac);
     cut.resize(cut.size() / 2);
+    // Cut within its headers, before the codec setup is whole.
+    const std::string ogg = directory.file("good.ogg");
+    testing::writeFloatSound(ogg, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 44100, noise);
+    Bytes headOfOgg = testing::readFileBytes(ogg);
+    headOfOgg.resize(1000);
     const std::string threeChannels = directory.file("three.wav");
     testing::writeIntegerSound(threeChannels, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 3, 48000, 24,
                                {1, 2, 3});
@@ -223,12 +229,162 @@ TEST(SoundFile, FilesTheDecoderCannotTakeSayWhy) {
              return path;
          }(),
          SoundFileStatus::ok, SoundFileStatus::damaged},
+        {"Ogg Vorbis without its setup", [&] {
+             const std::string path = directory.file("head.ogg");
+             testing::writeFileBytes(path, headOfOgg);
+             return path;
+         }(),
+         SoundFileStatus::notRecognised, SoundFileStatus::notRecognised},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Decoded decoded = decode(c.path);
         EXPECT_EQ(decoded.opened, c.opened);
         EXPECT_EQ(decoded.read, c.read);
+    }
+}
+
+// Decodes what the file holds to its end in pieces, however long it says it is; the first
+// status that is not ok ends it.
+Decoded decodeToEnd(std::FILE* file) {
+    Decoded decoded;
+    SoundFileDecoder decoder;
+    decoded.opened = decoder.open(file);
+    if (decoded.opened != SoundFileStatus::ok) {
+        return decoded;
+    }
+    decoded.format = decoder.format();
+    Bytes piece(1 << 20);
+    std::int32_t written = 0;
+    do {
+        decoded.read = decoder.read(piece, written);
+        decoded.bytes.insert(decoded.bytes.end(), piece.begin(), piece.begin() + written);
+    } while (decoded.read == SoundFileStatus::ok && written > 0);
+    return decoded;
+}
+
+Decoded decodeBytesToEnd(Bytes bytes) {
+    const File file(::fmemopen(bytes.data(), bytes.size(), "rb"));
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot open the bytes";
+        return {};
+    }
+    return decodeToEnd(file.get());
+}
+
+// libsndfile shortens a sample chunk that runs past the file's end to what is there, and
+// says nothing; the decoder tells of it, and delivers every whole frame that is there.
+TEST(SoundFile, AHeaderPromisingMoreThanTheFileHoldsIsCutShort) {
+    const struct {
+        const char* name;
+        int format;
+        int channels;
+        std::size_t bytesCut;
+    } cases[] = {
+        {"AIFF 16-bit", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 1001},
+        {"AIFC float", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 1, 999},
+        {"W64 24-bit", SF_FORMAT_W64 | SF_FORMAT_PCM_24, 1, 1000},
+        {"W64 16-bit, cut to one frame", SF_FORMAT_W64 | SF_FORMAT_PCM_16, 1, 1998},
+        {"WAV 24-bit", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 1000},
+        {"WAV float", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 3},
+        {"RF64 24-bit", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, 1, 500},
+        {"RIFX 24-bit", SF_FORMAT_WAV | SF_FORMAT_PCM_24 | SF_ENDIAN_BIG, 1, 500},
+    };
+    std::vector<double> tone;
+    for (int i = 0; i < 2000; ++i) {
+        tone.push_back(0.5 * std::sin(i * 0.05));
+    }
+    const testing::TemporaryDirectory directory;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = directory.file("whole");
+        testing::writeFloatSound(path, c.format, c.channels, 8000, tone);
+        const Decoded whole = decode(path);
+        ASSERT_EQ(whole.opened, SoundFileStatus::ok);
+        EXPECT_FALSE(whole.format.cutShort);
+        EXPECT_EQ(whole.bytes.size(), tone.size() * 2);
+
+        Bytes cut = testing::readFileBytes(path);
+        cut.resize(cut.size() - c.bytesCut);
+        const Decoded decoded = decodeBytesToEnd(cut);
+        ASSERT_EQ(decoded.opened, SoundFileStatus::ok);
+        EXPECT_EQ(decoded.read, SoundFileStatus::ok);
+        EXPECT_TRUE(decoded.format.cutShort);
+        EXPECT_TRUE(decoded.format.lengthKnown);
+        // What libsndfile itself reads of the cut file, which is where the whole one starts.
+        const std::string cutPath = directory.file("cut");
+        testing::writeFileBytes(cutPath, cut);
+        const testing::SoundRead read = testing::readSound(cutPath);
+        ASSERT_GT(read.frames, 0);
+        EXPECT_LT(read.frames, static_cast<std::int64_t>(tone.size()) / c.channels);
+        EXPECT_EQ(decoded.format.dataBytes, read.frames * c.channels * 2);
+        ASSERT_EQ(decoded.bytes.size(), static_cast<std::size_t>(decoded.format.dataBytes));
+        EXPECT_TRUE(std::equal(decoded.bytes.begin(), decoded.bytes.end(), whole.bytes.begin()));
+    }
+}
+
+// FLAC's total of 0 is its word for a length it does not tell: such a stream is read to its
+// end, and one without frames holds nothing.
+TEST(SoundFile, AStreamThatDoesNotTellItsLengthIsReadToItsEnd) {
+    const testing::TemporaryDirectory directory;
+    std::vector<int> values;
+    for (int i = 0; i < 10000; ++i) {
+        values.push_back((i * 37) % 20000 - 10000);
+    }
+    const std::string path = directory.file("take.flac");
+    testing::writeIntegerSound(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, 16, values);
+    const Bytes written = testing::readFileBytes(path);
+    const struct {
+        const char* name;
+        Bytes file;
+        Bytes expected;
+    } cases[] = {
+        {"written, then its total cleared", testing::withFlacTotalSamples(written, 0),
+         encodeSamples(true, values)},
+        {"streamed in blocks", testing::unknownLengthFlac(8000, 150000, -3),
+         encodeSamples(true, std::vector<int>(150000, -3))},
+        {"no frames", testing::unknownLengthFlac(8000, 0, 0), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Decoded decoded = decodeBytesToEnd(c.file);
+        ASSERT_EQ(decoded.opened, SoundFileStatus::ok);
+        EXPECT_EQ(decoded.read, SoundFileStatus::ok);
+        EXPECT_FALSE(decoded.format.lengthKnown);
+        EXPECT_FALSE(decoded.format.cutShort);
+        EXPECT_EQ(decoded.format.dataBytes, 0);
+        EXPECT_EQ(decoded.bytes, c.expected);
+    }
+}
+
+// However little a stream declares, what it delivers stays within 2^31 - 1 bytes: the
+// largest whole 16-bit stream is read, one frame more is refused.
+TEST(SoundFile, WhatIsDecodedStaysWithinTwoGigabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "seconds of decoding, not under the sanitizers";
+#endif
+    constexpr std::int64_t largestFrames = (std::int64_t{1} << 30) - 1;
+    for (const std::int64_t frames : {largestFrames, largestFrames + 1}) {
+        SCOPED_TRACE(frames);
+        Bytes flac = testing::unknownLengthFlac(8000, frames, 5);
+        const File file(::fmemopen(flac.data(), flac.size(), "rb"));
+        ASSERT_NE(file, nullptr);
+        SoundFileDecoder decoder;
+        ASSERT_EQ(decoder.open(file.get()), SoundFileStatus::ok);
+        Bytes piece(1 << 20);
+        std::int64_t total = 0;
+        std::int32_t written = 0;
+        SoundFileStatus status = SoundFileStatus::ok;
+        do {
+            status = decoder.read(piece, written);
+            total += written;
+        } while (status == SoundFileStatus::ok && written > 0);
+        if (frames == largestFrames) {
+            EXPECT_EQ(status, SoundFileStatus::ok);
+            EXPECT_EQ(total, frames * 2);
+        } else {
+            EXPECT_EQ(status, SoundFileStatus::dataTooLarge);
+        }
     }
 }
 

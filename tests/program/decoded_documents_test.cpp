@@ -1,6 +1,7 @@
 // Sound files of other formats as a user opens, edits and saves them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -21,6 +22,13 @@ using testing::warning;
 
 constexpr std::string_view loadCaption = messages::errorLoadingFile;
 
+// Seconds of decoding: not under the sanitizers.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool billionsOfFramesDecodeQuickly = false;
+#else
+constexpr bool billionsOfFramesDecodeQuickly = true;
+#endif
+
 std::vector<std::string> saveFilterTexts() {
     std::vector<std::string> texts;
     for (const FileFilter& filter : saveSoundFileFilters) {
@@ -28,21 +36,6 @@ std::vector<std::string> saveFilterTexts() {
         texts.emplace_back(filter.pattern);
     }
     return texts;
-}
-
-// A FLAC file whose header promises another number of frames than it holds.
-Bytes withFlacTotalSamples(Bytes flac, std::uint64_t total) {
-    // STREAMINFO follows "fLaC" and its block header; its total is the low 36 bits of the
-    // big-endian word at byte 18.
-    std::uint64_t word = 0;
-    for (int i = 0; i < 8; ++i) {
-        word = word << 8 | flac[18 + static_cast<std::size_t>(i)];
-    }
-    word = (word & ~((std::uint64_t{1} << 36) - 1)) | total;
-    for (int i = 7; i >= 0; --i, word >>= 8) {
-        flac[18 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(word);
-    }
-    return flac;
 }
 
 class DecodedDocuments : public testing::AppTest {
@@ -211,7 +204,7 @@ TEST_F(DecodedDocuments, RefusedSourcesSayWhyAndLeaveTheTableAsItWas) {
          messages::onlyMonoAndStereo},
         {"damaged FLAC", put("damaged.flac", damaged), messages::damagedSound},
         {"text named FLAC", put("text.flac", Bytes(400, 'x')), messages::notValidWav},
-        {"2^31 bytes promised", put("huge.flac", withFlacTotalSamples(small8, 1u << 31)),
+        {"2^31 bytes promised", put("huge.flac", testing::withFlacTotalSamples(small8, 1u << 31)),
          messages::fileTooLarge},
     };
     for (const auto& c : cases) {
@@ -228,16 +221,137 @@ TEST_F(DecodedDocuments, RefusedSourcesSayWhyAndLeaveTheTableAsItWas) {
     }
 }
 
+// As a cut WAV file of 8 or 16 bits does: what is there opens, and the user is told.
+TEST_F(DecodedDocuments, AFileShorterThanItsHeaderSaysOpensWhatItHoldsAndSaysSo) {
+    const struct {
+        const char* name;
+        int format;
+        int channels;
+        std::size_t bytesCut;
+        int frames = 8000;
+    } cases[] = {
+        {"AIFF 16-bit", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 1000},
+        {"W64 24-bit", SF_FORMAT_W64 | SF_FORMAT_PCM_24, 1, 1000},
+        {"WAV 24-bit", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 1000},
+        {"WAV float", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 1000},
+        {"MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, 1500},
+        // Its last page tells the length; what is left ends on a whole page.
+        {"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 500, 80000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        platform.messages.clear();
+        std::vector<double> tone;
+        for (int i = 0; i < c.frames; ++i) {
+            tone.push_back(0.5 * std::sin(i * 0.05) * std::sin(i * 0.0007));
+        }
+        const std::string whole = directory.file("whole");
+        testing::writeFloatSound(whole, c.format, c.channels, 8000, tone);
+        openPath(whole);
+        ASSERT_EQ(documentTable.documentCount, 1);
+        ASSERT_TRUE(platform.messages.empty());
+        const Bytes wholeSamples = samplesOf(current());
+
+        Bytes cut = testing::readFileBytes(whole);
+        cut.resize(cut.size() - c.bytesCut);
+        const std::string cutPath = put("cut", cut);
+        const std::int64_t framesThere = testing::readSound(cutPath).values.size() / c.channels;
+        ASSERT_GT(framesThere, 0);
+        ASSERT_LT(framesThere, static_cast<std::int64_t>(tone.size()) / c.channels);
+        openPath(cutPath);
+        ASSERT_EQ(documentTable.documentCount, 2);
+        EXPECT_EQ(platform.messages, std::vector{warning(messages::truncatedWav, loadCaption)});
+        EXPECT_EQ(current().frameCount, framesThere);
+        EXPECT_EQ(current().windowLength, current().dataBytes);
+        const Bytes held = samplesOf(current());
+        EXPECT_TRUE(std::equal(held.begin(), held.end(), wholeSamples.begin()));
+    }
+}
+
+// FLAC's total of 0 says that the stream does not tell its length; sox leaves it so in a
+// file without frames.
+TEST_F(DecodedDocuments, AFlacStreamOfUnknownLengthOpensWithAllItHolds) {
+    std::vector<int> values;
+    for (int i = 0; i < 6000; ++i) {
+        values.push_back((i * 53) % 60000 - 30000);
+    }
+    const Bytes written = testing::readFileBytes(
+        make("take.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 22050, 16, values));
+    const struct {
+        const char* name;
+        Bytes file;
+        std::uint16_t channels;
+        Bytes samples;
+    } cases[] = {
+        {"written, then its total cleared", testing::withFlacTotalSamples(written, 0), 2,
+         encodeSamples(true, values)},
+        // Several times the first block the decoding starts with.
+        {"streamed", testing::unknownLengthFlac(22050, 300000, 77), 1,
+         encodeSamples(true, std::vector<int>(300000, 77))},
+        {"no frames", testing::unknownLengthFlac(22050, 0, 0), 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        openPath(put("unknown.flac", c.file));
+        ASSERT_EQ(documentTable.documentCount, 1);
+        EXPECT_TRUE(platform.messages.empty());
+        EXPECT_EQ(header().channels, c.channels);
+        EXPECT_EQ(header().sampleRate, 22050u);
+        EXPECT_EQ(current().frameCount,
+                  static_cast<std::int32_t>(c.samples.size()) / 2 / c.channels);
+        EXPECT_EQ(current().windowLength, current().dataBytes);
+        EXPECT_EQ(samplesOf(current()), c.samples);
+        EXPECT_EQ(header().dataSize, c.samples.size());
+        EXPECT_EQ(platform.title, "unknown.flac (FLAC 16-bit) - Tessarune");
+    }
+}
+
+// A stream of unknown length is held as far as memory allows, like one of known length.
+TEST_F(DecodedDocuments, AStreamOfUnknownLengthIsHeldAsFarAsMemoryAllows) {
+    constexpr int frames = 3'000'000;  // 6 MB of 16-bit samples, beyond the 4 MiB window
+    setSampleAllocationLimit(5 << 20);
+    openPath(put("long.flac", testing::unknownLengthFlac(44100, frames, -9)));
+    ASSERT_EQ(documentTable.documentCount, 1);
+    EXPECT_EQ(platform.messages,
+              std::vector{warning(messages::onlyStartLoaded, messages::memoryError)});
+    EXPECT_EQ(current().dataBytes, frames * 2);
+    EXPECT_EQ(current().frameCount, frames);
+    EXPECT_EQ(current().windowLength, 4 << 20);
+    EXPECT_EQ(loadI16(current().samples.data() + (4 << 20) - 2), -9);
+    setSampleAllocationLimit(-1);
+}
+
+// ... and refused once what it delivers passes 2 GB.
+TEST_F(DecodedDocuments, AStreamOfUnknownLengthPastTwoGigabytesIsRefused) {
+    if (!billionsOfFramesDecodeQuickly) {
+        GTEST_SKIP() << "2 GB of samples decoded";
+    }
+    // A billion frames in a few hundred KB: 2^31 bytes of samples, one frame too many.
+    setSampleAllocationLimit(8 << 20);
+    openNew("keeper.wav");
+    platform.messages.clear();
+    openPath(put("huge.flac", testing::unknownLengthFlac(44100, std::int64_t{1} << 30, 1)));
+    EXPECT_EQ(platform.messages, std::vector{warning(messages::fileTooLarge, loadCaption)});
+    EXPECT_EQ(documentTable.documentCount, 1);
+    EXPECT_STREQ(fileNameOfPath(current().path.data()), "keeper.wav");
+    EXPECT_FALSE(documentTable.documents[1].samples.hasBuffer());
+    setSampleAllocationLimit(-1);
+}
+
 // As for WAV: whole when memory allows, otherwise the first 4 MiB, which cannot be saved.
 TEST_F(DecodedDocuments, MemoryAndTheSizeLimitAreAsForWav) {
     const Bytes small8 =
         testing::readFileBytes(make("small8.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_S8, 1, 8000, 8,
                                     {1, 2, 3}));
-    // One frame under the limit opens with what the file holds, whatever it promised.
+    // One frame under the limit opens with what the file holds, whatever it promised, and
+    // says that it holds less.
     setSampleAllocationLimit(8 << 20);
-    openPath(put("promising.flac", withFlacTotalSamples(small8, (1u << 31) - 1)));
+    openPath(put("promising.flac", testing::withFlacTotalSamples(small8, (1u << 31) - 1)));
     ASSERT_EQ(documentTable.documentCount, 1);
-    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(platform.messages, std::vector{warning(messages::truncatedWav, loadCaption)});
+    platform.messages.clear();
     EXPECT_EQ(current().dataBytes, 3);
     EXPECT_EQ(samplesOf(current()), encodeSamples(false, {1, 2, 3}));
 

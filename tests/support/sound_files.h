@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/wav_bytes.h"
+
 namespace tessarune::testing {
 
 // Writes interleaved samples given in the file's own width (24-bit values for PCM_24) to a
@@ -28,5 +30,14 @@ struct SoundRead {
 
 // Reads a file back whole; format 0 when libsndfile cannot open it.
 SoundRead readSound(const std::string& path);
+
+// A FLAC file whose STREAMINFO says another total of samples; 0 is the format's word for a
+// length it does not tell.
+Bytes withFlacTotalSamples(Bytes flac, std::uint64_t total);
+// A mono 16-bit FLAC stream as an encoder writes it that cannot go back to its head: the
+// total is 0. Every sample is value, in blocks of up to 65535 frames held in a few bytes
+// each, so that a few hundred KB decode to a billion frames. Without frames it is a head
+// alone, the empty file such an encoder leaves.
+Bytes unknownLengthFlac(std::uint32_t rate, std::int64_t frames, std::int16_t value);
 
 }  // namespace tessarune::testing
