@@ -7,6 +7,8 @@ cd "$(dirname "$0")"
 scripts/ensure-packages.sh
 jobs=$(nproc)
 fuzz_seconds=${TESSARUNE_FUZZ_SECONDS:-30}
+# Leaks inside the libraries that are not ours to mend; any other leak still fails.
+lsan_options="suppressions=$PWD/scripts/lsan.supp"
 
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARUNE_WERROR=ON
@@ -18,7 +20,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARUNE_WERROR=ON
   -DTESSARUNE_SANITIZE=ON -DTESSARUNE_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  LSAN_OPTIONS="$lsan_options" ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== fuzzing (${fuzz_seconds} s each)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -31,8 +33,9 @@ for seeds in fuzz/corpus/*/; do
   log="$work/fuzz.log"
   echo "-- ${target}_fuzz"
   # A unit that runs past the timeout fails at once instead of holding up the run.
-  if ! "build-fuzz/fuzz/${target}_fuzz" -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=4096 \
-      -print_final_stats=1 "$work" >"$log" 2>&1; then
+  if ! LSAN_OPTIONS="$lsan_options" "build-fuzz/fuzz/${target}_fuzz" \
+      -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+      "$work" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzz target ${target}_fuzz failed"
     exit 1
