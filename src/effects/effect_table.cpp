@@ -1,11 +1,14 @@
 #include "effects/effect_table.h"
 
 #include <array>
+#include <memory>
+#include <span>
 
 #include "document/command_ids.h"
 #include "document/document_table.h"
 #include "effects/channel_run.h"
 #include "effects/echo.h"
+#include "effects/streamed_echo.h"
 #include "effects/fix_distortion.h"
 #include "effects/invert.h"
 #include "effects/noise_removal.h"
@@ -25,19 +28,13 @@ const WavHeader& headerOf(const EditOperation& operation) {
     return documentTable.headers[static_cast<std::size_t>(operation.doc)];
 }
 
-// The range's frames, for the frame-wise effects.
-struct FrameRange {
-    std::uint8_t* first;
-    std::int32_t frames;
-    FormatCode layout;
-};
-
-FrameRange framesOf(const EditOperation& operation) {
+// The range's bytes, for the block forms.
+std::span<std::uint8_t> framesOf(const EditOperation& operation) {
     const WavHeader& header = headerOf(operation);
     std::uint8_t* first = documentTable.documents[static_cast<std::size_t>(operation.doc)]
                               .samples.data() +
                           std::int64_t{operation.start} * header.blockAlign;
-    return {first, operation.count, formatCodeOf(header.channels, header.bitsPerSample)};
+    return {first, static_cast<std::size_t>(std::int64_t{operation.count} * header.blockAlign)};
 }
 
 // The range's channel: its first sample and the frames stride bytes apart.
@@ -89,81 +86,130 @@ void vibrateChannels(const EditOperation& operation) {
     });
 }
 
-void mute(const EditOperation& operation) {
-    const FrameRange range = framesOf(operation);
-    muteFrames(range.first, range.frames, range.layout);
+FormatCode layoutOf(const WavHeader& header) {
+    return formatCodeOf(header.channels, header.bitsPerSample);
+}
+
+// The block forms of the frame-wise effects.
+
+std::unique_ptr<BlockEffect> muteBlocks(const WavHeader& header, const ParameterBlock&,
+                                        std::int64_t) {
+    return changeEachBlock(header, [layout = layoutOf(header)](std::uint8_t* first,
+                                                               std::int32_t frames, std::int64_t) {
+        muteFrames(first, frames, layout);
+    });
 }
 
 template <bool fadeIn>
-void quickFadeOf(const EditOperation& operation) {
-    const FrameRange range = framesOf(operation);
-    quickFade(range.first, range.frames, range.layout, fadeIn);
+std::unique_ptr<BlockEffect> quickFadeBlocks(const WavHeader& header, const ParameterBlock&,
+                                             std::int64_t rangeFrames) {
+    return changeEachBlock(header, [layout = layoutOf(header), rangeFrames](
+                                       std::uint8_t* first, std::int32_t frames, std::int64_t at) {
+        quickFadePart(first, frames, layout, fadeIn,
+                      {static_cast<std::int32_t>(rangeFrames), static_cast<std::int32_t>(at)});
+    });
 }
 
-void invert(const EditOperation& operation) {
-    invertSamples(framesOf(operation).first, headerOf(operation), operation.count);
+std::unique_ptr<BlockEffect> invertBlocks(const WavHeader& header, const ParameterBlock&,
+                                          std::int64_t) {
+    return changeEachBlock(header, [header](std::uint8_t* first, std::int32_t frames,
+                                            std::int64_t) { invertSamples(first, header, frames); });
 }
 
 template <bool leftToRight>
-void pan(const EditOperation& operation) {
-    const FrameRange range = framesOf(operation);
-    panFrames(range.first, range.frames, range.layout, leftToRight);
+std::unique_ptr<BlockEffect> panBlocks(const WavHeader& header, const ParameterBlock&,
+                                       std::int64_t rangeFrames) {
+    return changeEachBlock(header, [layout = layoutOf(header), rangeFrames](
+                                       std::uint8_t* first, std::int32_t frames, std::int64_t at) {
+        panPart(first, frames, layout, leftToRight,
+                {static_cast<std::int32_t>(rangeFrames), static_cast<std::int32_t>(at)});
+    });
 }
 
-void reverse(const EditOperation& operation) {
-    const FrameRange range = framesOf(operation);
-    reverseFrames(range.first, range.frames, range.layout);
+// Fed from the range's end, each block reversed in itself.
+class ReverseBlocks final : public BlockEffect {
+public:
+    explicit ReverseBlocks(const WavHeader& header) : header_(header) {}
+    bool runsBackward() const override { return true; }
+    void process(std::span<std::uint8_t> frames) override {
+        reverseFrames(frames.data(), static_cast<std::int32_t>(frames.size() / header_.blockAlign),
+                      layoutOf(header_));
+    }
+
+private:
+    WavHeader header_;
+};
+
+std::unique_ptr<BlockEffect> reverseBlocks(const WavHeader& header, const ParameterBlock&,
+                                           std::int64_t) {
+    return std::make_unique<ReverseBlocks>(header);
 }
 
-void swap(const EditOperation& operation) {
-    const FrameRange range = framesOf(operation);
-    swapChannels(range.first, range.frames, range.layout);
+std::unique_ptr<BlockEffect> swapBlocks(const WavHeader& header, const ParameterBlock&,
+                                        std::int64_t) {
+    return changeEachBlock(header, [layout = layoutOf(header)](std::uint8_t* first,
+                                                               std::int32_t frames, std::int64_t) {
+        swapChannels(first, frames, layout);
+    });
 }
 
-void volume(const EditOperation& operation) {
-    const FrameRange range = framesOf(operation);
-    scaleFrames(range.first, range.frames, range.layout,
-                volumeParamsFrom(operation.params).factor);
+std::unique_ptr<BlockEffect> volumeBlocks(const WavHeader& header, const ParameterBlock& params,
+                                          std::int64_t) {
+    return changeEachBlock(header, [layout = layoutOf(header),
+                                    factor = double{volumeParamsFrom(params).factor}](
+                                       std::uint8_t* first, std::int32_t frames, std::int64_t) {
+        scaleFrames(first, frames, layout, factor);
+    });
 }
 
-void fade(const EditOperation& operation) {
-    const FrameRange range = framesOf(operation);
-    const FadeParams params = fadeParamsFrom(operation.params);
-    fadeFrames(range.first, range.frames, range.layout, params.startVolume, params.endVolume);
+// The fade's running factor goes on from one block to the next.
+std::unique_ptr<BlockEffect> fadeBlocks(const WavHeader& header, const ParameterBlock& params,
+                                        std::int64_t rangeFrames) {
+    const FadeParams fade = fadeParamsFrom(params);
+    return changeEachBlock(
+        header, [layout = layoutOf(header),
+                 ramp = fadeRampOf(static_cast<std::int32_t>(rangeFrames), fade.startVolume,
+                                   fade.endVolume)](std::uint8_t* first, std::int32_t frames,
+                                                    std::int64_t) mutable {
+            fadePart(first, frames, layout, ramp);
+        });
 }
 
 constexpr std::array effects{
     // The Quick Effects submenu: run at once.
-    EffectRow{opMute, command::mute, "mute", 0, mute, "Mute"},
-    EffectRow{opQuickFadeIn, command::quickFadeIn, "quick-fade-in", 0, quickFadeOf<true>,
-              "Quick Fade In"},
-    EffectRow{opQuickFadeOut, command::quickFadeOut, "quick-fade-out", 0, quickFadeOf<false>,
-              "Quick Fade Out"},
-    EffectRow{opFixDistortion, command::fixDistortion, "fix-distortion", 0,
+    EffectRow{opMute, command::mute, "mute", 0, muteBlocks, nullptr, "Mute"},
+    EffectRow{opQuickFadeIn, command::quickFadeIn, "quick-fade-in", 0, quickFadeBlocks<true>,
+              nullptr, "Quick Fade In"},
+    EffectRow{opQuickFadeOut, command::quickFadeOut, "quick-fade-out", 0,
+              quickFadeBlocks<false>, nullptr, "Quick Fade Out"},
+    EffectRow{opFixDistortion, command::fixDistortion, "fix-distortion", 0, nullptr,
               forEachChannel<fixDistortion>, "Fix Distortion"},
-    EffectRow{opInvert, command::invert, "invert", 0, invert, "Invert"},
-    EffectRow{opPanLeftToRight, command::panLeftToRight, "pan-left-to-right", 0, pan<true>,
-              "Pan Left to Right"},
-    EffectRow{opPanRightToLeft, command::panRightToLeft, "pan-right-to-left", 0, pan<false>,
-              "Pan Right to Left"},
-    EffectRow{opReverse, command::reverse, "reverse", 0, reverse, "Reverse"},
-    EffectRow{opSwapChannels, command::swapChannels, "swap-channels", 0, swap, "Swap Channels"},
+    EffectRow{opInvert, command::invert, "invert", 0, invertBlocks, nullptr, "Invert"},
+    EffectRow{opPanLeftToRight, command::panLeftToRight, "pan-left-to-right", 0,
+              panBlocks<true>, nullptr, "Pan Left to Right"},
+    EffectRow{opPanRightToLeft, command::panRightToLeft, "pan-right-to-left", 0,
+              panBlocks<false>, nullptr, "Pan Right to Left"},
+    EffectRow{opReverse, command::reverse, "reverse", 0, reverseBlocks, nullptr, "Reverse"},
+    EffectRow{opSwapChannels, command::swapChannels, "swap-channels", 0, swapBlocks, nullptr,
+              "Swap Channels"},
     // The Effects menu's dialogs.
     EffectRow{opVolumeBaseline, command::adjustVolumeBaseline, "baseline", dialog::volumeBaseline,
-              forEachChannel<adjustBaseline>, "Adjust Volume Baseline"},
+              baselineBlocks, nullptr, "Adjust Volume Baseline"},
     EffectRow{opChangeFrequency, command::changeFrequency, "change-frequency",
-              dialog::changeFrequency, nullptr, "Change Frequency", true},
-    EffectRow{opEcho, command::echo, "echo", dialog::echo, forEachChannel<echo>, "Echo", true},
-    EffectRow{opFade, command::fade, "fade", dialog::fade, fade, "Fade"},
+              dialog::changeFrequency, nullptr, nullptr, "Change Frequency", true},
+    EffectRow{opEcho, command::echo, "echo", dialog::echo, echoBlocks, forEachChannel<echo>,
+              "Echo", true},
+    EffectRow{opFade, command::fade, "fade", dialog::fade, fadeBlocks, nullptr, "Fade"},
     // The menu's Filter... says the feature is unavailable; its dialog is not reached yet.
-    EffectRow{opFilter, 0, "", dialog::filter, forEachChannel<filterChannel>, "Filter"},
+    EffectRow{opFilter, 0, "", dialog::filter, nullptr, forEachChannel<filterChannel>, "Filter"},
     EffectRow{opInsertSilence, command::insertSilence, "insert-silence", dialog::insertSilence,
-              nullptr, "Insert Silence"},
+              nullptr, nullptr, "Insert Silence"},
     EffectRow{opNoiseRemoval, command::noiseRemoval, "noise-removal", dialog::noiseRemoval,
-              forEachChannel<removeNoise>, "Noise Removal", true},
-    EffectRow{opVibrate, command::vibrate, "vibrate", dialog::vibrate, vibrateChannels, "Vibrate",
-              true},
-    EffectRow{opVolume, command::volume, "volume", dialog::volume, volume, "Volume"},
+              nullptr, forEachChannel<removeNoise>, "Noise Removal", true},
+    EffectRow{opVibrate, command::vibrate, "vibrate", dialog::vibrate, nullptr, vibrateChannels,
+              "Vibrate", true},
+    EffectRow{opVolume, command::volume, "volume", dialog::volume, volumeBlocks, nullptr,
+              "Volume"},
 };
 
 template <typename Matches>
@@ -196,9 +242,19 @@ const EffectRow* effectOfCliName(std::string_view name) {
     });
 }
 
+std::unique_ptr<BlockEffect> makeBlockEffect(std::int8_t opcode, const WavHeader& header,
+                                             const ParameterBlock& params,
+                                             std::int64_t rangeFrames) {
+    const EffectRow* row = effectOfOpcode(opcode);
+    if (row == nullptr || row->blockForm == nullptr) {
+        return nullptr;
+    }
+    return row->blockForm(header, params, rangeFrames);
+}
+
 bool isEffect(std::int8_t opcode) {
     const EffectRow* row = effectOfOpcode(opcode);
-    return row != nullptr && row->routine != nullptr;
+    return row != nullptr && (row->blockForm != nullptr || row->routine != nullptr);
 }
 
 bool reportsSteps(std::int8_t opcode) {
@@ -210,8 +266,18 @@ void applyEffect(const EditOperation& operation) {
     if (operation.count <= 0) {
         return;
     }
-    if (const EffectRow* row = effectOfOpcode(operation.opcode); row && row->routine) {
+    const EffectRow* row = effectOfOpcode(operation.opcode);
+    if (row == nullptr) {
+        return;
+    }
+    if (row->routine != nullptr) {
         row->routine(operation);
+        return;
+    }
+    const WavHeader& header = headerOf(operation);
+    if (const std::unique_ptr<BlockEffect> effect =
+            row->blockForm(header, operation.params, operation.count)) {
+        runOnRange(*effect, framesOf(operation));
     }
 }
 

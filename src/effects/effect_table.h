@@ -1,18 +1,23 @@
 // Every effect, one row each: the opcode that names it in an edit, the menu command and the
-// batch tool's name that start it, the dialog that asks for its settings, and its routine.
+// batch tool's name that start it, the dialog that asks for its settings, and its forms.
 // Adding an effect is one row here and one file beside this one.
 //
-// A routine changes the operation's range (doc, start, count) in place; the range keeps its
-// length. Effects that change a document's length (a change of frequency, inserted silence)
-// have no routine: the edit executor performs them.
+// An effect changes the operation's range (doc, start, count) in place; the range keeps its
+// length. Its block form (block_effect.h) serves the editor and the batch tool's streamed jobs
+// alike; an effect without one has a routine over the document's range. Effects that change
+// a document's length (a change of frequency, inserted silence) have neither: the edit
+// executor performs them.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include <memory>
+
 #include "document/dialog_windows.h"
 #include "document/edit_record.h"
+#include "effects/block_effect.h"
 #include "platform/commands.h"
 
 namespace tessarune {
@@ -22,8 +27,11 @@ struct EffectRow {
     CommandWord command;       // 0: no menu command starts it yet
     std::string_view cliName;  // empty: not in the batch tool
     DialogId dialog;           // 0: a quick effect, run at once on the selection
-    void (*routine)(const EditOperation& operation);  // null: the executor performs it
-    std::string_view title;                           // what its progress is shown as
+    BlockEffectFactory blockForm;  // null: none
+    // Over the document's range, for an effect without a block form or whose block form does
+    // not serve every range (an echo whose history is too long); null: the block form does.
+    void (*routine)(const EditOperation& operation);
+    std::string_view title;  // what its progress is shown as
     // Long work: the routine reports its steps and stops when the work is cancelled.
     bool reportsSteps = false;
 };
@@ -40,7 +48,13 @@ const EffectRow* effectOfCliName(std::string_view name);
 // range part done for the executor to put back.
 void applyEffect(const EditOperation& operation);
 
-// The opcode has a routine that applyEffect runs.
+// The opcode's effect in blocks, for a range of rangeFrames frames in header's layout; null
+// when it has no block form for them.
+std::unique_ptr<BlockEffect> makeBlockEffect(std::int8_t opcode, const WavHeader& header,
+                                             const ParameterBlock& params,
+                                             std::int64_t rangeFrames);
+
+// The opcode is an effect that applyEffect runs.
 bool isEffect(std::int8_t opcode);
 // The opcode's effect is long work that can be cancelled.
 bool reportsSteps(std::int8_t opcode);

@@ -262,4 +262,30 @@ void EchoStream::applyHistory(std::uint8_t* samples, std::size_t count) {
     }
 }
 
+namespace {
+
+class EchoBlocks final : public BlockEffect {
+public:
+    explicit EchoBlocks(std::int32_t blockAlign) : blockAlign_(blockAlign) {}
+    EchoStream& stream() { return stream_; }
+    void process(std::span<std::uint8_t> frames) override {
+        stream_.process(frames.data(), static_cast<std::int64_t>(frames.size() / blockAlign_));
+    }
+
+private:
+    std::int32_t blockAlign_;
+    EchoStream stream_;
+};
+
+}  // namespace
+
+std::unique_ptr<BlockEffect> echoBlocks(const WavHeader& header, const ParameterBlock& params,
+                                        std::int64_t rangeFrames) {
+    auto effect = std::make_unique<EchoBlocks>(header.blockAlign);
+    if (!effect->stream().begin(header, echoParamsFrom(params), rangeFrames, echoHistoryBytes)) {
+        return nullptr;
+    }
+    return effect;
+}
+
 }  // namespace tessarune

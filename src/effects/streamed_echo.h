@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "effects/block_effect.h"
 #include "effects/echo.h"
 #include "formats/wav_header.h"
 
@@ -62,5 +64,12 @@ class EchoStream {
     std::size_t filled_ = 0;  // samples of the ring filled so far, up to historySamples_
     std::size_t at_ = 0;      // where the sample one delay before the next one sits
 };
+
+// The most history the echo's block form carries: 8 MB, some 12 seconds of 44.1 kHz stereo.
+inline constexpr std::size_t echoHistoryBytes = std::size_t{8} << 20;
+
+// The echo in blocks, as an EchoStream; null when its history would pass echoHistoryBytes.
+std::unique_ptr<BlockEffect> echoBlocks(const WavHeader& header, const ParameterBlock& params,
+                                        std::int64_t rangeFrames);
 
 }  // namespace tessarune

@@ -248,4 +248,88 @@ void adjustBaseline(const ChannelRun& channel, const EditOperation& operation) {
                                                                : automaticBaseline(channel));
 }
 
+namespace {
+
+// What the first pass finds of a channel: its first and last values and its levels.
+struct ChannelScan {
+    int first = 0;
+    int last = 0;
+    ChannelLevels levels;
+};
+
+class BaselineBlocks final : public BlockEffect {
+public:
+    BaselineBlocks(const WavHeader& header, const BaselineParams& params, std::int64_t rangeFrames)
+        : header_(header),
+          channels_(header.channels == 2 ? 2 : 1),
+          found_(params.useExactValue == 0),
+          rangeFrames_(rangeFrames) {
+        baselines_.fill(params.baselineValue);
+    }
+
+    bool needsFirstPass() const override { return found_; }
+
+    void scan(std::span<const std::uint8_t> frames) override {
+        const std::int32_t count = framesIn(frames);
+        if (count == 0) {
+            return;
+        }
+        // The run only reads: its pointer is not const because effects also write through it.
+        auto* first = const_cast<std::uint8_t*>(frames.data());
+        for (int channel = 0; channel < channels_; ++channel) {
+            const ChannelRun run = channelRunOf(first, count, header_, channel);
+            ChannelScan& scan = scans_[static_cast<std::size_t>(channel)];
+            if (scanned_ == 0) {
+                scan.first = run.load(0);
+            }
+            scan.last = run.load(count - 1);
+            scan.levels = combinedLevels(scan.levels, channelLevels(run));
+        }
+        scanned_ += count;
+    }
+
+    void process(std::span<std::uint8_t> frames) override {
+        if (found_ && !baselinesFound_) {
+            findBaselines();
+        }
+        const std::int32_t count = framesIn(frames);
+        for (int channel = 0; channel < channels_; ++channel) {
+            subtractChannelBaseline(channelRunOf(frames.data(), count, header_, channel),
+                                    baselines_[static_cast<std::size_t>(channel)]);
+        }
+    }
+
+private:
+    std::int32_t framesIn(std::span<const std::uint8_t> frames) const {
+        return static_cast<std::int32_t>(frames.size() / header_.blockAlign);
+    }
+
+    void findBaselines() {
+        baselinesFound_ = true;
+        for (int channel = 0; channel < channels_; ++channel) {
+            const ChannelScan& scan = scans_[static_cast<std::size_t>(channel)];
+            baselines_[static_cast<std::size_t>(channel)] =
+                rangeFrames_ <= 0 ? 0
+                                  : baselineFromLevels(scan.first, scan.last, scan.levels,
+                                                       rangeFrames_, header_.bitsPerSample == 16);
+        }
+    }
+
+    WavHeader header_;
+    int channels_;
+    bool found_;
+    std::int64_t rangeFrames_;
+    std::array<ChannelScan, 2> scans_{};
+    std::int64_t scanned_ = 0;
+    bool baselinesFound_ = false;
+    std::array<std::int32_t, 2> baselines_{};
+};
+
+}  // namespace
+
+std::unique_ptr<BlockEffect> baselineBlocks(const WavHeader& header, const ParameterBlock& params,
+                                            std::int64_t rangeFrames) {
+    return std::make_unique<BaselineBlocks>(header, baselineParamsFrom(params), rangeFrames);
+}
+
 }  // namespace tessarune

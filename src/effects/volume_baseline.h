@@ -7,7 +7,10 @@
 #include <span>
 #include <string_view>
 
+#include <memory>
+
 #include "document/edit_record.h"
+#include "effects/block_effect.h"
 #include "effects/channel_run.h"
 
 namespace tessarune {
@@ -60,5 +63,10 @@ void subtractChannelBaseline(const ChannelRun& channel, std::int32_t baseline);
 
 // Subtracts the baseline from every value of the channel, saturating to its range.
 void adjustBaseline(const ChannelRun& channel, const EditOperation& operation);
+
+// The effect in blocks: an exact baseline subtracted from every channel, or each channel's
+// own, found in a first pass over the range.
+std::unique_ptr<BlockEffect> baselineBlocks(const WavHeader& header, const ParameterBlock& params,
+                                            std::int64_t rangeFrames);
 
 }  // namespace tessarune

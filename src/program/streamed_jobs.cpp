@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <span>
@@ -23,15 +24,9 @@
 #include "editing/edit_messages.h"
 #include "editing/edit_operation.h"
 #include "editing/marker_moves.h"
-#include "effects/channel_run.h"
-#include "effects/echo.h"
+#include "effects/block_effect.h"
 #include "effects/effect_table.h"
-#include "effects/quick_effects.h"
-#include "effects/streamed_echo.h"
-#include "effects/volume_baseline.h"
-#include "effects/volume_params.h"
 #include "formats/format_list.h"
-#include "formats/sample_cursor.h"
 #include "formats/streamed_conversion.h"
 #include "formats/wav_writer.h"
 #include "platform/message_boxes.h"
@@ -133,25 +128,18 @@ public:
 
     // Frames [first, first + frames) of the source as they are.
     [[nodiscard]] bool copy(std::int64_t first, std::int64_t frames) {
-        return transform(first, frames, [](SampleBlock&, std::int32_t, std::int64_t) {});
-    }
-
-    // Frames [first, first + frames) of the source, each block changed by
-    // change(block, count, offset) first, offset counting from first.
-    template <typename Change>
-    [[nodiscard]] bool transform(std::int64_t first, std::int64_t frames, Change change) {
         return eachBlock(first, frames, Order::forward, Output::written,
-                         [&](SampleBlock& block, std::int32_t count, std::int64_t done) {
-                             change(block, count, done);
+                         [&](SampleBlock&, std::int32_t count, std::int64_t) {
                              return file_.advance(bytesOf(count));
                          });
     }
 
-    // Frames [first, first + frames) of the source from the last to the first.
-    [[nodiscard]] bool reversed(std::int64_t first, std::int64_t frames, FormatCode layout) {
-        return eachBlock(first, frames, Order::backward, Output::written,
+    // Frames [first, first + frames) of the source through the effect, in the order it asks.
+    [[nodiscard]] bool through(std::int64_t first, std::int64_t frames, BlockEffect& effect) {
+        return eachBlock(first, frames, effect.runsBackward() ? Order::backward : Order::forward,
+                         Output::written,
                          [&](SampleBlock& block, std::int32_t count, std::int64_t) {
-                             reverseFrames(block.data(), count, layout);
+                             effect.process(samplesOf(block, count));
                              return file_.advance(bytesOf(count));
                          });
     }
@@ -377,153 +365,6 @@ FrameRange selectionOf(const AudioDocument& document) {
     return {document.selStart / document.blockAlign, document.selLength / document.blockAlign};
 }
 
-// Frames [0, range.start) and [range.start + range.count, end) as they are, the range's
-// frames changed block by block.
-template <typename Change>
-bool transformRange(StreamedOutput& output, FrameRange range, std::int64_t frames, Change change) {
-    return output.copy(0, range.start) &&
-           output.transform(range.start, range.count, change) &&
-           output.copy(range.start + range.count, frames - range.start - range.count);
-}
-
-// An effect that changes each frame by its own value alone runs its own routine on a block
-// as on a range: the block is the document's samples while it runs.
-bool isFrameLocal(std::int8_t opcode, const ParameterBlock& params) {
-    switch (opcode) {
-        case opMute:
-        case opInvert:
-        case opSwapChannels:
-        case opVolume:
-            return true;
-        case opVolumeBaseline:
-            return baselineParamsFrom(params).useExactValue != 0;
-        default:
-            return false;
-    }
-}
-
-// The block is the document's samples.
-void applyToBlock(std::int8_t opcode, const ParameterBlock& params, std::int32_t count) {
-    EditOperation operation;
-    operation.opcode = opcode;
-    operation.doc = documentTable.currentIndex;
-    operation.start = 0;
-    operation.count = count;
-    operation.params = params;
-    applyEffect(operation);
-}
-
-StreamOutcome streamLocalEffect(std::string_view title, std::int8_t opcode,
-                                const ParameterBlock& params, FrameRange range,
-                                const char* outPath) {
-    AudioDocument& document = currentDocument();
-    return writeStreamed(title, outPath, currentHeader(), document.dataBytes,
-                         [&](StreamedOutput& output) {
-                             return transformRange(output, range, document.frameCount,
-                                                   [&](SampleBlock& block, std::int32_t count,
-                                                       std::int64_t) {
-                                                       std::swap(document.samples, block);
-                                                       applyToBlock(opcode, params, count);
-                                                       std::swap(document.samples, block);
-                                                   });
-                         });
-}
-
-// The effects whose frames depend on where they lie in the range, or on the frames before.
-template <typename Change>
-StreamOutcome streamRangeEffect(std::string_view title, FrameRange range, const char* outPath,
-                                Change change) {
-    const AudioDocument& document = currentDocument();
-    return writeStreamed(title, outPath, currentHeader(), document.dataBytes,
-                         [&](StreamedOutput& output) {
-                             return transformRange(
-                                 output, range, document.frameCount,
-                                 [&change](SampleBlock& block, std::int32_t count,
-                                           std::int64_t offset) {
-                                     change(block.data(), count, offset);
-                                 });
-                         });
-}
-
-StreamOutcome streamReverse(std::string_view title, FrameRange range, const char* outPath) {
-    const AudioDocument& document = currentDocument();
-    const FormatCode layout = formatCodeOf(currentHeader().channels, currentHeader().bitsPerSample);
-    return writeStreamed(title, outPath, currentHeader(), document.dataBytes,
-                         [&](StreamedOutput& output) {
-                             return output.copy(0, range.start) &&
-                                    output.reversed(range.start, range.count, layout) &&
-                                    output.copy(range.start + range.count,
-                                                document.frameCount - range.start - range.count);
-                         });
-}
-
-RangePart partAt(FrameRange range, std::int64_t offset) {
-    return {static_cast<std::int32_t>(range.count), static_cast<std::int32_t>(offset)};
-}
-
-StreamOutcome streamEcho(std::string_view title, FrameRange range, const ParameterBlock& params,
-                         const char* outPath) {
-    EchoStream stream;
-    if (!stream.begin(currentHeader(), echoParamsFrom(params), range.count,
-                      static_cast<std::size_t>(streamHistoryBytes))) {
-        return StreamOutcome::notStreamed;
-    }
-    return streamRangeEffect(title, range, outPath,
-                             [&stream](std::uint8_t* block, std::int32_t count, std::int64_t) {
-                                 stream.process(block, count);
-                             });
-}
-
-// What the first pass finds of each channel of the range.
-struct ChannelScan {
-    int first = 0;
-    int last = 0;
-    ChannelLevels levels;
-};
-
-// The baseline found from the whole range, in a first pass over it, then subtracted.
-StreamOutcome streamAutomaticBaseline(std::string_view title, FrameRange range,
-                                      const char* outPath) {
-    const AudioDocument& document = currentDocument();
-    const int channels = currentHeader().channels == 2 ? 2 : 1;
-    const bool wide = currentHeader().bitsPerSample == 16;
-    std::array<ChannelScan, 2> scans{};
-    const auto scanBlock = [&, offset = std::int64_t{0}](std::span<std::uint8_t> block) mutable {
-        const auto count = static_cast<std::int32_t>(block.size() / currentHeader().blockAlign);
-        for (int channel = 0; channel < channels; ++channel) {
-            const ChannelRun run = channelRunOf(block.data(), count, currentHeader(), channel);
-            ChannelScan& scan = scans[static_cast<std::size_t>(channel)];
-            if (offset == 0) {
-                scan.first = run.load(0);
-            }
-            scan.last = run.load(count - 1);
-            scan.levels = combinedLevels(scan.levels, channelLevels(run));
-        }
-        offset += count;
-        return true;
-    };
-    std::array<std::int32_t, 2> baselines{};
-    const auto subtract = [&](SampleBlock& block, std::int32_t count, std::int64_t) {
-        for (int channel = 0; channel < channels; ++channel) {
-            subtractChannelBaseline(channelRunOf(block.data(), count, currentHeader(), channel),
-                                    baselines[static_cast<std::size_t>(channel)]);
-        }
-    };
-    return writeStreamed(title, outPath, currentHeader(), document.dataBytes,
-                         [&](StreamedOutput& output) {
-                             if (!output.feed(range.start, range.count, scanBlock)) {
-                                 return false;
-                             }
-                             for (int channel = 0; channel < channels; ++channel) {
-                                 const ChannelScan& scan = scans[static_cast<std::size_t>(channel)];
-                                 baselines[static_cast<std::size_t>(channel)] = baselineFromLevels(
-                                     scan.first, scan.last, scan.levels, range.count, wide);
-                             }
-                             return transformRange(output, range, document.frameCount,
-                                                   subtract);
-                         });
-}
-
 // An edit that moves frames, as its record says: range 1 [start, start + count) becomes
 // count2 frames (a crop keeps [start2, start2 + count2) of all count frames).
 struct FrameMove {
@@ -567,46 +408,24 @@ StreamOutcome streamEffect(std::int8_t opcode, const ParameterBlock& params, con
         range = {0, document.frameCount};
     }
     const EffectRow* row = effectOfOpcode(opcode);
-    if (row == nullptr) {
+    const std::unique_ptr<BlockEffect> effect =
+        makeBlockEffect(opcode, currentHeader(), params, range.count);
+    if (row == nullptr || effect == nullptr) {
         return StreamOutcome::notStreamed;
     }
-    const FormatCode layout = formatCodeOf(currentHeader().channels, currentHeader().bitsPerSample);
-    if (isFrameLocal(opcode, params)) {
-        return streamLocalEffect(row->title, opcode, params, range, outPath);
-    }
-    switch (opcode) {
-        case opQuickFadeIn:
-        case opQuickFadeOut:
-            return streamRangeEffect(row->title, range, outPath,
-                                     [&](std::uint8_t* block, std::int32_t count, std::int64_t at) {
-                                         quickFadePart(block, count, layout,
-                                                       opcode == opQuickFadeIn, partAt(range, at));
-                                     });
-        case opPanLeftToRight:
-        case opPanRightToLeft:
-            return streamRangeEffect(row->title, range, outPath,
-                                     [&](std::uint8_t* block, std::int32_t count, std::int64_t at) {
-                                         panPart(block, count, layout, opcode == opPanLeftToRight,
-                                                 partAt(range, at));
-                                     });
-        case opFade: {
-            const FadeParams fade = fadeParamsFrom(params);
-            FadeRamp ramp = fadeRampOf(static_cast<std::int32_t>(range.count), fade.startVolume,
-                                       fade.endVolume);
-            return streamRangeEffect(row->title, range, outPath,
-                                     [&](std::uint8_t* block, std::int32_t count, std::int64_t) {
-                                         fadePart(block, count, layout, ramp);
-                                     });
-        }
-        case opReverse:
-            return streamReverse(row->title, range, outPath);
-        case opEcho:
-            return streamEcho(row->title, range, params, outPath);
-        case opVolumeBaseline:
-            return streamAutomaticBaseline(row->title, range, outPath);
-        default:
-            return StreamOutcome::notStreamed;
-    }
+    return writeStreamed(row->title, outPath, currentHeader(), document.dataBytes,
+                         [&](StreamedOutput& output) {
+                             return (!effect->needsFirstPass() ||
+                                     output.feed(range.start, range.count,
+                                                 [&effect](std::span<std::uint8_t> block) {
+                                                     effect->scan(block);
+                                                     return true;
+                                                 })) &&
+                                    output.copy(0, range.start) &&
+                                    output.through(range.start, range.count, *effect) &&
+                                    output.copy(range.start + range.count,
+                                                document.frameCount - range.start - range.count);
+                         });
 }
 
 StreamOutcome streamDelete(const char* outPath) {

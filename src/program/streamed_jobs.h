@@ -13,8 +13,6 @@ namespace tessarune {
 // Input bytes handled at a time; tests make it small to put block ends everywhere.
 inline constexpr std::int32_t startupStreamBlockBytes = 1 << 20;
 extern std::int32_t streamBlockBytes;
-// The most an effect may carry from block to block (an echo's delay).
-inline constexpr std::int64_t streamHistoryBytes = std::int64_t{8} << 20;
 void resetStreamedJobs();
 
 // What came of a streamed job. notStreamed: nothing was written or shown, and the caller holds
