@@ -20,7 +20,6 @@
 #include "effects/effect_table.h"
 #include "effects/noise_removal.h"
 #include "effects/quick_effects.h"
-#include "effects/streamed_echo.h"
 #include "effects/vibrate.h"
 #include "effects/volume_baseline.h"
 #include "effects/volume_params.h"

@@ -137,7 +137,9 @@ bool perform(EditOperation& operation) {
             mixClipboard(operation, clipboard.clipData.data(), operation.count);
             break;
         default:
-            applyEffect(operation);
+            if (!applyEffect(operation)) {
+                return false;
+            }
             break;
     }
     operation.opcode = opReplace;

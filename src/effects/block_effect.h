@@ -62,7 +62,14 @@ std::unique_ptr<BlockEffect> changeEachBlock(const WavHeader& header, Change cha
     return std::make_unique<ChangeEachBlock<Change>>(header.blockAlign, std::move(change));
 }
 
-// Runs the effect over a range held in memory, as one block.
-void runOnRange(BlockEffect& effect, std::span<std::uint8_t> range);
+// How a range in memory is fed to its effect: as one block, or, for long work, in slices
+// whose ends are the work's steps, so that it shows progress and stops when cancelled (the
+// range is then left part done, for the caller to put back).
+enum class Feeding { whole, inSteps };
+
+// Runs the effect over a range held in memory, frames of blockAlign bytes. An effect that
+// runs backward takes the range as one block.
+void runOnRange(BlockEffect& effect, std::span<std::uint8_t> range, std::int32_t blockAlign,
+                Feeding feeding);
 
 }  // namespace tessarune

@@ -1,15 +1,15 @@
 #include "effects/echo.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <limits>
+#include <new>
 
-#include "document/document_table.h"
 #include "effects/echo_sums.h"
+#include "effects/echo_vectors.h"
 #include "effects/parameter_block.h"
 #include "effects/volume_params.h"
 #include "formats/sample_access.h"
-#include "platform/progress.h"
 
 namespace tessarune {
 
@@ -54,268 +54,282 @@ std::int64_t echoDelayFrames(std::uint32_t sampleRate, std::int32_t delayMs) {
 
 namespace {
 
-// Frames are handled in blocks whose running sums and results live in small arrays, so that
-// the loops over them vectorise.
-constexpr std::int64_t blockFrames = 4096;
-using Block = std::array<int, blockFrames>;
-using Sums = std::array<double, blockFrames>;
-
-// One channel of the range; a stride known at compile time lets the copies load and store
-// whole vectors, 0 stands for one known only at run time.
-template <bool wide, int fixedStride>
-struct Channel {
-    std::uint8_t* first;
-    std::int64_t runStride;
-    std::int64_t frames;
-
-    // A stereo channel is copied in whole pairs, several to an instruction.
-    static constexpr bool paired =
-        samplePairsArePlainAccesses && fixedStride == 2 * sampleBytes<wide>;
-
-    std::int64_t stride() const { return fixedStride != 0 ? fixedStride : runStride; }
-
-    // How many of the frames from `frame` on may be read as pairs: the pair of the range's
-    // last frame reaches beyond the range when this is the second channel.
-    std::int64_t pairedFrames(std::int64_t frame, std::int64_t count) const {
-        return paired ? std::clamp<std::int64_t>(frames - 1 - frame, 0, count) : 0;
-    }
-
-    void read(std::int64_t frame, std::int64_t count, Block& values) const {
-        const std::int64_t step = stride();
-        const std::uint8_t* sample = first + frame * step;
-        const std::int64_t whole = pairedFrames(frame, count);
-        for (std::int64_t i = 0; i < whole; ++i) {
-            values[static_cast<std::size_t>(i)] =
-                firstSampleOf<wide>(loadSamplePair<wide>(sample + i * step));
-        }
-        for (std::int64_t i = whole; i < count; ++i) {
-            values[static_cast<std::size_t>(i)] = loadSample<wide>(sample + i * step);
-        }
-    }
-
-    // Replaces each value x of the frames by rule(i, x), i counting from 0 at `frame`.
-    template <class Rule>
-    void update(std::int64_t frame, std::int64_t count, Rule rule) const {
-        const std::int64_t step = stride();
-        std::uint8_t* sample = first + frame * step;
-        const std::int64_t whole = pairedFrames(frame, count);
-        for (std::int64_t i = 0; i < whole; ++i) {
-            const SamplePair<wide> pair = loadSamplePair<wide>(sample + i * step);
-            const int value = rule(static_cast<std::size_t>(i), firstSampleOf<wide>(pair));
-            storeSamplePair<wide>(sample + i * step, withFirstSample<wide>(pair, value));
-        }
-        for (std::int64_t i = whole; i < count; ++i) {
-            std::uint8_t* at = sample + i * step;
-            storeSample<wide>(at, rule(static_cast<std::size_t>(i), loadSample<wide>(at)));
-        }
-    }
-
-    // The other half of each pair is written back as it was read.
-    void write(std::int64_t frame, std::int64_t count, const Block& values) const {
-        update(frame, count, [&values](std::size_t i, int) { return values[i]; });
-    }
-};
-
-// The range spans a power of two, so a value lies inside it exactly when its offset from the
-// lowest value has no bit beyond the span's.
-template <bool wide>
-constexpr unsigned offsetInRange(int value) {
-    return static_cast<unsigned>(value - lowestSample<wide>);
-}
-template <bool wide>
-constexpr bool offsetsInRange(unsigned offsets) {
-    return (offsets & ~static_cast<unsigned>(highestSample<wide> - lowestSample<wide>)) == 0;
-}
-
-template <bool wide>
-void saturate(Block& values, std::int64_t count) {
-    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-        values[i] = std::clamp(values[i], lowestSample<wide>, highestSample<wide>);
+// Replaces each sample x from sample `first` on by rule(x, i), i counting from 0 at the first
+// sample: the scalar rule, for what the vector loops leave.
+template <bool wide, class Rule>
+void updateSamples(std::uint8_t* samples, std::size_t first, std::size_t count, Rule rule) {
+    for (std::size_t i = first; i < count; ++i) {
+        std::uint8_t* at = samples + i * sampleBytes<wide>;
+        storeSample<wide>(at, rule(loadSample<wide>(at), i));
     }
 }
 
-// Whether every value lies strictly inside the range, so that the sums behind them did too.
-template <bool wide>
-bool strictlyInside(const Block& values, std::int64_t count) {
-    constexpr auto innerSpan = static_cast<unsigned>(highestSample<wide> - lowestSample<wide> - 2);
-    std::int64_t inside = 0;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-        inside += static_cast<unsigned>(values[i] - lowestSample<wide> - 1) <= innerSpan ? 1 : 0;
-    }
-    return inside == count;
+// Each rule's vector loop gives its scalar lambda's values eight samples at a time and returns
+// how many samples it took; without SSE2 it takes none.
+#if defined(__SSE2__)
+
+// The sums of two samples of the geometric rule, and the carried sums they replace.
+inline __m128d geometricSums(__m128d gains, double* carry, __m128d values) {
+    __m128d sums = _mm_mul_pd(gains, _mm_loadu_pd(carry));
+    sums = _mm_add_pd(sums, values);
+    _mm_storeu_pd(carry, sums);
+    return sums;
 }
 
-// Replaces each value x of the frames by sum(i, x) truncated and saturated, keeping the
-// results; true when no sum lay beyond the range (give or take one step). Saturating each
-// double costs more than the rest of the arithmetic, so sums known to be `small` (within an
-// int) are truncated and written as they are, and only the rare block that reaches beyond the
-// range is saturated and written again.
-template <bool wide, int fixedStride, class Sum>
-bool writeSums(const Channel<wide, fixedStride>& channel, std::int64_t frame, std::int64_t count,
-               bool small, Block& results, Sum sum) {
-    if (!small) {
-        channel.update(frame, count, [&](std::size_t i, int value) {
-            results[i] = toChannelValue<wide>(sum(i, value));
-            return results[i];
-        });
-        return strictlyInside<wide>(results, count);
-    }
-    // The offsets of all results ORed together tell whether any lay outside the range.
-    unsigned offsets = 0;
-    channel.update(frame, count, [&](std::size_t i, int value) {
-        results[i] = static_cast<int>(sum(i, value));
-        offsets |= offsetInRange<wide>(results[i]);
-        return results[i];
+template <bool wide>
+std::size_t geometricVectors(std::uint8_t* samples, std::size_t count, double gain, double* carry) {
+    const __m128d gains = _mm_set1_pd(gain);
+    return updateSampleSums<wide>(samples, count, [gains, carry](__m128i values, std::size_t i) {
+        return QuadSums{geometricSums(gains, carry + i, lowPairOf(values)),
+                        geometricSums(gains, carry + i + 2, highPairOf(values))};
     });
-    if (offsetsInRange<wide>(offsets)) {
-        return true;
-    }
-    saturate<wide>(results, count);
-    channel.write(frame, count, results);
-    return false;
 }
 
-// Frame k becomes x[k] + v * S[k - d], where S is the untruncated sum of the frame d earlier:
-// the whole geometric series in one multiply-add per frame. The frames k, k + d, k + 2d ...
-// form one chain; a block of neighbouring chains is carried at a time, row by row, so that
-// their running sums stay in a small array and each row is read in order.
-template <bool wide, int fixedStride>
-void echoGeometric(const Channel<wide, fixedStride>& channel, std::int64_t delay, double gain) {
-    // With |v| <= 1 and every carried sum within the channel's range, the next sums are far
-    // too small to overflow an int.
-    const bool boundedGain = std::abs(gain) <= 1.0;
-    Block values;
-    Sums carry;
-    WorkMeter meter(channel.frames);
-    for (std::int64_t chain = 0; chain < delay; chain += blockFrames) {
-        const std::int64_t width = std::min(blockFrames, delay - chain);
-        channel.read(chain, width, values);
-        for (std::size_t i = 0; i < static_cast<std::size_t>(width); ++i) {
-            carry[i] = values[i];
-        }
-        bool carriesInside = boundedGain;
-        for (std::int64_t row = chain + delay; row < channel.frames; row += delay) {
-            const std::int64_t count = std::min(width, channel.frames - row);
-            carriesInside = writeSums(channel, row, count, carriesInside, values,
-                                      [&](std::size_t i, int value) {
-                                          double sum = gain * carry[i];
-                                          sum = sum + value;
-                                          carry[i] = sum;
-                                          return sum;
-                                      }) &&
-                            boundedGain;
-            if (!meter.advance(count)) {
-                return;
-            }
-        }
-    }
-}
-
-// Without a delay the series never ends: each frame takes its limit, x * 1 / (1 - v), or for
-// v >= 1 the limit of its sign.
-template <bool wide, int fixedStride>
-void echoWithoutDelay(const Channel<wide, fixedStride>& channel, double gain) {
-    Block results;
-    WorkMeter meter(channel.frames);
-    for (std::int64_t frame = 0; frame < channel.frames && meter.advance(blockFrames);
-         frame += blockFrames) {
-        const std::int64_t count = std::min(blockFrames, channel.frames - frame);
-        if (gain >= 1.0) {
-            writeSums(channel, frame, count, true, results,
-                      [](std::size_t, int value) { return endlessRepeatsOf<wide>(value); });
-        } else {
-            const double factor = 1.0 / (1.0 - gain);
-            // At most 2^14 times a channel value cannot overflow an int.
-            writeSums(channel, frame, count, factor <= 16384.0, results,
-                      [factor](std::size_t, int value) { return value * factor; });
-        }
-    }
-}
-
-// The second linear repeat would have gain v - v = 0, so there is exactly one, at gain v: each
-// frame adds the frame d earlier as it was before the echo. The frames run in chains as in the
-// geometric mode, each row keeping the previous row's original values.
-template <bool wide, int fixedStride>
-void echoLinear(const Channel<wide, fixedStride>& channel, std::int64_t delay, double gain) {
-    if (!(gain > 0.0)) {
-        return;
-    }
-    // Two channel values at gain <= 1 cannot overflow an int.
-    const bool small = gain <= 1.0;
-    Block first;
-    Block second;
-    Block results;
-    WorkMeter meter(channel.frames);
-    if (delay == 0) {
-        for (std::int64_t frame = 0; frame < channel.frames && meter.advance(blockFrames);
-             frame += blockFrames) {
-            const std::int64_t count = std::min(blockFrames, channel.frames - frame);
-            writeSums(channel, frame, count, small, results,
-                      [&](std::size_t, int value) { return value + gain * value; });
-        }
-        return;
-    }
-    for (std::int64_t chain = 0; chain < delay; chain += blockFrames) {
-        const std::int64_t width = std::min(blockFrames, delay - chain);
-        Block* earlier = &first;
-        Block* originals = &second;
-        channel.read(chain, width, *earlier);
-        for (std::int64_t row = chain + delay; row < channel.frames; row += delay) {
-            const std::int64_t count = std::min(width, channel.frames - row);
-            writeSums(channel, row, count, small, results, [&](std::size_t i, int value) {
-                (*originals)[i] = value;
-                return value + gain * (*earlier)[i];
-            });
-            std::swap(earlier, originals);
-            if (!meter.advance(count)) {
-                return;
-            }
-        }
-    }
-}
-
-template <bool wide, int fixedStride>
-void echoChannelWith(const ChannelRun& run, std::int64_t delay, double gain, bool linear) {
-    const Channel<wide, fixedStride> channel{run.first, run.stride, run.frames};
-    if (linear) {
-        echoLinear(channel, delay, gain);
-    } else if (delay == 0) {
-        echoWithoutDelay(channel, gain);
-    } else {
-        echoGeometric(channel, delay, gain);
-    }
-}
-
-// The channel's samples lie one sample or one pair of samples apart: mono or stereo.
 template <bool wide>
-void echoChannel(const ChannelRun& run, std::int64_t delay, double gain, bool linear) {
-    constexpr int bytes = sampleBytes<wide>;
-    if (run.stride == bytes) {
-        echoChannelWith<wide, bytes>(run, delay, gain, linear);
-    } else if (run.stride == 2 * bytes) {
-        echoChannelWith<wide, 2 * bytes>(run, delay, gain, linear);
-    } else {
-        echoChannelWith<wide, 0>(run, delay, gain, linear);
-    }
+std::size_t linearVectors(std::uint8_t* samples, std::size_t count, double gain, int* earlier) {
+    const __m128d gains = _mm_set1_pd(gain);
+    return updateSampleSums<wide>(samples, count, [gains, earlier](__m128i values, std::size_t i) {
+        auto* at = reinterpret_cast<__m128i*>(earlier + i);
+        const __m128i before = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, values);
+        return QuadSums{_mm_add_pd(lowPairOf(values), _mm_mul_pd(gains, lowPairOf(before))),
+                        _mm_add_pd(highPairOf(values), _mm_mul_pd(gains, highPairOf(before)))};
+    });
 }
+
+template <bool wide>
+std::size_t seriesLimitVectors(std::uint8_t* samples, std::size_t count, double factor) {
+    const __m128d factors = _mm_set1_pd(factor);
+    return updateSampleSums<wide>(samples, count, [factors](__m128i values, std::size_t) {
+        return QuadSums{_mm_mul_pd(lowPairOf(values), factors),
+                        _mm_mul_pd(highPairOf(values), factors)};
+    });
+}
+
+template <bool wide>
+std::size_t selfRepeatVectors(std::uint8_t* samples, std::size_t count, double gain) {
+    const __m128d gains = _mm_set1_pd(gain);
+    return updateSampleSums<wide>(samples, count, [gains](__m128i values, std::size_t) {
+        const __m128d low = lowPairOf(values);
+        const __m128d high = highPairOf(values);
+        return QuadSums{_mm_add_pd(low, _mm_mul_pd(gains, low)),
+                        _mm_add_pd(high, _mm_mul_pd(gains, high))};
+    });
+}
+
+// The highest value where x > 0, the lowest where x < 0, 0 where x is 0.
+template <bool wide>
+std::size_t endlessRepeatsVectors(std::uint8_t* samples, std::size_t count) {
+    const __m128i highest = _mm_set1_epi32(highestSample<wide>);
+    const __m128i lowest = _mm_set1_epi32(lowestSample<wide>);
+    return updateSampleQuads<wide>(samples, count, [highest, lowest](__m128i values, std::size_t) {
+        const __m128i zero = _mm_setzero_si128();
+        return _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi32(values, zero), highest),
+                            _mm_and_si128(_mm_cmplt_epi32(values, zero), lowest));
+    });
+}
+
+#else
+
+template <bool>
+std::size_t geometricVectors(std::uint8_t*, std::size_t, double, double*) {
+    return 0;
+}
+template <bool>
+std::size_t linearVectors(std::uint8_t*, std::size_t, double, int*) {
+    return 0;
+}
+template <bool>
+std::size_t seriesLimitVectors(std::uint8_t*, std::size_t, double) {
+    return 0;
+}
+template <bool>
+std::size_t selfRepeatVectors(std::uint8_t*, std::size_t, double) {
+    return 0;
+}
+template <bool>
+std::size_t endlessRepeatsVectors(std::uint8_t*, std::size_t) {
+    return 0;
+}
+
+#endif
 
 }  // namespace
 
-void echo(const ChannelRun& channel, const EditOperation& operation) {
-    const EchoParams params = echoParamsFrom(operation.params);
-    const std::uint32_t rate =
-        documentTable.headers[static_cast<std::size_t>(operation.doc)].sampleRate;
-    const std::int64_t delay = echoDelayFrames(rate, params.delayMs);
-    if (delay >= channel.frames) {
-        return;
+// A range no longer than the delay hears no repeat, and a linear repeat without
+// a positive gain adds nothing.
+EchoStream::Rule EchoStream::ruleFor(std::int64_t delay, std::int64_t rangeFrames, double gain,
+                                     bool linear) {
+    if (delay >= rangeFrames || (linear && !(gain > 0.0))) {
+        return Rule::unchanged;
     }
-    const double gain = finiteGain(params.repeatVolume);
-    const bool linear = params.linearDecay != 0;
-    if (channel.wide) {
-        echoChannel<true>(channel, delay, gain, linear);
+    if (delay == 0) {
+        return linear ? Rule::selfRepeat : gain >= 1.0 ? Rule::endlessRepeats : Rule::seriesLimit;
+    }
+    return linear ? Rule::linear : Rule::geometric;
+}
+
+bool EchoStream::carryHistory(std::int64_t delay, int channels, std::size_t maxHistoryBytes) {
+    const std::size_t entryBytes = rule_ == Rule::geometric ? sizeof(double) : sizeof(int);
+    // Divided rather than multiplied: a delay of years of frames must not wrap.
+    if (static_cast<std::uint64_t>(delay) > maxHistoryBytes / (entryBytes * channels)) {
+        return false;
+    }
+    const std::size_t samples = static_cast<std::size_t>(delay) * channels;
+    try {
+        if (rule_ == Rule::geometric) {
+            sums_.resize(samples);
+        } else {
+            originals_.resize(samples);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    historySamples_ = samples;
+    return true;
+}
+
+bool EchoStream::begin(const WavHeader& header, const EchoParams& params, std::int64_t rangeFrames,
+                       std::size_t maxHistoryBytes) {
+    *this = EchoStream{};
+    if (!isPackedLayout(header)) {
+        return false;
+    }
+    const std::int64_t delay = echoDelayFrames(header.sampleRate, params.delayMs);
+    gain_ = finiteGain(params.repeatVolume);
+    rule_ = ruleFor(delay, rangeFrames, gain_, params.linearDecay != 0);
+    const bool carries = rule_ == Rule::geometric || rule_ == Rule::linear;
+    if (carries && !carryHistory(delay, header.channels, maxHistoryBytes)) {
+        *this = EchoStream{};
+        return false;
+    }
+    wide_ = header.bitsPerSample == 16;
+    channels_ = header.channels;
+    framesLeft_ = std::max<std::int64_t>(rangeFrames, 0);
+    return true;
+}
+
+void EchoStream::process(std::uint8_t* frames, std::int64_t count) {
+    const std::int64_t inRange = std::clamp<std::int64_t>(count, 0, framesLeft_);
+    framesLeft_ -= inRange;
+    const auto samples = static_cast<std::size_t>(inRange) * static_cast<std::size_t>(channels_);
+    if (wide_) {
+        processSamples<true>(frames, samples);
     } else {
-        echoChannel<false>(channel, delay, gain, linear);
+        processSamples<false>(frames, samples);
     }
+}
+
+template <bool wide>
+void EchoStream::processSamples(std::uint8_t* samples, std::size_t count) {
+    const double gain = gain_;
+    switch (rule_) {
+        case Rule::unchanged:
+            return;
+        case Rule::seriesLimit: {
+            const double factor = 1.0 / (1.0 - gain);
+            const std::size_t done = seriesLimitVectors<wide>(samples, count, factor);
+            updateSamples<wide>(samples, done, count, [factor](int value, std::size_t) {
+                return toChannelValue<wide>(value * factor);
+            });
+            return;
+        }
+        case Rule::endlessRepeats: {
+            const std::size_t done = endlessRepeatsVectors<wide>(samples, count);
+            updateSamples<wide>(samples, done, count, [](int value, std::size_t) {
+                return endlessRepeatsOf<wide>(value);
+            });
+            return;
+        }
+        case Rule::selfRepeat: {
+            const std::size_t done = selfRepeatVectors<wide>(samples, count, gain);
+            updateSamples<wide>(samples, done, count, [gain](int value, std::size_t) {
+                return toChannelValue<wide>(value + gain * value);
+            });
+            return;
+        }
+        case Rule::geometric:
+        case Rule::linear: {
+            const std::size_t filled = fillHistory<wide>(samples, count);
+            applyHistory<wide>(samples + filled * sampleBytes<wide>, count - filled);
+            return;
+        }
+    }
+}
+
+template <bool wide>
+std::size_t EchoStream::fillHistory(const std::uint8_t* samples, std::size_t count) {
+    const std::size_t taken = std::min(count, historySamples_ - filled_);
+    for (std::size_t i = 0; i < taken; ++i) {
+        const int value = loadSample<wide>(samples + i * sampleBytes<wide>);
+        if (rule_ == Rule::geometric) {
+            sums_[filled_ + i] = value;
+        } else {
+            originals_[filled_ + i] = value;
+        }
+    }
+    filled_ += taken;
+    return taken;
+}
+
+// The ring is walked in stretches that do not wrap, so that each loop runs over plain arrays.
+// A stretch is at most one delay long, so no sample of it depends on another: the vector loops
+// take them eight at a time. A ring shorter than that leaves every stretch to the scalar loop.
+template <bool wide>
+void EchoStream::applyHistory(std::uint8_t* samples, std::size_t count) {
+    const double gain = gain_;
+    while (count > 0) {
+        const std::size_t stretch = std::min(count, historySamples_ - at_);
+        if (rule_ == Rule::geometric) {
+            double* carry = sums_.data() + at_;
+            const std::size_t done = geometricVectors<wide>(samples, stretch, gain, carry);
+            updateSamples<wide>(samples, done, stretch, [gain, carry](int value, std::size_t i) {
+                // The carried sum scaled, then the value added, as the vector loop does.
+                double sum = gain * carry[i];
+                sum = sum + value;
+                carry[i] = sum;
+                return toChannelValue<wide>(sum);
+            });
+        } else {
+            int* earlier = originals_.data() + at_;
+            const std::size_t done = linearVectors<wide>(samples, stretch, gain, earlier);
+            updateSamples<wide>(samples, done, stretch, [gain, earlier](int value, std::size_t i) {
+                const double sum = value + gain * earlier[i];
+                earlier[i] = value;
+                return toChannelValue<wide>(sum);
+            });
+        }
+        at_ = at_ + stretch == historySamples_ ? 0 : at_ + stretch;
+        samples += stretch * sampleBytes<wide>;
+        count -= stretch;
+    }
+}
+
+namespace {
+
+class EchoBlocks final : public BlockEffect {
+public:
+    explicit EchoBlocks(std::int32_t blockAlign) : blockAlign_(blockAlign) {}
+    EchoStream& stream() { return stream_; }
+    void process(std::span<std::uint8_t> frames) override {
+        stream_.process(frames.data(), static_cast<std::int64_t>(frames.size() / blockAlign_));
+    }
+
+private:
+    std::int32_t blockAlign_;
+    EchoStream stream_;
+};
+
+}  // namespace
+
+std::unique_ptr<BlockEffect> echoBlocks(const WavHeader& header, const ParameterBlock& params,
+                                        std::int64_t rangeFrames) {
+    auto effect = std::make_unique<EchoBlocks>(header.blockAlign);
+    if (!effect->stream().begin(header, echoParamsFrom(params), rangeFrames,
+                                std::numeric_limits<std::size_t>::max())) {
+        return nullptr;
+    }
+    return effect;
 }
 
 }  // namespace tessarune

@@ -1,5 +1,5 @@
-// The echo's arithmetic that the whole-range and the streamed echo share, so that both give
-// the same bytes: the gain as a finite double, and a sum as a channel value.
+// The echo's arithmetic that its scalar and vector loops share, so that both give the same
+// bytes: the gain as a finite double, and a sum as a channel value.
 #pragma once
 
 #include <algorithm>

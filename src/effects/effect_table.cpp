@@ -8,7 +8,6 @@
 #include "document/document_table.h"
 #include "effects/channel_run.h"
 #include "effects/echo.h"
-#include "effects/streamed_echo.h"
 #include "effects/fix_distortion.h"
 #include "effects/invert.h"
 #include "effects/noise_removal.h"
@@ -197,8 +196,7 @@ constexpr std::array effects{
               baselineBlocks, nullptr, "Adjust Volume Baseline"},
     EffectRow{opChangeFrequency, command::changeFrequency, "change-frequency",
               dialog::changeFrequency, nullptr, nullptr, "Change Frequency", true},
-    EffectRow{opEcho, command::echo, "echo", dialog::echo, echoBlocks, forEachChannel<echo>,
-              "Echo", true},
+    EffectRow{opEcho, command::echo, "echo", dialog::echo, echoBlocks, nullptr, "Echo", true},
     EffectRow{opFade, command::fade, "fade", dialog::fade, fadeBlocks, nullptr, "Fade"},
     // The menu's Filter... says the feature is unavailable; its dialog is not reached yet.
     EffectRow{opFilter, 0, "", dialog::filter, nullptr, forEachChannel<filterChannel>, "Filter"},
@@ -262,23 +260,27 @@ bool reportsSteps(std::int8_t opcode) {
     return row != nullptr && row->reportsSteps;
 }
 
-void applyEffect(const EditOperation& operation) {
+bool applyEffect(const EditOperation& operation) {
     if (operation.count <= 0) {
-        return;
+        return true;
     }
     const EffectRow* row = effectOfOpcode(operation.opcode);
     if (row == nullptr) {
-        return;
+        return true;
     }
     if (row->routine != nullptr) {
         row->routine(operation);
-        return;
+        return true;
     }
     const WavHeader& header = headerOf(operation);
-    if (const std::unique_ptr<BlockEffect> effect =
-            row->blockForm(header, operation.params, operation.count)) {
-        runOnRange(*effect, framesOf(operation));
+    const std::unique_ptr<BlockEffect> effect =
+        row->blockForm(header, operation.params, operation.count);
+    if (effect == nullptr) {
+        return false;
     }
+    runOnRange(*effect, framesOf(operation), header.blockAlign,
+               row->reportsSteps ? Feeding::inSteps : Feeding::whole);
+    return true;
 }
 
 }  // namespace tessarune

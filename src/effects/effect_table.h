@@ -28,8 +28,7 @@ struct EffectRow {
     std::string_view cliName;  // empty: not in the batch tool
     DialogId dialog;           // 0: a quick effect, run at once on the selection
     BlockEffectFactory blockForm;  // null: none
-    // Over the document's range, for an effect without a block form or whose block form does
-    // not serve every range (an echo whose history is too long); null: the block form does.
+    // Over the document's range, for an effect without a block form; null: the block form.
     void (*routine)(const EditOperation& operation);
     std::string_view title;  // what its progress is shown as
     // Long work: the routine reports its steps and stops when the work is cancelled.
@@ -42,11 +41,12 @@ const EffectRow* effectOfOpcode(std::int8_t opcode);
 const EffectRow* effectOfCommand(CommandWord command);
 const EffectRow* effectOfCliName(std::string_view name);
 
-// Applies the operation's effect to its range; channel-wise effects run for channel 0, then
+// Applies the operation's effect to its range; channel-wise routines run for channel 0, then
 // for channel 1 of a stereo document. Called by the executor after the range was saved. The
 // long ones report their steps to the running work and stop when it is cancelled, leaving the
-// range part done for the executor to put back.
-void applyEffect(const EditOperation& operation);
+// range part done for the executor to put back. False, with the range as it was, when the
+// effect cannot get the memory it works with.
+bool applyEffect(const EditOperation& operation);
 
 // The opcode's effect in blocks, for a range of rangeFrames frames in header's layout; null
 // when it has no block form for them.

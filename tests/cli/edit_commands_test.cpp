@@ -520,8 +520,8 @@ TEST_F(CliEdits, AJobMayWriteOverItsOwnInput) {
               canonicalWav(1, 16, 22050, samples16({200, -400, 600})));
 }
 
-// Thirteen seconds of stereo with a 12-second echo: the delay's history would be too large to
-// carry from block to block, so the job runs on the whole document instead.
+// Thirteen seconds of stereo with a 12-second echo: a history of more than one 1 MiB block
+// is carried from block to block.
 TEST_F(CliEdits, AnEchoTooLongToStreamRunsOnTheWholeDocument) {
     constexpr std::int32_t rate = 44100;
     constexpr std::int32_t frames = 13 * rate;

@@ -6,14 +6,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
-#include "document/document_table.h"
 #include "editing/edit_operation.h"
+#include "effects/block_effect.h"
 #include "platform/progress.h"
 #include "support/app_test.h"
 #include "support/interleaved_channels.h"
+#include "support/wav_bytes.h"
 
 namespace tessarune {
 namespace {
@@ -22,28 +24,24 @@ using testing::Interleaved;
 using Values = std::vector<int>;
 using Bytes = std::vector<std::uint8_t>;
 
-// Documents of slot 0 at this rate; the delay in milliseconds then gives the frames.
+// Runs the echo over every channel of the samples at that rate, in the steps of long work.
+void echoAt(Interleaved& samples, const EchoParams& params, std::uint32_t rate) {
+    const WavHeader header =
+        testing::headerFor(static_cast<std::uint16_t>(samples.channels()),
+                           samples.wide() ? 16 : 8, rate);
+    std::vector<std::uint8_t>& bytes = samples.bytes();
+    const std::unique_ptr<BlockEffect> effect = echoBlocks(
+        header, toParameters(params), static_cast<std::int64_t>(bytes.size() / header.blockAlign));
+    ASSERT_NE(effect, nullptr);
+    runOnRange(*effect, bytes, header.blockAlign, Feeding::inSteps);
+}
+
 class EchoTest : public ::testing::Test {
   protected:
-    void SetUp() override { initDocumentTable(); }
-    void TearDown() override { initDocumentTable(); }
-
-    static EditOperation operationWith(const EchoParams& params, std::uint32_t rate,
-                                       std::int32_t frames) {
-        documentTable.headers[0].sampleRate = rate;
-        EditOperation operation;
-        operation.opcode = opEcho;
-        operation.count = frames;
-        operation.params = toParameters(params);
-        operation.params2 = operation.params;
-        return operation;
-    }
-
     // The channel after the echo, at 1000 Hz so that milliseconds are frames.
     static Values echoed(const Values& input, bool wide, const EchoParams& params) {
         Interleaved samples(wide, {input});
-        const ChannelRun run = samples.channel(0);
-        echo(run, operationWith(params, 1000, run.frames));
+        echoAt(samples, params, 1000);
         return samples.values(0);
     }
 };
@@ -159,8 +157,7 @@ TEST_F(EchoTest, RangeNoLongerThanTheDelayIsUnchanged) {
             SCOPED_TRACE(c.name);
             const Values input = {100, -200, 300, -400, 500};
             Interleaved samples(true, {input});
-            const ChannelRun run = samples.channel(0);
-            echo(run, operationWith({1.0f, c.delayMs, linearDecay}, c.rate, run.frames));
+            echoAt(samples, {1.0f, c.delayMs, linearDecay}, c.rate);
             EXPECT_EQ(samples.values(0), input);
         }
     }
@@ -168,9 +165,7 @@ TEST_F(EchoTest, RangeNoLongerThanTheDelayIsUnchanged) {
 
 TEST_F(EchoTest, StereoChannelEchoesOnlyItself) {
     Interleaved samples(true, {{1000, 0, 0, 0}, {0, 0, -2000, 0}});
-    const EditOperation operation = operationWith({0.5f, 1, 0}, 1000, 4);
-    echo(samples.channel(0), operation);
-    echo(samples.channel(1), operation);
+    echoAt(samples, {0.5f, 1, 0}, 1000);
     EXPECT_EQ(samples.values(0), (Values{1000, 500, 250, 125}));
     EXPECT_EQ(samples.values(1), (Values{0, 0, -2000, -1000}));
 }
@@ -243,11 +238,7 @@ TEST_F(EchoTest, MatchesTheDirectSumWithinOneStep) {
             }
         }
         Interleaved samples(wide, inputs);
-        const EditOperation operation =
-            operationWith({gain, delayMs, static_cast<std::int8_t>(linear)}, 1000, frames);
-        for (int channel = 0; channel < channels; ++channel) {
-            echo(samples.channel(channel), operation);
-        }
+        echoAt(samples, {gain, delayMs, static_cast<std::int8_t>(linear)}, 1000);
         for (int channel = 0; channel < channels; ++channel) {
             const Values& input = inputs[static_cast<std::size_t>(channel)];
             const Values expected = directSum(input, delayMs, gain, linear, lowest, highest);
@@ -338,7 +329,7 @@ TEST(EchoDialog, RepeatVolumeSlider) {
     EXPECT_EQ(repeatVolumePosition(2.0f), 16384);
 }
 
-// Cancelled at its first step, after 65536 frames, a run leaves the rest of the channel alone.
+// Cancelled at its first step, after 65536 frames, a run leaves the rest of the range alone.
 TEST_F(EchoTest, ACancelledRunStopsAtItsNextStep) {
     testing::HeadlessPlatform platform;
     platform.install();

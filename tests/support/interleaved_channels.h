@@ -27,6 +27,9 @@ class Interleaved {
     }
     // The samples frame by frame, as a document holds them.
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    std::vector<std::uint8_t>& bytes() { return bytes_; }
+    int channels() const { return channels_; }
+    bool wide() const { return wide_; }
     std::vector<int> values(int index) {
         std::vector<int> out;
         for (std::int32_t i = 0; i < frames_; ++i) {

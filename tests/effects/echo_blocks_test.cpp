@@ -1,4 +1,4 @@
-#include "effects/streamed_echo.h"
+#include "effects/echo.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "document/document_table.h"
-#include "effects/echo.h"
 #include "effects/effect_table.h"
 #include "formats/sample_access.h"
 #include "support/wav_bytes.h"
@@ -40,7 +39,7 @@ struct Document {
     std::int32_t frames;
 };
 
-// The document after echo() over the range, run per channel by the effect table on slot 0.
+// The document after the effect table's echo over the range, as the editor runs it on slot 0.
 Bytes echoedWhole(const Document& source, const EchoParams& params) {
     documentTable.headers[0] = source.header;
     AudioDocument& document = documentTable.documents[0];
@@ -109,10 +108,10 @@ constexpr DelayCase delays[] = {
     {"no delay", [](std::uint32_t, std::int32_t) { return 0; }},
     {"1 ms, one frame at 1000 Hz", [](std::uint32_t, std::int32_t) { return 1; }},
     {"a few ms", [](std::uint32_t, std::int32_t) { return 7; }},
-    // The whole-range echo carries its chains 4096 at a time.
-    {"just under the whole path's block",
+    // Delays around 4096 frames, a width at which loops like to cut their work.
+    {"just under 4096 frames",
      [](std::uint32_t rate, std::int32_t) { return msForFrames(4096, rate); }},
-    {"just over the whole path's block",
+    {"just over 4096 frames",
      [](std::uint32_t rate, std::int32_t) { return msForFrames(4096, rate) + 1; }},
     {"a little short of the range",
      [](std::uint32_t rate, std::int32_t range) { return msForFrames(range - 1, rate); }},
@@ -157,8 +156,8 @@ std::string firstDifference(const Bytes& actual, const Bytes& expected, std::uin
            " instead of " + std::to_string(expected[offset]);
 }
 
-// The stream against echo() over the whole range, for every split of it; the first
-// difference of each split is told.
+// The stream in blocks against the editor's echo of the whole range, for every split of it;
+// the first difference of each split is told.
 void expectEverySplitMatches(const Document& document, const EchoParams& params,
                              std::mt19937& random) {
     const Bytes whole = echoedWhole(document, params);
@@ -172,7 +171,7 @@ void expectEverySplitMatches(const Document& document, const EchoParams& params,
     }
 }
 
-// Slot 0 of the document table holds the document that the whole-range echo runs on.
+// Slot 0 of the document table holds the document that the editor's echo runs on.
 class StreamedEcho : public ::testing::Test {
   protected:
     void SetUp() override { initDocumentTable(); }
@@ -283,7 +282,7 @@ TEST(EchoStreamHistory, IsRefusedBeyondTheBound) {
     }
 }
 
-// The caller runs the whole-range path then; a stream it goes on feeding changes nothing.
+// A stream that was refused and is fed all the same changes nothing.
 TEST(EchoStreamHistory, ARefusedStreamLeavesTheFramesAlone) {
     EchoStream stream;
     const WavHeader header = headerFor(1, 16, 1000);
