@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -57,33 +58,9 @@ SampleHolding holdingFor(const std::string& out) {
                                                                   : SampleHolding::inMemory;
 }
 
-// Runs a streamed job to out: its exit code, or none when the job is to run on the document in
-// memory, whose samples are then held.
-template <typename Job>
-std::optional<int> runStreamed(const std::string& out, TerminalMessageBoxes& messages, Job job) {
-    if (!documentTable.currentDocument->samplesInFile) {
-        return std::nullopt;
-    }
-    messages.setSubject(out);
-    if (!storeSavePath(out)) {
-        return exitFailed;
-    }
-    messages.setReadSubject(documentTable.currentDocument->path.data());
-    const StreamOutcome outcome = job(chosenPath.data());
-    messages.setReadSubject("");
-    switch (outcome) {
-        case StreamOutcome::done:
-            return exitDone;
-        case StreamOutcome::failed:
-            return exitFailed;
-        case StreamOutcome::notStreamed:
-            break;
-    }
-    messages.setSubject(documentTable.currentDocument->path.data());
-    if (!holdSamplesInMemory(documentTable.currentIndex)) {
-        return exitFailed;
-    }
-    return std::nullopt;
+// Opens in for a job that writes out: its samples stay in the file if the job may stream.
+bool openInput(const std::string& in, const std::string& out, TerminalMessageBoxes& messages) {
+    return openFile(in, messages, holdingFor(out));
 }
 
 int usageError(const std::string& message) {
@@ -131,26 +108,59 @@ int saveAs(const std::string& out, TerminalMessageBoxes& messages) {
     return writeWavFile() ? exitDone : exitFailed;
 }
 
+// A batch job on the current document, in the two forms it can run in: streamed from the
+// file it was opened from to the file at path, and on the document in memory (false when
+// refused, with its message shown) before the document is saved.
+struct Job {
+    std::function<StreamOutcome(const char* path)> streamed;
+    std::function<bool()> whole;
+};
+
+// Runs the job to out streamed where it can be, else whole; the process exit code.
+int runJob(const std::string& out, TerminalMessageBoxes& messages, const Job& job) {
+    if (documentTable.currentDocument->samplesInFile) {
+        messages.setSubject(out);
+        if (!storeSavePath(out)) {
+            return exitFailed;
+        }
+        messages.setReadSubject(documentTable.currentDocument->path.data());
+        const StreamOutcome outcome = job.streamed(chosenPath.data());
+        messages.setReadSubject("");
+        switch (outcome) {
+            case StreamOutcome::done:
+                return exitDone;
+            case StreamOutcome::failed:
+                return exitFailed;
+            case StreamOutcome::notStreamed:
+                break;
+        }
+        messages.setSubject(documentTable.currentDocument->path.data());
+        if (!holdSamplesInMemory(documentTable.currentIndex)) {
+            return exitFailed;
+        }
+    }
+    if (!job.whole()) {
+        return exitFailed;
+    }
+    return saveAs(out, messages);
+}
+
 }  // namespace
 
 int runQuickEffectCommand(CommandWord command, const std::string& in, const std::string& out,
                           const FrameSelection& selection, TerminalMessageBoxes& messages) {
-    if (!openFile(in, messages, holdingFor(out))) {
+    if (!openInput(in, out, messages)) {
         return exitFailed;
     }
     if (!selectFrames(selection)) {
         return usageError(outsideMessage(in));
     }
     const std::int8_t opcode = effectOfCommand(command)->opcode;
-    if (const std::optional<int> streamed = runStreamed(out, messages, [opcode](const char* path) {
-            return streamEffect(opcode, ParameterBlock{}, path);
-        })) {
-        return *streamed;
-    }
-    if (!runCommand(command, messages)) {
-        return exitFailed;
-    }
-    return saveAs(out, messages);
+    return runJob(out, messages,
+                  {.streamed = [opcode](const char* path) {
+                       return streamEffect(opcode, ParameterBlock{}, path);
+                   },
+                   .whole = [command, &messages] { return runCommand(command, messages); }});
 }
 
 namespace {
@@ -318,54 +328,43 @@ int runDialogEffect(const std::string& name, const std::string& in, const std::s
     if (!built.problem.empty()) {
         return usageError(built.problem);
     }
-    if (const std::optional<int> streamed =
-            runStreamed(out, messages, [&built](const char* path) {
-                return streamEffect(built.opcode, built.params, path);
-            })) {
-        return *streamed;
-    }
-    if (!reportEdit(runEffect(target, built.opcode, built.params, built.params))) {
-        return exitFailed;
-    }
-    return saveAs(out, messages);
+    return runJob(out, messages,
+                  {.streamed = [&built](const char* path) {
+                       return streamEffect(built.opcode, built.params, path);
+                   },
+                   .whole = [&built, target] {
+                       return reportEdit(
+                           runEffect(target, built.opcode, built.params, built.params));
+                   }});
 }
 
 int runConvert(const std::string& in, const std::string& out, int formatIndex,
                TerminalMessageBoxes& messages) {
-    if (!openFile(in, messages, holdingFor(out))) {
+    if (!openInput(in, out, messages)) {
         return exitFailed;
     }
-    if (const std::optional<int> streamed =
-            runStreamed(out, messages, [formatIndex](const char* path) {
-                return streamConvert(formatIndex, path);
-            })) {
-        return *streamed;
-    }
-    if (!convertToListedFormat(formatIndex)) {
-        return exitFailed;
-    }
-    return saveAs(out, messages);
+    return runJob(out, messages,
+                  {.streamed = [formatIndex](const char* path) {
+                       return streamConvert(formatIndex, path);
+                   },
+                   .whole = [formatIndex] { return convertToListedFormat(formatIndex); }});
 }
 
 int runEdit(EditKind kind, const std::string& in, const std::string& out,
             const FrameSelection& selection, TerminalMessageBoxes& messages) {
-    if (!openFile(in, messages, holdingFor(out))) {
+    if (!openInput(in, out, messages)) {
         return exitFailed;
     }
     if (!selectFrames(selection)) {
         return usageError(outsideMessage(in));
     }
-    if (const std::optional<int> streamed = runStreamed(out, messages, [kind](const char* path) {
-            return kind == EditKind::remove ? streamDelete(path) : streamCrop(path);
-        })) {
-        return *streamed;
-    }
     const CommandWord command =
         kind == EditKind::remove ? command::deleteSelection : command::cropToSelection;
-    if (!runCommand(command, messages)) {
-        return exitFailed;
-    }
-    return saveAs(out, messages);
+    return runJob(out, messages,
+                  {.streamed = [kind](const char* path) {
+                       return kind == EditKind::remove ? streamDelete(path) : streamCrop(path);
+                   },
+                   .whole = [command, &messages] { return runCommand(command, messages); }});
 }
 
 int runPaste(PasteKind kind, const std::string& destination, const std::string& source,
@@ -390,20 +389,14 @@ int runPaste(PasteKind kind, const std::string& destination, const std::string& 
     const CommandWord command = kind == PasteKind::insert ? command::paste
                                 : kind == PasteKind::mix  ? command::pasteMix
                                                           : command::pasteSubtract;
-    if (const std::optional<int> streamed = runStreamed(out, messages, [command](const char* path) {
-            return streamPaste(command, path);
-        })) {
-        return *streamed;
-    }
-    if (!runCommand(command, messages)) {
-        return exitFailed;
-    }
-    return saveAs(out, messages);
+    return runJob(out, messages,
+                  {.streamed = [command](const char* path) { return streamPaste(command, path); },
+                   .whole = [command, &messages] { return runCommand(command, messages); }});
 }
 
 int runInsertSilence(const std::string& in, const std::string& out, std::int32_t start,
                      const SilenceLength& length, TerminalMessageBoxes& messages) {
-    if (!openFile(in, messages, holdingFor(out))) {
+    if (!openInput(in, out, messages)) {
         return exitFailed;
     }
     AudioDocument& document = *documentTable.currentDocument;
@@ -427,14 +420,12 @@ int runInsertSilence(const std::string& in, const std::string& out, std::int32_t
         document.selEnd = bytes == 0 ? document.selStart
                                      : document.selStart + document.selLength - header.blockAlign;
     }
-    if (const std::optional<int> streamed =
-            runStreamed(out, messages, [](const char* path) { return streamInsertSilence(path); })) {
-        return *streamed;
-    }
-    if (!reportEdit(insertSilenceAtSelection(documentTable.currentIndex, toParameters(params)))) {
-        return exitFailed;
-    }
-    return saveAs(out, messages);
+    return runJob(out, messages,
+                  {.streamed = [](const char* path) { return streamInsertSilence(path); },
+                   .whole = [&params] {
+                       return reportEdit(insertSilenceAtSelection(documentTable.currentIndex,
+                                                                  toParameters(params)));
+                   }});
 }
 
 }  // namespace tessarune
