@@ -1,9 +1,11 @@
 #include "cli/cli_app.h"
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <iostream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/edit_commands.h"
@@ -11,10 +13,11 @@
 #include "cli/number_reading.h"
 #include "cli/srf_command.h"
 #include "cli/terminal_platform.h"
+#include "document/edit_record.h"
 #include "editing/undo_journal.h"
-#include "effects/effect_table.h"
 #include "formats/mixing.h"
 #include "formats/resampling.h"
+#include "program/command_dispatcher.h"
 #include "program/program_state.h"
 
 namespace tessarune {
@@ -91,15 +94,47 @@ CLI::Option* addDecimalOption(CLI::App& command, const std::string& name,
         ->check(decimalNumber);
 }
 
-// The effects the batch tool runs, by the names the effect table gives them.
+// The effects the batch tool runs, by name.
+struct EffectName {
+    std::string_view name;
+    std::int8_t opcode;
+};
+
+constexpr std::array effectNameTable{
+    EffectName{"mute", opMute},
+    EffectName{"quick-fade-in", opQuickFadeIn},
+    EffectName{"quick-fade-out", opQuickFadeOut},
+    EffectName{"fix-distortion", opFixDistortion},
+    EffectName{"invert", opInvert},
+    EffectName{"pan-left-to-right", opPanLeftToRight},
+    EffectName{"pan-right-to-left", opPanRightToLeft},
+    EffectName{"reverse", opReverse},
+    EffectName{"swap-channels", opSwapChannels},
+    EffectName{"baseline", opVolumeBaseline},
+    EffectName{"change-frequency", opChangeFrequency},
+    EffectName{"echo", opEcho},
+    EffectName{"fade", opFade},
+    EffectName{"insert-silence", opInsertSilence},
+    EffectName{"noise-removal", opNoiseRemoval},
+    EffectName{"vibrate", opVibrate},
+    EffectName{"volume", opVolume},
+};
+
 std::vector<std::string> effectNames() {
     std::vector<std::string> names;
-    for (const EffectRow& effect : effectTable()) {
-        if (!effect.cliName.empty()) {
-            names.emplace_back(effect.cliName);
-        }
+    for (const EffectName& effect : effectNameTable) {
+        names.emplace_back(effect.name);
     }
     return names;
+}
+
+std::int8_t opcodeOfEffectName(std::string_view name) {
+    for (const EffectName& effect : effectNameTable) {
+        if (effect.name == name) {
+            return effect.opcode;
+        }
+    }
+    return 0;
 }
 
 void addSelectionOptions(CLI::App& command, FrameSelection& selection, const std::string& prefix,
@@ -275,12 +310,13 @@ int runCli(int argc, char** argv) {
     if (convert->parsed()) {
         return runConvert(in, out, formatIndex, messages);
     }
-    const EffectRow& chosen = *effectOfCliName(effectName);
-    if (chosen.opcode == opInsertSilence) {
+    // The name was checked against the table while the arguments were read.
+    const std::int8_t opcode = opcodeOfEffectName(effectName);
+    if (opcode == opInsertSilence) {
         return runInsertSilence(in, out, effectSelection.start, silence, messages);
     }
-    if (chosen.dialog == 0) {
-        return runQuickEffectCommand(chosen.command, in, out, effectSelection, messages);
+    if (const EffectCommand* quick = effectCommandOfOpcode(opcode); quick && quick->dialog == 0) {
+        return runQuickEffectCommand(quick->command, in, out, effectSelection, messages);
     }
     return runDialogEffect(effectName, in, out, effectSelection, effectOptions, messages);
 }

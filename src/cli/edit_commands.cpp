@@ -155,7 +155,7 @@ int runQuickEffectCommand(CommandWord command, const std::string& in, const std:
     if (!selectFrames(selection)) {
         return usageError(outsideMessage(in));
     }
-    const std::int8_t opcode = effectOfCommand(command)->opcode;
+    const std::int8_t opcode = effectCommandOf(command)->opcode;
     return runJob(out, messages,
                   {.streamed = [opcode](const char* path) {
                        return streamEffect(opcode, ParameterBlock{}, path);

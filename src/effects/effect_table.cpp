@@ -4,7 +4,6 @@
 #include <memory>
 #include <span>
 
-#include "document/command_ids.h"
 #include "document/document_table.h"
 #include "effects/channel_run.h"
 #include "effects/echo.h"
@@ -175,69 +174,37 @@ std::unique_ptr<BlockEffect> fadeBlocks(const WavHeader& header, const Parameter
 }
 
 constexpr std::array effects{
-    // The Quick Effects submenu: run at once.
-    EffectRow{opMute, command::mute, "mute", 0, muteBlocks, nullptr, "Mute"},
-    EffectRow{opQuickFadeIn, command::quickFadeIn, "quick-fade-in", 0, quickFadeBlocks<true>,
-              nullptr, "Quick Fade In"},
-    EffectRow{opQuickFadeOut, command::quickFadeOut, "quick-fade-out", 0,
-              quickFadeBlocks<false>, nullptr, "Quick Fade Out"},
-    EffectRow{opFixDistortion, command::fixDistortion, "fix-distortion", 0, nullptr,
-              forEachChannel<fixDistortion>, "Fix Distortion"},
-    EffectRow{opInvert, command::invert, "invert", 0, invertBlocks, nullptr, "Invert"},
-    EffectRow{opPanLeftToRight, command::panLeftToRight, "pan-left-to-right", 0,
-              panBlocks<true>, nullptr, "Pan Left to Right"},
-    EffectRow{opPanRightToLeft, command::panRightToLeft, "pan-right-to-left", 0,
-              panBlocks<false>, nullptr, "Pan Right to Left"},
-    EffectRow{opReverse, command::reverse, "reverse", 0, reverseBlocks, nullptr, "Reverse"},
-    EffectRow{opSwapChannels, command::swapChannels, "swap-channels", 0, swapBlocks, nullptr,
-              "Swap Channels"},
-    // The Effects menu's dialogs.
-    EffectRow{opVolumeBaseline, command::adjustVolumeBaseline, "baseline", dialog::volumeBaseline,
-              baselineBlocks, nullptr, "Adjust Volume Baseline"},
-    EffectRow{opChangeFrequency, command::changeFrequency, "change-frequency",
-              dialog::changeFrequency, nullptr, nullptr, "Change Frequency", true},
-    EffectRow{opEcho, command::echo, "echo", dialog::echo, echoBlocks, nullptr, "Echo", true},
-    EffectRow{opFade, command::fade, "fade", dialog::fade, fadeBlocks, nullptr, "Fade"},
-    // The menu's Filter... says the feature is unavailable; its dialog is not reached yet.
-    EffectRow{opFilter, 0, "", dialog::filter, nullptr, forEachChannel<filterChannel>, "Filter"},
-    EffectRow{opInsertSilence, command::insertSilence, "insert-silence", dialog::insertSilence,
-              nullptr, nullptr, "Insert Silence"},
-    EffectRow{opNoiseRemoval, command::noiseRemoval, "noise-removal", dialog::noiseRemoval,
-              nullptr, forEachChannel<removeNoise>, "Noise Removal", true},
-    EffectRow{opVibrate, command::vibrate, "vibrate", dialog::vibrate, nullptr, vibrateChannels,
-              "Vibrate", true},
-    EffectRow{opVolume, command::volume, "volume", dialog::volume, volumeBlocks, nullptr,
-              "Volume"},
+    EffectRow{opMute, muteBlocks, nullptr, "Mute"},
+    EffectRow{opQuickFadeIn, quickFadeBlocks<true>, nullptr, "Quick Fade In"},
+    EffectRow{opQuickFadeOut, quickFadeBlocks<false>, nullptr, "Quick Fade Out"},
+    EffectRow{opFixDistortion, nullptr, forEachChannel<fixDistortion>, "Fix Distortion"},
+    EffectRow{opInvert, invertBlocks, nullptr, "Invert"},
+    EffectRow{opPanLeftToRight, panBlocks<true>, nullptr, "Pan Left to Right"},
+    EffectRow{opPanRightToLeft, panBlocks<false>, nullptr, "Pan Right to Left"},
+    EffectRow{opReverse, reverseBlocks, nullptr, "Reverse"},
+    EffectRow{opSwapChannels, swapBlocks, nullptr, "Swap Channels"},
+    EffectRow{opVolumeBaseline, baselineBlocks, nullptr, "Adjust Volume Baseline"},
+    EffectRow{opChangeFrequency, nullptr, nullptr, "Change Frequency", true},
+    EffectRow{opEcho, echoBlocks, nullptr, "Echo", true},
+    EffectRow{opFade, fadeBlocks, nullptr, "Fade"},
+    EffectRow{opFilter, nullptr, forEachChannel<filterChannel>, "Filter"},
+    EffectRow{opInsertSilence, nullptr, nullptr, "Insert Silence"},
+    EffectRow{opNoiseRemoval, nullptr, forEachChannel<removeNoise>, "Noise Removal", true},
+    EffectRow{opVibrate, nullptr, vibrateChannels, "Vibrate", true},
+    EffectRow{opVolume, volumeBlocks, nullptr, "Volume"},
 };
-
-template <typename Matches>
-const EffectRow* findEffect(Matches matches) {
-    for (const EffectRow& row : effects) {
-        if (matches(row)) {
-            return &row;
-        }
-    }
-    return nullptr;
-}
 
 }  // namespace
 
 std::span<const EffectRow> effectTable() { return effects; }
 
 const EffectRow* effectOfOpcode(std::int8_t opcode) {
-    return findEffect([opcode](const EffectRow& row) { return row.opcode == opcode; });
-}
-
-const EffectRow* effectOfCommand(CommandWord command) {
-    return command == 0 ? nullptr : findEffect([command](const EffectRow& row) {
-        return row.command == command;
-    });
-}
-
-const EffectRow* effectOfCliName(std::string_view name) {
-    return name.empty() ? nullptr : findEffect([name](const EffectRow& row) {
-        return row.cliName == name;
-    });
+    for (const EffectRow& row : effects) {
+        if (row.opcode == opcode) {
+            return &row;
+        }
+    }
+    return nullptr;
 }
 
 std::unique_ptr<BlockEffect> makeBlockEffect(std::int8_t opcode, const WavHeader& header,

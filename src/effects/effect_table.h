@@ -1,6 +1,7 @@
-// Every effect, one row each: the opcode that names it in an edit, the menu command and the
-// batch tool's name that start it, the dialog that asks for its settings, and its forms.
-// Adding an effect is one row here and one file beside this one.
+// Every effect, one row each: the opcode that names it in an edit, its forms, the title its
+// work is shown as and whether it is long work. Adding an effect is one row here and one file
+// beside this one; the menu command and the batch tool's name that start it are rows of the
+// command dispatcher's table and the batch tool's.
 //
 // An effect changes the operation's range (doc, start, count) in place; the range keeps its
 // length. Its block form (block_effect.h) serves the editor and the batch tool's streamed jobs
@@ -15,18 +16,13 @@
 
 #include <memory>
 
-#include "document/dialog_windows.h"
 #include "document/edit_record.h"
 #include "effects/block_effect.h"
-#include "platform/commands.h"
 
 namespace tessarune {
 
 struct EffectRow {
     std::int8_t opcode;
-    CommandWord command;       // 0: no menu command starts it yet
-    std::string_view cliName;  // empty: not in the batch tool
-    DialogId dialog;           // 0: a quick effect, run at once on the selection
     BlockEffectFactory blockForm;  // null: none
     // Over the document's range, for an effect without a block form; null: the block form.
     void (*routine)(const EditOperation& operation);
@@ -38,8 +34,6 @@ struct EffectRow {
 std::span<const EffectRow> effectTable();
 
 const EffectRow* effectOfOpcode(std::int8_t opcode);
-const EffectRow* effectOfCommand(CommandWord command);
-const EffectRow* effectOfCliName(std::string_view name);
 
 // Applies the operation's effect to its range; channel-wise routines run for channel 0, then
 // for channel 1 of a stereo document. Called by the executor after the range was saved. The

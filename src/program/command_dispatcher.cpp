@@ -1,5 +1,7 @@
 #include "program/command_dispatcher.h"
 
+#include <array>
+
 #include "document/chosen_path.h"
 #include "document/command_ids.h"
 #include "document/dialog_windows.h"
@@ -10,7 +12,6 @@
 #include "editing/edit_operation.h"
 #include "editing/format_conversion.h"
 #include "editing/undo_journal.h"
-#include "effects/effect_table.h"
 #include "formats/sample_cursor.h"
 #include "platform/controls.h"
 #include "platform/main_window.h"
@@ -29,6 +30,39 @@
 namespace tessarune {
 
 namespace {
+
+constexpr std::array effectCommandTable{
+    // The Quick Effects submenu: run at once.
+    EffectCommand{command::mute, opMute, 0},
+    EffectCommand{command::quickFadeIn, opQuickFadeIn, 0},
+    EffectCommand{command::quickFadeOut, opQuickFadeOut, 0},
+    EffectCommand{command::fixDistortion, opFixDistortion, 0},
+    EffectCommand{command::invert, opInvert, 0},
+    EffectCommand{command::panLeftToRight, opPanLeftToRight, 0},
+    EffectCommand{command::panRightToLeft, opPanRightToLeft, 0},
+    EffectCommand{command::reverse, opReverse, 0},
+    EffectCommand{command::swapChannels, opSwapChannels, 0},
+    // The Effects menu's dialogs. Filter... says the feature is unavailable; its dialog is
+    // not reached yet.
+    EffectCommand{command::adjustVolumeBaseline, opVolumeBaseline, dialog::volumeBaseline},
+    EffectCommand{command::changeFrequency, opChangeFrequency, dialog::changeFrequency},
+    EffectCommand{command::echo, opEcho, dialog::echo},
+    EffectCommand{command::fade, opFade, dialog::fade},
+    EffectCommand{command::insertSilence, opInsertSilence, dialog::insertSilence},
+    EffectCommand{command::noiseRemoval, opNoiseRemoval, dialog::noiseRemoval},
+    EffectCommand{command::vibrate, opVibrate, dialog::vibrate},
+    EffectCommand{command::volume, opVolume, dialog::volume},
+};
+
+template <typename Matches>
+const EffectCommand* findEffectCommand(Matches matches) {
+    for (const EffectCommand& row : effectCommandTable) {
+        if (matches(row)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
 
 // What changes neither a document nor the selection lets playback go on: the transport,
 // the redraws, looking elsewhere (zooming, the unit), and the position boxes' notifications
@@ -124,7 +158,7 @@ void crop() {
 }
 
 // A quick effect runs at once on the selection; the others ask for their settings first.
-void startEffect(const EffectRow& effect) {
+void startEffect(const EffectCommand& effect) {
     if (effect.dialog == 0) {
         reportEdit(runQuickEffect(documentTable.currentIndex, effect.opcode));
         refreshLater();
@@ -356,7 +390,7 @@ void dispatchUserCommand(CommandWord id) {
             showDocumentationMessage();
             break;
         default:
-            if (const EffectRow* effect = effectOfCommand(id)) {
+            if (const EffectCommand* effect = effectCommandOf(id)) {
                 startEffect(*effect);
             }
             break;
@@ -421,6 +455,16 @@ void dispatchCommand(CommandWord word) {
     } else if (id >= command::firstUserCommand && id <= command::lastUserCommand) {
         dispatchUserCommand(id);
     }
+}
+
+std::span<const EffectCommand> effectCommands() { return effectCommandTable; }
+
+const EffectCommand* effectCommandOf(CommandWord command) {
+    return findEffectCommand([command](const EffectCommand& row) { return row.command == command; });
+}
+
+const EffectCommand* effectCommandOfOpcode(std::int8_t opcode) {
+    return findEffectCommand([opcode](const EffectCommand& row) { return row.opcode == opcode; });
 }
 
 }  // namespace tessarune

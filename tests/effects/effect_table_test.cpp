@@ -23,20 +23,13 @@ using testing::Bytes;
 
 class EffectDispatch : public testing::AppTest {};
 
-// A key given twice would send a command, a name or an opcode to another row than its own.
-TEST(EffectTable, EveryRowIsFoundByItsOpcodeCommandAndName) {
+// An opcode given twice would send an edit to another row than its own.
+TEST(EffectTable, EveryRowIsFoundByItsOpcode) {
     for (const EffectRow& row : effectTable()) {
         SCOPED_TRACE(::testing::Message() << "opcode " << int{row.opcode});
         EXPECT_EQ(effectOfOpcode(row.opcode), &row);
-        if (row.command != 0) {
-            EXPECT_EQ(effectOfCommand(row.command), &row);
-        }
-        if (!row.cliName.empty()) {
-            EXPECT_EQ(effectOfCliName(row.cliName), &row);
-        }
     }
-    EXPECT_EQ(effectOfCommand(command::undo), nullptr);
-    EXPECT_EQ(effectOfCliName("loud"), nullptr);
+    EXPECT_EQ(effectOfOpcode(opPaste), nullptr);
 }
 
 // Known frames among the random ones: a ramp across the range's start (frames 99 to 102) and

@@ -4,6 +4,7 @@
 
 #include "document/command_ids.h"
 #include "document/messages.h"
+#include "effects/effect_table.h"
 #include "playback/playback_state.h"
 #include "program/document_lifecycle.h"
 #include "support/app_test.h"
@@ -34,6 +35,18 @@ protected:
             std::count(platform.delivered.begin() + 1, platform.delivered.end(), command::stop));
     }
 };
+
+// A command or an opcode given twice would start another effect than its own; each starts an
+// effect the engine has.
+TEST(EffectCommands, EveryRowIsFoundByItsCommandAndOpcodeAndNamesAnEffect) {
+    for (const EffectCommand& row : effectCommands()) {
+        SCOPED_TRACE(::testing::Message() << "command " << row.command);
+        EXPECT_EQ(effectCommandOf(row.command), &row);
+        EXPECT_EQ(effectCommandOfOpcode(row.opcode), &row);
+        EXPECT_NE(effectOfOpcode(row.opcode), nullptr);
+    }
+    EXPECT_EQ(effectCommandOf(command::undo), nullptr);
+}
 
 TEST_F(CommandDispatcher, EveryCommandThatChangesADocumentOrTheSelectionStopsPlaybackFirst) {
     openNew("playing.wav");
