@@ -1,19 +1,11 @@
 #include "program/streamed_jobs.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
-#include <array>
-#include <condition_variable>
-#include <cstring>
-#include <exception>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <span>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,9 +20,8 @@
 #include "effects/effect_table.h"
 #include "formats/format_list.h"
 #include "formats/streamed_conversion.h"
-#include "formats/wav_writer.h"
 #include "platform/message_boxes.h"
-#include "platform/progress.h"
+#include "program/block_pipeline.h"
 #include "program/document_files.h"
 #include "program/edit_reports.h"
 
@@ -45,270 +36,6 @@ namespace {
 AudioDocument& currentDocument() { return *documentTable.currentDocument; }
 const WavHeader& currentHeader() { return *documentTable.currentHeader; }
 
-// The document's sample data, read where it lies in the file it was opened from.
-class SampleSource {
-public:
-    explicit SampleSource(const AudioDocument& document)
-        : fd_(document.sampleFile.descriptor()),
-          dataOffset_(document.dataOffset),
-          blockAlign_(document.blockAlign) {
-        if (fd_ >= 0) {
-            (void)::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-        }
-    }
-
-    bool isOpen() const { return fd_ >= 0; }
-
-    // frames frames from frame first on; false when the file no longer holds them.
-    [[nodiscard]] bool read(std::int64_t first, std::int64_t frames, std::uint8_t* into) const {
-        const std::int64_t bytes = frames * blockAlign_;
-        return readAt(fd_, {into, static_cast<std::size_t>(bytes)},
-                      dataOffset_ + first * blockAlign_) == bytes;
-    }
-
-private:
-    int fd_;
-    std::int64_t dataOffset_;
-    std::int64_t blockAlign_;
-};
-
-// The file being written, with the document's chunks, markers and attributes around the data.
-class StreamedFile {
-public:
-    StreamedFile(std::string_view title, std::int64_t dataBytes)
-        : work_(title, Cancelling::offered), meter_(dataBytes), dataBytes_(dataBytes) {}
-
-    [[nodiscard]] bool open(const char* path, const WavHeader& header,
-                            const AudioDocument& document) {
-        return writer_.open(path, headerForSaving(header, dataBytes_),
-                            static_cast<std::uint64_t>(dataBytes_), attributesForSaving(document),
-                            document.keptChunks, document.markers);
-    }
-    [[nodiscard]] bool write(std::span<const std::uint8_t> bytes) {
-        return writeOnly(bytes) && advance(static_cast<std::int64_t>(bytes.size()));
-    }
-    // The two halves of a write, for a writing thread of its own: the bytes, and the
-    // progress (on the program's thread), false once the work is cancelled.
-    [[nodiscard]] bool writeOnly(std::span<const std::uint8_t> bytes) {
-        return writer_.write(bytes);
-    }
-    [[nodiscard]] bool advance(std::int64_t bytes) { return meter_.advance(bytes); }
-    [[nodiscard]] bool finish() { return writer_.finish(); }
-    bool cancelled() const { return work_.cancelled(); }
-
-private:
-    LongWork work_;
-    WorkMeter meter_;
-    std::int64_t dataBytes_;  // what the file's data will hold
-    WavStreamWriter writer_;
-};
-
-// The blocks a job works on: three, so that the next can be read and the one before written
-// while one is worked on.
-constexpr std::size_t ringBlocks = 3;
-using BlockRing = std::array<SampleBlock, ringBlocks>;
-
-// Where block b of a run stands in the ring.
-std::size_t slotOf(std::int64_t b) { return static_cast<std::size_t>(b) % ringBlocks; }
-
-// The pieces a job's output is made of, written in order. A run of the source's blocks goes
-// through three stages, each on a thread of its own: reading, the work (on the program's
-// thread, with the progress) and, for blocks that go to the output, writing. Writing costs
-// the most, so the work and the reading hide behind it.
-class StreamedOutput {
-public:
-    // Each block holds blockFrames frames.
-    StreamedOutput(const SampleSource& source, StreamedFile& file, std::int32_t blockAlign,
-                   std::int32_t blockFrames, BlockRing& blocks)
-        : source_(source),
-          file_(file),
-          blockAlign_(blockAlign),
-          blockFrames_(blockFrames),
-          blocks_(blocks) {}
-
-    // Frames [first, first + frames) of the source as they are.
-    [[nodiscard]] bool copy(std::int64_t first, std::int64_t frames) {
-        return eachBlock(first, frames, Order::forward, Output::written,
-                         [&](SampleBlock&, std::int32_t count, std::int64_t) {
-                             return file_.advance(bytesOf(count));
-                         });
-    }
-
-    // Frames [first, first + frames) of the source through the effect, in the order it asks.
-    [[nodiscard]] bool through(std::int64_t first, std::int64_t frames, BlockEffect& effect) {
-        return eachBlock(first, frames, effect.runsBackward() ? Order::backward : Order::forward,
-                         Output::written,
-                         [&](SampleBlock& block, std::int32_t count, std::int64_t) {
-                             effect.process(samplesOf(block, count));
-                             return file_.advance(bytesOf(count));
-                         });
-    }
-
-    [[nodiscard]] bool silence(std::int64_t frames, bool wide) {
-        SampleBlock& block = blocks_[0];
-        std::memset(block.data(), wide ? 0x00 : 0x80, static_cast<std::size_t>(block.capacity()));
-        for (std::int64_t done = 0; done < frames;) {
-            const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(blockFrames_, frames - done));
-            if (!file_.write(samplesOf(block, count))) {
-                return false;
-            }
-            done += count;
-        }
-        return true;
-    }
-
-    [[nodiscard]] bool bytes(std::span<const std::uint8_t> bytes) { return file_.write(bytes); }
-
-    // Frames [first, first + frames) of the source handed to use(block) a block at a time,
-    // until it returns false; use writes what it makes itself.
-    template <typename Use>
-    [[nodiscard]] bool feed(std::int64_t first, std::int64_t frames, Use use) {
-        return eachBlock(first, frames, Order::forward, Output::byUse,
-                         [&](SampleBlock& block, std::int32_t count, std::int64_t) {
-                             return use(samplesOf(block, count));
-                         });
-    }
-
-    bool readFailed() const { return readFailed_; }
-
-private:
-    enum class Order { forward, backward };
-    // Whether a block goes to the output once worked on, or its use writes what it makes.
-    enum class Output { written, byUse };
-
-    // Where one block of the ring is.
-    enum class Stage { empty, read, worked };
-    struct BlockState {
-        Stage stage = Stage::empty;
-        bool read = false;  // the source gave its frames
-        std::int32_t count = 0;
-    };
-
-    // The ring's blocks as the three threads see them.
-    struct Pipeline {
-        std::array<BlockState, ringBlocks> states{};
-        bool stop = false;  // a stage failed: the others end
-        bool writeFailed = false;  // the writing thread's own
-        std::mutex guard;
-        std::condition_variable changed;
-
-        BlockState& of(std::int64_t b) { return states[slotOf(b)]; }
-        // Waits until block b is at stage, or until the run stops; false when it stopped.
-        bool awaitStage(std::int64_t b, Stage stage) {
-            std::unique_lock lock(guard);
-            changed.wait(lock, [&] { return of(b).stage == stage || stop; });
-            return !stop;
-        }
-        void set(std::int64_t b, BlockState state, bool stopping) {
-            {
-                const std::lock_guard lock(guard);
-                of(b) = state;
-                stop = stop || stopping;
-            }
-            changed.notify_all();
-        }
-    };
-
-    // Block b of a run of frames: its first frame and its count.
-    struct Place {
-        std::int64_t first;
-        std::int32_t count;
-    };
-    Place placeOf(std::int64_t first, std::int64_t frames, Order order, std::int64_t b) const {
-        const std::int64_t done = b * blockFrames_;
-        const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(blockFrames_, frames - done));
-        return {order == Order::forward ? first + done : first + frames - done - count, count};
-    }
-
-    std::int64_t bytesOf(std::int32_t count) const {
-        return static_cast<std::int64_t>(count) * blockAlign_;
-    }
-    std::span<std::uint8_t> samplesOf(SampleBlock& block, std::int32_t count) const {
-        return {block.data(), static_cast<std::size_t>(bytesOf(count))};
-    }
-
-    void readBlocks(Pipeline& pipe, std::int64_t first, std::int64_t frames, Order order,
-                    std::int64_t blocks) {
-        for (std::int64_t b = 0; b < blocks; ++b) {
-            if (!pipe.awaitStage(b, Stage::empty)) {
-                return;
-            }
-            const Place place = placeOf(first, frames, order, b);
-            const bool read = source_.read(place.first, place.count, blocks_[slotOf(b)].data());
-            pipe.set(b, {Stage::read, read, place.count}, false);
-            if (!read) {
-                return;
-            }
-        }
-    }
-
-    void writeBlocks(Pipeline& pipe, std::int64_t blocks) {
-        for (std::int64_t b = 0; b < blocks; ++b) {
-            if (!pipe.awaitStage(b, Stage::worked)) {
-                return;
-            }
-            const std::int32_t count = pipe.of(b).count;
-            const bool written = file_.writeOnly(samplesOf(blocks_[slotOf(b)], count));
-            pipe.writeFailed = !written;  // read once this thread has ended
-            pipe.set(b, {}, !written);
-            if (!written) {
-                return;
-            }
-        }
-    }
-
-    // use(block, count, done) for each block of the run in order, done counting the frames
-    // before it; false as soon as a read, a use or a write fails.
-    template <typename Use>
-    bool eachBlock(std::int64_t first, std::int64_t frames, Order order, Output output, Use use) {
-        const std::int64_t blocks = (frames + blockFrames_ - 1) / blockFrames_;
-        if (blocks <= 0) {
-            return true;
-        }
-        Pipeline pipe;
-        std::thread reader([&] { readBlocks(pipe, first, frames, order, blocks); });
-        std::thread writer;
-        if (output == Output::written) {
-            writer = std::thread([&] { writeBlocks(pipe, blocks); });
-        }
-        bool going = true;
-        // A use that throws (no memory for a conversion's buffers) stops the threads first:
-        // a thread still running when its object goes would end the program.
-        std::exception_ptr thrown;
-        for (std::int64_t b = 0; b < blocks && going; ++b) {
-            if (!pipe.awaitStage(b, Stage::read)) {
-                going = false;  // the writing failed
-                break;
-            }
-            const BlockState state = pipe.of(b);
-            readFailed_ = !state.read;
-            try {
-                going = state.read && use(blocks_[slotOf(b)], state.count, b * blockFrames_);
-            } catch (...) {
-                thrown = std::current_exception();
-                going = false;
-            }
-            const bool toWrite = going && output == Output::written;
-            pipe.set(b, {toWrite ? Stage::worked : Stage::empty, state.read, state.count}, !going);
-        }
-        reader.join();
-        if (writer.joinable()) {
-            writer.join();
-        }
-        if (thrown) {
-            std::rethrow_exception(thrown);
-        }
-        return going && !pipe.writeFailed;
-    }
-
-    const SampleSource& source_;
-    StreamedFile& file_;
-    std::int32_t blockAlign_;
-    std::int32_t blockFrames_;
-    BlockRing& blocks_;
-    bool readFailed_ = false;
-};
-
 // A job's output: its header, its size and how its pieces are written.
 template <typename Pieces>
 StreamOutcome writeStreamed(std::string_view title, const char* outPath, const WavHeader& header,
@@ -320,18 +47,14 @@ StreamOutcome writeStreamed(std::string_view title, const char* outPath, const W
         return StreamOutcome::failed;
     }
     const std::int32_t blockAlign = currentHeader().blockAlign;
-    const std::int32_t blockFrames = std::max(1, streamBlockBytes / blockAlign);
-    BlockRing blocks;
-    for (SampleBlock& block : blocks) {
-        if (!block.allocate(blockFrames * blockAlign)) {
-            showWarning(messages::outOfMemoryForSamples, messages::memoryError);
-            return StreamOutcome::failed;
-        }
-    }
     StreamedFile file(title, dataBytes);
-    StreamedOutput output(source, file, blockAlign, blockFrames, blocks);
+    StreamedOutput output(source, file, blockAlign, std::max(1, streamBlockBytes / blockAlign));
+    if (!output.start()) {
+        showWarning(messages::outOfMemoryForSamples, messages::memoryError);
+        return StreamOutcome::failed;
+    }
     try {
-        if (file.open(outPath, header, document) && pieces(output) && file.finish()) {
+        if (file.open(outPath, header, document) && pieces(output) && output.finish()) {
             return StreamOutcome::done;
         }
     } catch (const std::bad_alloc&) {
