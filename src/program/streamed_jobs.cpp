@@ -16,6 +16,7 @@
 #include "editing/edit_messages.h"
 #include "editing/edit_operation.h"
 #include "editing/marker_moves.h"
+#include "editing/undo_journal.h"
 #include "effects/block_effect.h"
 #include "effects/effect_table.h"
 #include "formats/format_list.h"
@@ -205,33 +206,57 @@ StreamOutcome streamInsertSilence(const char* outPath) {
 
 namespace {
 
-// The frames a paste changes, [start, start + frames), as a document of their own in the
-// current slot, with nothing selected; the rest of the document stays in its file.
+// The frames a paste changes, [start, start + frames) of the document streamed.
 struct PasteWindow {
     std::int64_t start;
     std::int64_t frames;
 };
 
-bool holdWindow(AudioDocument& document, PasteWindow window) {
-    const std::int32_t bytes = static_cast<std::int32_t>(window.frames) * document.blockAlign;
-    if (!document.samples.allocate(bytes)) {
+// The window's frames as a document of their own in the next slot, made current, with nothing
+// selected, so that the editor's paste runs on them as on any document; the document streamed
+// stays as it is. False (shown) when the slot, the memory or the file fails.
+bool holdWindowDocument(PasteWindow window) {
+    const AudioDocument& source = currentDocument();
+    const WavHeader header = currentHeader();
+    if (documentTable.documentCount == maxDocuments) {
+        showWarning(messages::tooManyDocuments, messages::openCaption);
+        return false;
+    }
+    const std::int32_t bytes = static_cast<std::int32_t>(window.frames) * header.blockAlign;
+    SampleBlock samples;
+    if (!samples.allocate(bytes)) {
         showWarning(messages::outOfMemoryForSamples, messages::memoryError);
         return false;
     }
-    const SampleSource source(document);
-    if (!source.isOpen() || !source.read(window.start, window.frames, document.samples.data())) {
+    const SampleSource file(source);
+    if (!file.isOpen() || !file.read(window.start, window.frames, samples.data())) {
         showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
         return false;
     }
-    document.dataBytes = bytes;
-    document.frameCount = static_cast<std::int32_t>(window.frames);
-    document.windowStart = 0;
-    document.windowLength = bytes;
-    document.selStart = 0;
-    document.selEnd = 0;
-    document.selLength = 0;
-    document.samplesInFile = false;
+    const std::int8_t formatIndex = source.formatIndex;
+    selectDocument(documentTable.documentCount++);
+    AudioDocument& held = *documentTable.currentDocument;
+    held = documentTemplate();
+    *documentTable.currentHeader = header;
+    held.samples = std::move(samples);
+    held.dataBytes = bytes;
+    held.frameCount = static_cast<std::int32_t>(window.frames);
+    held.windowLength = bytes;
+    held.blockAlign = header.blockAlign;
+    held.formatIndex = formatIndex;
     return true;
+}
+
+// Gives the window's slot back, with no entry of its edit left in the journal, and makes the
+// document streamed current again; the window's samples as the paste left them.
+SampleBlock releaseWindowDocument(int streamed) {
+    forgetDocument(documentTable.currentIndex);
+    SampleBlock samples = std::move(documentTable.currentDocument->samples);
+    *documentTable.currentDocument = documentTemplate();
+    *documentTable.currentHeader = headerTemplate;
+    --documentTable.documentCount;
+    selectDocument(streamed);
+    return samples;
 }
 
 EditOutcome pasteIntoWindow(CommandWord command) {
@@ -263,27 +288,20 @@ StreamOutcome streamPaste(CommandWord command, const char* outPath) {
         reportEdit(EditOutcome::resultTooLarge);
         return StreamOutcome::failed;
     }
-    std::vector<CueMarker> markers = std::move(document.markers);
-    document.markers.clear();
-    const std::int32_t dataBytes = document.dataBytes;
-    if (!holdWindow(document, window)) {
+    const int streamed = documentTable.currentIndex;
+    if (!holdWindowDocument(window)) {
         return StreamOutcome::failed;
     }
-    if (!reportEdit(pasteIntoWindow(command))) {
+    const bool pastedWell = reportEdit(pasteIntoWindow(command));
+    const std::int64_t pastedFrames = documentTable.currentDocument->frameCount;
+    const SampleBlock pasted = releaseWindowDocument(streamed);
+    if (!pastedWell) {
         return StreamOutcome::failed;
     }
-    // The window is the pasted frames now; the document's file holds the rest.
-    SampleBlock pasted = std::move(document.samples);
-    const std::int64_t pastedFrames = document.frameCount;
-    document.markers = std::move(markers);
     if (inserts) {
         followFrameMove(document,
                         {opPaste, selection.start, selection.count, selection.start, pastedFrames});
     }
-    document.dataBytes = dataBytes;
-    document.frameCount = static_cast<std::int32_t>(frames);
-    document.windowLength = 0;
-    document.samplesInFile = true;
     const std::int64_t outFrames = frames - skipped + pastedFrames;
     return writeStreamed("Paste", outPath, currentHeader(), outFrames * document.blockAlign,
                          [&](StreamedOutput& output) {
