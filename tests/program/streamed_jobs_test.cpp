@@ -283,6 +283,35 @@ TEST_F(StreamedJobs, AFileCutShortUnderTheAttributeScanFailsWithAMessage) {
               std::vector{warning(messages::cannotOpenForReading, messages::errorLoadingFile)});
 }
 
+// The paste runs on the frames it changes as a document of its own, which goes again with its
+// undo entry: the document streamed keeps its place, its selection and its markers.
+TEST_F(StreamedJobs, APasteLeavesNoDocumentNorUndoEntryBehind) {
+    std::mt19937 random(21);
+    clipPath = directory.file("clip.wav");
+    testing::writeFileBytes(clipPath, randomWav(5, 700, random, false));
+    const std::string in = directory.file("in.wav");
+    testing::writeFileBytes(in, randomWav(5, 400, random, false));
+    for (const Job& job : jobs()) {
+        if (!job.needsClipboard) {
+            continue;
+        }
+        SCOPED_TRACE(job.name);
+        prepare(job, in, {20, 30}, SampleHolding::inFile);
+        const AudioDocument& document = *documentTable.currentDocument;
+        const std::vector<CueMarker> markers = document.markers;
+        const std::int32_t selStart = document.selStart;
+        const std::string out = directory.file("streamed.wav");
+        ASSERT_EQ(job.streamed(out.c_str()), StreamOutcome::done);
+        EXPECT_EQ(documentTable.documentCount, 1);
+        EXPECT_EQ(documentTable.currentDocument, &document);
+        EXPECT_EQ(undoJournal.entryCount, 0);
+        EXPECT_EQ(document.selStart, selStart);
+        if (job.name != "paste") {
+            EXPECT_EQ(document.markers.size(), markers.size());
+        }
+    }
+}
+
 // A window of frames too long for the journal is mixed all the same once the user agrees, as
 // the tool always does.
 TEST_F(StreamedJobs, APasteBeyondTheJournalsBudgetGivesTheSameBytes) {
