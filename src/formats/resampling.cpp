@@ -67,7 +67,8 @@ struct MultipliedPositions {
     void advance() {}
 };
 
-// Target frames are made in pieces of this many, the running work asked after each.
+// A whole run is fed to its stream in slices of about this many target frames, the running
+// work asked after each.
 constexpr std::int64_t pieceFrames = std::int64_t{1} << 16;
 
 // Where target frame i goes: to base + (i - first) frames.
@@ -87,6 +88,9 @@ struct Window {
 template <std::ptrdiff_t frameSize, class Positions>
 std::int64_t thinPiece(Results results, Window window, std::int64_t i, std::int64_t stop,
                        double end, Positions& positions) {
+    // Bound by memory speed, the copy pays for the window's offset and the loop's count unless
+    // the loop is unrolled.
+#pragma GCC unroll 8
     for (; i < stop; ++i) {
         const double p = positions.at(i);
         if (!(p < end)) {
@@ -100,87 +104,35 @@ std::int64_t thinPiece(Results results, Window window, std::int64_t i, std::int6
     return i;
 }
 
-// floor(p) >= i, which nothing has overwritten yet, so the run can be thinned in place from the
-// front (target and source the same), or into another block. False when the work was
-// cancelled, the target part written.
-template <std::ptrdiff_t frameSize, class Positions>
-bool thin(std::uint8_t* target, const std::uint8_t* source, std::int64_t n, std::int64_t m,
-          Positions positions) {
-    const auto end = static_cast<double>(n);
-    WorkMeter meter(m);
-    for (std::int64_t i = 0; i < m;) {
-        const std::int64_t stop = std::min(m, i + pieceFrames);
-        const std::int64_t next =
-            thinPiece<frameSize>(Results{target, 0}, Window{source, 0}, i, stop, end, positions);
-        i = next < stop ? m : next;
-        if (!meter.advance(pieceFrames)) {
-            return false;
-        }
-    }
-    std::memmove(target + (m - 1) * frameSize, source + (n - 1) * frameSize, frameSize);
-    return true;
-}
-
-template <std::ptrdiff_t frameSize>
-bool thinFrames(std::uint8_t* target, const std::uint8_t* source, std::int64_t n, std::int64_t m,
-                double step) {
-    if (positionsAreExact(step, m)) {
-        return thin<frameSize>(target, source, n, m, MultipliedPositions{step});
-    }
-    return thin<frameSize>(target, source, n, m, AddedPositions{step});
-}
-
-bool thinLayout(std::uint8_t* target, const std::uint8_t* source, std::int64_t n, std::int64_t m,
-                double step, FormatCode layout) {
-    switch (frameBytes(layout)) {
-        case 1:
-            return thinFrames<1>(target, source, n, m, step);
-        case 2:
-            return thinFrames<2>(target, source, n, m, step);
-        default:
-            return thinFrames<4>(target, source, n, m, step);
-    }
-}
-
 // Produces target frames from i on while i < m, p < n and floor(p) < kEnd, from the source
-// frames floor(p) - 1 ... floor(p) + 2 of the window; returns the next target frame. A
-// cancelled work returns m, so that no later window is read from a place it does not hold;
-// without a meter nothing is counted and nothing cancels.
+// frames floor(p) - 1 ... floor(p) + 2 of the window; returns the next target frame.
 template <FormatCode layout, int mode, class Positions>
 std::int64_t interpolateFrames(Results results, Window window, std::int64_t i, std::int64_t m,
-                               std::int64_t n, std::int64_t kEnd, Positions& positions,
-                               WorkMeter* meter) {
+                               std::int64_t n, std::int64_t kEnd, Positions& positions) {
     constexpr bool wide = isWide(layout);
     constexpr int channels = isStereo(layout) ? 2 : 1;
     constexpr int limit = wide ? 32767 : 127;
     const auto end = static_cast<double>(n);
-    while (i < m) {
-        const std::int64_t begun = i;
-        const std::int64_t stop = std::min(m, i + pieceFrames);
-        for (; i < stop; ++i) {
-            const double p = positions.at(i);
-            if (!(p < end)) {
-                return i;
-            }
-            const auto k = static_cast<std::int64_t>(p);
-            if (k >= kEnd) {
-                return i;
-            }
-            const double fraction = p - static_cast<double>(k);
-            const std::uint8_t* frames = window.base + (k - 1 - window.first) * frameBytes(layout);
-            std::uint8_t* target = results.base + (i - results.first) * frameBytes(layout);
-            for (int c = 0; c < channels; ++c) {
-                const int v = interpolateAs<mode>(
-                    sampleValueAt<wide>(frames, c), sampleValueAt<wide>(frames, channels + c),
-                    sampleValueAt<wide>(frames, 2 * channels + c),
-                    sampleValueAt<wide>(frames, 3 * channels + c), fraction);
-                storeSampleValue<wide>(target, c, std::clamp(v, -limit, limit));
-            }
-            positions.advance();
+    for (; i < m; ++i) {
+        const double p = positions.at(i);
+        if (!(p < end)) {
+            return i;
         }
-        if (meter != nullptr && !meter->advance(i - begun)) {
-            return m;
+        const auto k = static_cast<std::int64_t>(p);
+        if (k >= kEnd) {
+            return i;
         }
+        const double fraction = p - static_cast<double>(k);
+        const std::uint8_t* frames = window.base + (k - 1 - window.first) * frameBytes(layout);
+        std::uint8_t* target = results.base + (i - results.first) * frameBytes(layout);
+        for (int c = 0; c < channels; ++c) {
+            const int v = interpolateAs<mode>(
+                sampleValueAt<wide>(frames, c), sampleValueAt<wide>(frames, channels + c),
+                sampleValueAt<wide>(frames, 2 * channels + c),
+                sampleValueAt<wide>(frames, 3 * channels + c), fraction);
+            storeSampleValue<wide>(target, c, std::clamp(v, -limit, limit));
+        }
+        positions.advance();
     }
     return i;
 }
@@ -247,8 +199,7 @@ class PhaseBlocks {
 
     // `count` (at most blockFrames) source frames; `frames` is at the one before the first.
     // Inlined, with the phases, where the buffers are a local object: the compiler then knows
-    // that they alias no frames and vectorises the phases, as when the in-place raise alone
-    // called them.
+    // that they alias no frames and vectorises the phases.
     [[gnu::always_inline]] void make(const std::uint8_t* frames, std::ptrdiff_t count,
                                      std::uint8_t* out) {
         std::array<std::uint8_t*, q> results;
@@ -274,49 +225,9 @@ class PhaseBlocks {
 // The target frames of the source frames [kBegin, kEnd) in place. The last block goes first: a
 // block from source frame k0 on writes from target frame q * k0 on, and the blocks after it read
 // source frames up to k0 + 1 only, which lies below q * k0 whenever such a block exists.
-template <FormatCode layout, int mode, int q>
-void interpolateByPhases(std::uint8_t* run, std::int64_t kBegin, std::int64_t kEnd,
-                         WorkMeter& meter) {
-    constexpr std::ptrdiff_t frameSize = frameBytes(layout);
-    PhaseBlocks<layout, mode, q> blocks;
-    for (std::int64_t k1 = kEnd; k1 > kBegin; k1 -= blocks.blockFrames) {
-        const std::int64_t k0 = std::max(kBegin, k1 - blocks.blockFrames);
-        const std::ptrdiff_t count = k1 - k0;
-        blocks.make(run + (k0 - 1) * frameSize, count, run + k0 * q * frameSize);
-        if (!meter.advance(count * q)) {
-            return;
-        }
-    }
-}
 
-// Raising the rate by exactly 2 or 4, where every position is known without the additions: the
-// result is written from the back, in place, without moving the source (see
-// interpolateByPhases). The targets of the first source frame and of the last two, which read
-// the silent frames before and after the run, are made from small copies; the last two are
-// written first, at target frame q * (n - 2) >= n, past the whole source.
-template <FormatCode layout, int mode, int q>
-void raiseByPhases(std::uint8_t* run, std::int64_t n, WorkMeter& meter) {
-    constexpr std::int64_t frameSize = frameBytes(layout);
-    constexpr std::uint8_t silence = isWide(layout) ? 0 : 128;
-    const std::int64_t m = q * n;
-    std::array<std::uint8_t, 4 * frameSize> headFrames;  // frames -1 to 2
-    headFrames.fill(silence);
-    std::memcpy(headFrames.data() + frameSize, run, 3 * frameSize);
-    std::array<std::uint8_t, 6 * frameSize> tailFrames;  // frames n - 3 to n + 2
-    tailFrames.fill(silence);
-    std::memcpy(tailFrames.data(), run + (n - 3) * frameSize, 3 * frameSize);
-
-    MultipliedPositions positions{1.0 / q};
-    interpolateFrames<layout, mode>(Results{run, 0}, Window{tailFrames.data(), n - 3}, q * (n - 2),
-                                    m, n, std::numeric_limits<std::int64_t>::max(), positions,
-                                    &meter);
-    interpolateByPhases<layout, mode, q>(run, 1, n - 2, meter);
-    interpolateFrames<layout, mode>(Results{run, 0}, Window{headFrames.data(), -1}, 0, m, n, 1,
-                                    positions, &meter);
-    std::memcpy(run + (m - 1) * frameSize, tailFrames.data() + 2 * frameSize, frameSize);
-}
-
-// Source frames [0, safe) are never overwritten before their last reading. Frame j, moved to
+// Raising in place, the source moved to the end of the result: source frames [0, safe) are
+// never overwritten before their last reading. Frame j, moved to
 // target position moved + j, is overwritten by target frame moved + j; every later target reads
 // frames from floor(p) - 1 on, with p >= (moved + j + 1) * step - drift.
 std::int64_t safeFrames(std::int64_t n, std::int64_t moved, double step, double drift) {
@@ -349,84 +260,6 @@ class SideCopy {
     std::uint8_t* data_ = local_.data();
 };
 
-template <FormatCode layout, int mode, class Positions>
-void interpolateRun(std::uint8_t* run, std::int64_t n, std::int64_t m, std::int64_t safe,
-                    Window head, Window middle, Window tail, Positions positions,
-                    WorkMeter& meter) {
-    const Results results{run, 0};
-    std::int64_t i = interpolateFrames<layout, mode>(results, head, 0, m, n, 1, positions, &meter);
-    i = interpolateFrames<layout, mode>(results, middle, i, m, n, safe - 2, positions, &meter);
-    interpolateFrames<layout, mode>(results, tail, i, m, n,
-                                    std::numeric_limits<std::int64_t>::max(), positions, &meter);
-}
-
-// Raising the rate: the source moves to the end of the m-frame region and the result is written
-// from the front. Near the end the writing overtakes source frames still to be read; those
-// (from frame `safe` on, all of them when the rates are close) are read from a copy instead.
-template <FormatCode layout, int mode>
-bool raise(std::uint8_t* run, std::int64_t n, std::int64_t m, double step) {
-    constexpr std::int64_t frameSize = frameBytes(layout);
-    constexpr std::uint8_t silence = isWide(layout) ? 0 : 128;
-    WorkMeter meter(m);
-    if (n >= 4 && (step == 0.5 || step == 0.25)) {
-        if (step == 0.5) {
-            raiseByPhases<layout, mode, 2>(run, n, meter);
-        } else {
-            raiseByPhases<layout, mode, 4>(run, n, meter);
-        }
-        return workCancelled();
-    }
-    const bool exact = positionsAreExact(step, m);
-    const double drift =
-        exact ? 0.0 : static_cast<double>(m) * (static_cast<double>(n) + 1.0) * 0x1p-52;
-    const std::int64_t moved = m - n;
-    const std::int64_t safe = safeFrames(n, moved, step, drift);
-    // The copy starts three frames early so that any window that needs it lies wholly inside,
-    // and ends with three frames of silence for the windows past the last frame.
-    const std::int64_t copyFirst = std::max<std::int64_t>(0, safe - 3);
-    const std::int64_t copyFrames = n - copyFirst;
-
-    std::array<std::uint8_t, 4 * frameSize> headFrames;  // frames -1 to 2
-    headFrames.fill(silence);
-    std::memcpy(headFrames.data() + frameSize, run,
-                static_cast<std::size_t>(std::min<std::int64_t>(n, 3) * frameSize));
-    try {
-        SideCopy tailFrames(static_cast<std::size_t>((copyFrames + 3) * frameSize));
-        std::uint8_t* tail = tailFrames.data();
-        std::memcpy(tail, run + copyFirst * frameSize,
-                    static_cast<std::size_t>(copyFrames * frameSize));
-        std::memset(tail + copyFrames * frameSize, silence, 3 * frameSize);
-        std::memmove(run + moved * frameSize, run, static_cast<std::size_t>(safe * frameSize));
-
-        const Window head{headFrames.data(), -1};
-        const Window middle{run + moved * frameSize, 0};
-        const Window rest{tail, copyFirst};
-        if (exact) {
-            interpolateRun<layout, mode>(run, n, m, safe, head, middle, rest,
-                                         MultipliedPositions{step}, meter);
-        } else {
-            interpolateRun<layout, mode>(run, n, m, safe, head, middle, rest, AddedPositions{step},
-                                         meter);
-        }
-        std::memcpy(run + (m - 1) * frameSize, tail + (copyFrames - 1) * frameSize, frameSize);
-    } catch (const std::bad_alloc&) {
-        return true;
-    }
-    return workCancelled();
-}
-
-template <FormatCode layout>
-bool raiseLayout(std::uint8_t* run, std::int64_t n, std::int64_t m, double step) {
-    switch (antiAliasMode) {
-        case 0:
-            return raise<layout, 0>(run, n, m, step);
-        case 1:
-            return raise<layout, 1>(run, n, m, step);
-        default:
-            return raise<layout, 2>(run, n, m, step);
-    }
-}
-
 // Runs `make` with the run's positions; an added sum is kept for the next piece.
 template <class Make>
 std::int64_t withPositions(bool exact, double step, double& sum, Make make) {
@@ -440,15 +273,15 @@ std::int64_t withPositions(bool exact, double step, double& sum, Make make) {
     return next;
 }
 
-// Raising by exactly 2 or 4 as raiseByPhases does: the target frames of whole source frames by
-// phases, the few others one by one.
+// Raising by exactly 2 or 4, where every position is known without the additions: the target
+// frames of whole source frames by phases, the few others one by one.
 template <FormatCode layout, int mode, int q>
 std::int64_t interpolatePhasedPiece(Results results, Window window, std::int64_t i,
                                     std::int64_t stop, std::int64_t n, std::int64_t kEnd) {
     constexpr std::ptrdiff_t frameSize = frameBytes(layout);
     MultipliedPositions positions{1.0 / q};
     const std::int64_t aligned = std::min(stop, (i + q - 1) / q * q);
-    i = interpolateFrames<layout, mode>(results, window, i, aligned, n, kEnd, positions, nullptr);
+    i = interpolateFrames<layout, mode>(results, window, i, aligned, n, kEnd, positions);
     if (i == aligned && i % q == 0) {
         // Source frames k < kEnd and k < n have their window and every phase before the end.
         const std::int64_t kStop = std::min({kEnd, n, i / q + (stop - i) / q});
@@ -460,7 +293,7 @@ std::int64_t interpolatePhasedPiece(Results results, Window window, std::int64_t
         }
         i = std::max(i, q * kStop);
     }
-    return interpolateFrames<layout, mode>(results, window, i, stop, n, kEnd, positions, nullptr);
+    return interpolateFrames<layout, mode>(results, window, i, stop, n, kEnd, positions);
 }
 
 template <FormatCode layout, int mode>
@@ -474,8 +307,7 @@ std::int64_t interpolatePieceAtMode(Results results, Window window, std::int64_t
         return interpolatePhasedPiece<layout, mode, 4>(results, window, i, stop, n, kEnd);
     }
     return withPositions(exact, step, sum, [&](auto& positions) {
-        return interpolateFrames<layout, mode>(results, window, i, stop, n, kEnd, positions,
-                                               nullptr);
+        return interpolateFrames<layout, mode>(results, window, i, stop, n, kEnd, positions);
     });
 }
 
@@ -507,6 +339,47 @@ std::int64_t thinPieceAt(Results results, Window window, std::int64_t i, std::in
 // A stream makes its target frames in pieces of this many, so that its output grows by no
 // more than it makes.
 constexpr std::int64_t streamPieceFrames = std::int64_t{1} << 14;
+
+// A whole run fed to its stream in slices of about pieceFrames target frames, each target
+// frame written at its place in the result, the running work asked after every slice.
+class SlicedRun {
+  public:
+    SlicedRun(const WavHeader& header, std::uint32_t newRate, std::int64_t frames,
+              std::uint8_t* result)
+        : frameSize_(frameBytes(formatCodeOf(header.channels, header.bitsPerSample))),
+          sliceFrames_(sliceFramesOf(static_cast<double>(header.sampleRate) / newRate, frames)),
+          result_(result),
+          meter_((frames + sliceFrames_ - 1) / sliceFrames_ + 1, 1) {
+        stream_.begin(header, newRate, frames);
+    }
+
+    // The next `count` frames of the run; false when the work is to stop.
+    bool feed(const std::uint8_t* frames, std::int64_t count) {
+        for (std::int64_t at = 0; at < count; at += sliceFrames_) {
+            const std::int64_t slice = std::min(sliceFrames_, count - at);
+            stream_.feed({frames + at * frameSize_, static_cast<std::size_t>(slice * frameSize_)},
+                         result_);
+            if (!meter_.advance(1)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+  private:
+    static std::int64_t sliceFramesOf(double step, std::int64_t frames) {
+        const double slice = std::floor(static_cast<double>(pieceFrames) * step);
+        return slice >= static_cast<double>(frames)
+                   ? std::max<std::int64_t>(frames, 1)
+                   : std::max(static_cast<std::int64_t>(slice), std::int64_t{1});
+    }
+
+    ResamplingStream stream_;
+    std::int64_t frameSize_;
+    std::int64_t sliceFrames_;
+    std::uint8_t* result_;
+    WorkMeter meter_;
+};
 
 }  // namespace
 
@@ -544,29 +417,53 @@ bool resample(std::uint8_t* buffer, const WavHeader& header, std::uint32_t newRa
     if (m <= 0) {
         return false;
     }
-    const FormatCode layout = formatCodeOf(header.channels, header.bitsPerSample);
-    std::uint8_t* run = buffer + std::int64_t{startFrame} * frameBytes(layout);
+    const std::int64_t frameSize = frameBytes(formatCodeOf(header.channels, header.bitsPerSample));
+    std::uint8_t* run = buffer + std::int64_t{startFrame} * frameSize;
     const double step = static_cast<double>(rate) / static_cast<double>(newRate);
+    const auto bytes = [frameSize](std::int64_t count) {
+        return static_cast<std::size_t>(count * frameSize);
+    };
+    SlicedRun slices(header, newRate, n, run);
     if (rate > newRate) {
-        return !thinLayout(run, run, n, m, step, layout);
+        // Target frame i reads source frame floor(p) >= i, which nothing has overwritten yet.
+        return !slices.feed(run, n);
     }
-    return withLayout(layout, [&]<FormatCode code>() {
-        return raiseLayout<code>(run, n, m, step);
-    });
+    // Raising: the source moves to the end of the m-frame region and the result is written
+    // from the front. Near the end the writing overtakes source frames still to be read; those
+    // (from frame `safe` on, all of them when the rates are close) are fed from a copy instead.
+    const double drift = positionsAreExact(step, m)
+                             ? 0.0
+                             : static_cast<double>(m) * (static_cast<double>(n) + 1.0) * 0x1p-52;
+    const std::int64_t moved = m - n;
+    const std::int64_t safe = safeFrames(n, moved, step, drift);
+    try {
+        SideCopy rest(bytes(n - safe));
+        std::memcpy(rest.data(), run + safe * frameSize, bytes(n - safe));
+        std::memmove(run + moved * frameSize, run, bytes(safe));
+        return !slices.feed(run + moved * frameSize, safe) || !slices.feed(rest.data(), n - safe);
+    } catch (const std::bad_alloc&) {
+        return true;
+    }
 }
 
 bool resampleInto(std::uint8_t* target, const std::uint8_t* source, const WavHeader& header,
                   std::uint32_t newRate, std::int32_t frames) {
     const std::uint32_t rate = header.sampleRate;
-    const FormatCode layout = formatCodeOf(header.channels, header.bitsPerSample);
-    const std::int64_t m =
-        frames > 0 && rate != 0 && newRate != 0 ? scaleFloor(frames, rate, newRate) : 0;
-    if (rate > newRate && m > 0) {
-        return !thinLayout(target, source, frames, m, static_cast<double>(rate) / newRate, layout);
+    const std::int64_t frameSize = frameBytes(formatCodeOf(header.channels, header.bitsPerSample));
+    if (frames <= 0 || rate == 0 || newRate == 0) {
+        return false;
     }
-    // Raising works in place from the frames at the start of the region.
-    std::memcpy(target, source, static_cast<std::size_t>(std::max(frames, 0)) * frameBytes(layout));
-    return resample(target, header, newRate, 0, frames);
+    const auto sourceBytes = static_cast<std::size_t>(frames * frameSize);
+    if (rate == newRate) {
+        std::memcpy(target, source, sourceBytes);
+        return false;
+    }
+    const std::int64_t m = scaleFloor(frames, rate, newRate);
+    if (m <= 0) {
+        return false;
+    }
+    SlicedRun slices(header, newRate, frames, target);
+    return !slices.feed(source, frames);
 }
 
 void ResamplingStream::begin(const WavHeader& header, std::uint32_t newRate, std::int64_t frames) {
@@ -575,6 +472,8 @@ void ResamplingStream::begin(const WavHeader& header, std::uint32_t newRate, std
     layout_ = formatCodeOf(header.channels, header.bitsPerSample);
     mode_ = antiAliasMode == 0 || antiAliasMode == 1 ? antiAliasMode : 2;
     sourceFrames_ = std::max<std::int64_t>(frames, 0);
+    // The frames before the run, read by the first target frames.
+    tail_.fill(silence());
     if (rate == 0 || newRate == 0) {
         kind_ = Kind::thin;
         return;
@@ -588,106 +487,156 @@ void ResamplingStream::begin(const WavHeader& header, std::uint32_t newRate, std
         kind_ = Kind::thin;
     } else {
         kind_ = Kind::raise;
-        // The frame before the run, read by the first target frames.
-        held_.assign(static_cast<std::size_t>(frameBytes(layout_)), isWide(layout_) ? 0 : 128);
-        heldFirst_ = -1;
     }
 }
 
 void ResamplingStream::feed(std::span<const std::uint8_t> frames, std::vector<std::uint8_t>& out) {
+    take(frames, Output{&out, nullptr});
+}
+
+void ResamplingStream::feed(std::span<const std::uint8_t> frames, std::uint8_t* result) {
+    take(frames, Output{nullptr, result});
+}
+
+void ResamplingStream::take(std::span<const std::uint8_t> frames, Output output) {
     const std::int64_t frameSize = frameBytes(layout_);
     const std::int64_t count =
         std::min(static_cast<std::int64_t>(frames.size()) / frameSize, sourceFrames_ - received_);
     if (count <= 0) {
         return;
     }
-    const auto taken = frames.first(static_cast<std::size_t>(count * frameSize));
+    const std::uint8_t* data = frames.data();
+    const std::int64_t first = received_;
     received_ += count;
+    const auto bytes = static_cast<std::size_t>(count * frameSize);
     if (kind_ == Kind::copy) {
-        out.insert(out.end(), taken.begin(), taken.end());
+        if (output.appended != nullptr) {
+            output.appended->insert(output.appended->end(), data, data + bytes);
+        } else {
+            std::memmove(output.result + first * frameSize, data, bytes);
+        }
         next_ = received_;
         return;
     }
-    if (received_ == sourceFrames_) {
-        std::memcpy(lastFrame_.data(), taken.data() + (count - 1) * frameSize,
+    const bool ends = received_ == sourceFrames_;
+    if (ends) {
+        std::memcpy(lastFrame_.data(), data + (count - 1) * frameSize,
                     static_cast<std::size_t>(frameSize));
     }
     if (next_ >= targetFrames_) {
         return;
     }
-    held_.insert(held_.end(), taken.begin(), taken.end());
-    if (kind_ == Kind::raise && received_ == sourceFrames_) {
-        // The frames after the run, read by the last target frames.
-        held_.insert(held_.end(), static_cast<std::size_t>(3 * frameSize),
-                     isWide(layout_) ? 0 : 128);
+    if (kind_ == Kind::thin) {
+        make(data, first, 0, output);
+    } else {
+        raiseFrom(data, first, count, output);
     }
-    make(out);
-    dropReadFrames();
+    if (ends) {
+        finish(output);
+    }
 }
 
-// Every target frame but the last as far as the frames held allow, then the last, which is the
-// run's last frame, as the whole run's resampling writes it.
-void ResamplingStream::make(std::vector<std::uint8_t>& out) {
+// A target frame reads the source frames floor(p) - 1 ... floor(p) + 2. Those whose window
+// reaches back before `first` read the three frames kept from before and the first of these;
+// those whose window lies inside these read them where they are; after the run's last frame,
+// those whose window reaches past it read the last three and silence.
+void ResamplingStream::raiseFrom(const std::uint8_t* frames, std::int64_t first, std::int64_t count,
+                                 Output output) {
+    const std::int64_t frameSize = frameBytes(layout_);
+    const auto bytes = [frameSize](std::int64_t n) {
+        return static_cast<std::size_t>(n * frameSize);
+    };
+    constexpr std::int64_t unbounded = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t head = std::min<std::int64_t>(count, 3);
+    const bool ends = received_ == sourceFrames_;
+    std::array<std::uint8_t, 9 * 4> edge;
+    std::memcpy(edge.data(), tail_.data(), bytes(3));
+    std::memcpy(edge.data() + bytes(3), frames, bytes(head));
+    // Kept before any target frame is written: in place, one may land on them.
+    std::memcpy(tail_.data(), count >= 3 ? frames + bytes(count - 3) : edge.data() + bytes(head),
+                bytes(3));
+    if (ends && head == count) {
+        std::memset(edge.data() + bytes(3 + head), silence(), bytes(3));
+        make(edge.data(), first - 3, unbounded, output);
+        return;
+    }
+    make(edge.data(), first - 3, first + head - 2, output);
+    if (head == count) {
+        return;
+    }
+    make(frames, first, received_ - 2, output);
+    if (ends) {
+        std::memcpy(edge.data(), tail_.data(), bytes(3));
+        std::memset(edge.data() + bytes(3), silence(), bytes(3));
+        make(edge.data(), received_ - 3, unbounded, output);
+    }
+}
+
+// Every target frame but the last whose source frames the window holds. Appended output grows
+// in pieces.
+void ResamplingStream::make(const std::uint8_t* window, std::int64_t windowFirst, std::int64_t kEnd,
+                            Output output) {
     const std::int64_t frameSize = frameBytes(layout_);
     const std::int64_t last = targetFrames_ - 1;
+    if (output.appended == nullptr) {
+        if (next_ < last) {
+            next_ = makePiece(output.result, 0, window, windowFirst, last, kEnd);
+        }
+        return;
+    }
+    std::vector<std::uint8_t>& out = *output.appended;
     while (next_ < last) {
         const std::int64_t stop = std::min(last, next_ + streamPieceFrames);
         const std::size_t at = out.size();
         out.resize(at + static_cast<std::size_t>((stop - next_) * frameSize));
-        const std::int64_t made = makePiece(out.data() + at, stop);
+        const std::int64_t made =
+            makePiece(out.data() + at, next_, window, windowFirst, stop, kEnd);
         out.resize(at + static_cast<std::size_t>((made - next_) * frameSize));
         next_ = made;
         if (made < stop) {
             break;
         }
     }
-    if (received_ < sourceFrames_) {
-        return;
-    }
-    // Positions that drifted to the end of the run before the last target frame leave the
-    // whole run's frames there unwritten; here they are silent.
-    out.resize(out.size() + static_cast<std::size_t>((last - next_) * frameSize),
-               isWide(layout_) ? 0 : 128);
-    out.insert(out.end(), lastFrame_.begin(), lastFrame_.begin() + frameSize);
-    next_ = targetFrames_;
 }
 
-std::int64_t ResamplingStream::makePiece(std::uint8_t* target, std::int64_t stop) {
-    const Results results{target, next_};
-    const Window window{held_.data(), heldFirst_};
+std::int64_t ResamplingStream::makePiece(std::uint8_t* target, std::int64_t targetFirst,
+                                         const std::uint8_t* window, std::int64_t windowFirst,
+                                         std::int64_t stop, std::int64_t kEnd) {
+    const Results results{target, targetFirst};
+    const Window frames{window, windowFirst};
     if (kind_ == Kind::thin) {
         const auto end = static_cast<double>(received_);
         switch (frameBytes(layout_)) {
             case 1:
-                return thinPieceAt<1>(results, window, next_, stop, end, exact_, step_, sum_);
+                return thinPieceAt<1>(results, frames, next_, stop, end, exact_, step_, sum_);
             case 2:
-                return thinPieceAt<2>(results, window, next_, stop, end, exact_, step_, sum_);
+                return thinPieceAt<2>(results, frames, next_, stop, end, exact_, step_, sum_);
             default:
-                return thinPieceAt<4>(results, window, next_, stop, end, exact_, step_, sum_);
+                return thinPieceAt<4>(results, frames, next_, stop, end, exact_, step_, sum_);
         }
     }
-    // A target frame reads up to two source frames past floor(p); past the run they are held.
-    const std::int64_t kEnd =
-        received_ == sourceFrames_ ? std::numeric_limits<std::int64_t>::max() : received_ - 2;
     return withLayout(layout_, [&]<FormatCode code>() {
-        return interpolatePiece<code>(mode_, results, window, next_, stop, sourceFrames_, kEnd,
+        return interpolatePiece<code>(mode_, results, frames, next_, stop, sourceFrames_, kEnd,
                                       exact_, step_, sum_);
     });
 }
 
-// Keeps the source frames from the first one the next target frame reads.
-void ResamplingStream::dropReadFrames() {
+// After the run's last frame: positions that drifted to the end of the run before the last
+// target frame leave the frames there silent, and the last target frame is the run's last.
+void ResamplingStream::finish(Output output) {
     const std::int64_t frameSize = frameBytes(layout_);
-    const std::int64_t heldFrames = static_cast<std::int64_t>(held_.size()) / frameSize;
-    std::int64_t keepFrom = heldFirst_ + heldFrames;
-    if (next_ < targetFrames_) {
-        const double p = exact_ ? static_cast<double>(next_) * step_ : sum_;
-        const auto k = static_cast<std::int64_t>(std::min(p, static_cast<double>(sourceFrames_)));
-        keepFrom = std::min(keepFrom, kind_ == Kind::raise ? k - 1 : k);
+    const std::int64_t last = targetFrames_ - 1;
+    const auto gap = static_cast<std::size_t>((last - next_) * frameSize);
+    if (output.appended != nullptr) {
+        output.appended->resize(output.appended->size() + gap, silence());
+        output.appended->insert(output.appended->end(), lastFrame_.begin(),
+                                lastFrame_.begin() + frameSize);
+    } else {
+        std::memset(output.result + next_ * frameSize, silence(), gap);
+        std::memcpy(output.result + last * frameSize, lastFrame_.data(),
+                    static_cast<std::size_t>(frameSize));
     }
-    const std::int64_t dropped = std::max<std::int64_t>(keepFrom - heldFirst_, 0);
-    held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(dropped * frameSize));
-    heldFirst_ += dropped;
+    next_ = targetFrames_;
 }
 
 }  // namespace tessarune

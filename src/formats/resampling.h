@@ -36,14 +36,15 @@ bool resample(std::uint8_t* buffer, const WavHeader& header, std::uint32_t newRa
               std::int32_t startFrame, std::int32_t frames);
 
 // The same from the `frames` frames at source into target, which holds the result; the
-// source stays as it was. Equal rates copy the frames.
+// source stays as it was. Equal rates copy the frames; a zero rate, or a run too short for one
+// frame at the new rate, writes nothing.
 bool resampleInto(std::uint8_t* target, const std::uint8_t* source, const WavHeader& header,
                   std::uint32_t newRate, std::int32_t frames);
 
-// The resampling of a run whose frames arrive in pieces, frame for frame what resample and
-// resampleInto make of the whole run: the same positions, advanced by the same arithmetic, and
-// the same interpolation, with the few source frames still to be read kept from one piece to
-// the next.
+// The one resampling, of a run whose frames arrive in pieces in order: resample and
+// resampleInto feed it the whole run in slices, the streamed conversion the blocks it reads,
+// so that both make the same frames. A piece is read during its call only; the last three
+// frames are kept for the windows that reach back into it, so that the stream never allocates.
 class ResamplingStream {
   public:
     // A run of `frames` frames in header's layout at header.sampleRate, made at newRate under
@@ -51,18 +52,36 @@ class ResamplingStream {
     void begin(const WavHeader& header, std::uint32_t newRate, std::int64_t frames);
     // The frames the whole run gives: scaleFloor(frames, sampleRate, newRate).
     std::int64_t targetFrames() const { return targetFrames_; }
+    // The target frames made so far.
+    std::int64_t madeFrames() const { return next_; }
     bool passesThrough() const { return kind_ == Kind::copy; }
     // The next source frames, in order; whole frames only, and none past the run's count.
     // Appends to out the target frames that no later source frame changes; the last of them
     // comes with the run's last frame.
     void feed(std::span<const std::uint8_t> frames, std::vector<std::uint8_t>& out);
+    // The same, writing target frame i at result + i frames, where result has room for
+    // targetFrames(). The frames may lie in result only where no target frame made by this
+    // call lands on one before it is read, as resample arranges.
+    void feed(std::span<const std::uint8_t> frames, std::uint8_t* result);
 
   private:
     enum class Kind : std::uint8_t { copy, thin, raise };
+    // Where the frames made go: appended, or at their place in the whole result.
+    struct Output {
+        std::vector<std::uint8_t>* appended;
+        std::uint8_t* result;
+    };
 
-    void make(std::vector<std::uint8_t>& out);
-    std::int64_t makePiece(std::uint8_t* target, std::int64_t stop);
-    void dropReadFrames();
+    void take(std::span<const std::uint8_t> frames, Output output);
+    void raiseFrom(const std::uint8_t* frames, std::int64_t first, std::int64_t count,
+                   Output output);
+    void make(const std::uint8_t* window, std::int64_t windowFirst, std::int64_t kEnd,
+              Output output);
+    std::int64_t makePiece(std::uint8_t* target, std::int64_t targetFirst,
+                           const std::uint8_t* window, std::int64_t windowFirst, std::int64_t stop,
+                           std::int64_t kEnd);
+    void finish(Output output);
+    std::uint8_t silence() const { return isWide(layout_) ? 0 : 128; }
 
     Kind kind_ = Kind::copy;
     FormatCode layout_ = mono8;
@@ -74,9 +93,8 @@ class ResamplingStream {
     std::int64_t targetFrames_ = 0;
     std::int64_t received_ = 0;
     std::int64_t next_ = 0;  // the next target frame
-    // Source frames from heldFirst_ on, silence before and after the run.
-    std::vector<std::uint8_t> held_;
-    std::int64_t heldFirst_ = 0;
+    // Source frames received_ - 3 to received_ - 1, silence before the run.
+    std::array<std::uint8_t, 3 * 4> tail_{};
     std::array<std::uint8_t, 4> lastFrame_{};
 };
 

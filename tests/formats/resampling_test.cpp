@@ -260,6 +260,80 @@ TEST_F(Resampling, LongRunsAtCloseRatesMatchAnUntouchedCopy) {
     }
 }
 
+// Resamples from an untouched source into another block that holds exactly the result,
+// behind and before a few frames that must stay as they were.
+void expectIntoMatchesReference(std::mt19937& random, FormatCode layout, std::uint32_t rate,
+                                std::uint32_t newRate, std::int32_t frames) {
+    const Bytes source = randomFrames(random, layout, frames);
+    const Bytes expected = referenceResample(source, layout, rate, newRate);
+    const std::size_t guard = 8;
+    Bytes target(guard + expected.size() + guard, 0x5A);
+    ASSERT_FALSE(resampleInto(target.data() + guard, source.data(), headerOf(layout, rate), newRate,
+                              frames));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(),
+                           target.begin() + static_cast<std::ptrdiff_t>(guard)));
+    EXPECT_EQ(std::count(target.begin(), target.end(), 0x5A) -
+                  std::count(expected.begin(), expected.end(), 0x5A),
+              static_cast<std::ptrdiff_t>(2 * guard));
+}
+
+// Runs longer than the slices a whole run is fed in, at the exact steps that go by phases and
+// at steps that do not, in place and into another block.
+TEST_F(Resampling, LongRunsFedInSlicesMatchAnUntouchedCopy) {
+    struct Case {
+        const char* name;
+        FormatCode layout;
+        std::int8_t mode;
+        std::uint32_t rate, newRate;
+        std::int32_t frames;
+    };
+    const Case cases[] = {
+        {"halving", mono8, 2, 44100, 22050, 300001},
+        {"a quarter", stereo16, 2, 44100, 11025, 300003},
+        {"doubling, nearest sample", stereo16, 0, 22050, 44100, 70001},
+        {"doubling, line", mono16, 1, 22050, 44100, 70002},
+        {"doubling, parabolas", stereo8, 2, 22050, 44100, 70003},
+        {"four times, parabolas", mono8, 2, 11025, 44100, 40001},
+        {"a rise by 48/44.1, line", stereo16, 1, 44100, 48000, 150000},
+    };
+    std::mt19937 random(45);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        antiAliasMode = c.mode;
+        expectInPlaceMatchesReference(random, c.layout, c.rate, c.newRate, c.frames);
+        expectIntoMatchesReference(random, c.layout, c.rate, c.newRate, c.frames);
+    }
+}
+
+// Into another block, the target holds the result only: a run that gives no frame writes
+// none, and equal rates copy.
+TEST_F(Resampling, IntoAnotherBlockWritesOnlyTheResult) {
+    struct Case {
+        const char* name;
+        std::uint32_t rate, newRate;
+        std::int32_t frames;
+        Bytes expected;
+    };
+    const Bytes source{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const Case cases[] = {
+        {"one frame to a quarter of the rate", 44100, 11025, 3, {}},
+        {"no source rate", 0, 44100, 3, {}},
+        {"no new rate", 44100, 0, 3, {}},
+        {"no frames", 11025, 44100, 0, {}},
+        {"equal rates", 22050, 22050, 3, source},
+        {"halving ends on the last frame", 22050, 11025, 3, {9, 10, 11, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes target(source.size(), 0x5A);
+        EXPECT_FALSE(resampleInto(target.data(), source.data(), headerOf(stereo16, c.rate),
+                                  c.newRate, c.frames));
+        EXPECT_TRUE(std::equal(c.expected.begin(), c.expected.end(), target.begin()));
+        EXPECT_TRUE(std::all_of(target.begin() + static_cast<std::ptrdiff_t>(c.expected.size()),
+                                target.end(), [](std::uint8_t b) { return b == 0x5A; }));
+    }
+}
+
 // Cancelled at its first step, after 65536 target frames, a run reports that it did not
 // finish and has not written the whole result; thinning leaves the frames it had not reached
 // as they were.
