@@ -79,23 +79,6 @@ std::int64_t bytesAfter(const EditOperation& operation, std::int32_t blockAlign)
     }
 }
 
-void performCrop(EditOperation& operation) {
-    const std::int32_t keepStart = operation.start2;
-    const std::int32_t keepCount = operation.count2;
-    if (keepStart + keepCount < operation.count) {
-        operation.start2 = keepStart + keepCount;
-        operation.count2 = operation.count - keepStart - keepCount;
-        removeSecondRange(operation);
-    }
-    if (keepStart > 0) {
-        operation.start2 = 0;
-        operation.count2 = keepStart;
-        removeSecondRange(operation);
-    }
-    operation.start2 = 0;
-    operation.count2 = keepCount;
-}
-
 // The frames a change of frequency turns the range into; -1 when the result could not be
 // held.
 std::int32_t changedFrameCount(const EditOperation& operation) {
@@ -109,29 +92,43 @@ std::int32_t changedFrameCount(const EditOperation& operation) {
                       static_cast<std::int32_t>(headerAt(operation.doc).sampleRate));
 }
 
+FrameMove frameMoveOf(const EditOperation& operation) {
+    return {operation.opcode, operation.start, operation.count, operation.start2,
+            operation.count2};
+}
+
+// Delete, Crop, Insert Silence and Paste rearrange the document as their layout says; the
+// room was had before anything changed.
+void rearrange(const EditOperation& operation, NewFrames newFrames) {
+    const FrameLayout layout =
+        layoutOf(frameMoveOf(operation), documentAt(operation.doc).frameCount);
+    (void)rearrangeFrames(operation.doc, layout, newFrames, clipboard.clipData.data());
+}
+
 // Runs the edit on the document; the saved bytes of range 1 are already taken and the
 // block already holds room for the result. False, with the document as it was, only when the
 // resampler found no memory.
 bool perform(EditOperation& operation) {
     switch (operation.opcode) {
         case opDelete:
-            removeRange(operation);
+            rearrange(operation, NewFrames::silence);
             operation.count2 = 0;
             return true;
         case opCrop:
-            performCrop(operation);
+            rearrange(operation, NewFrames::silence);
+            // What is kept is now the whole document.
+            operation.start2 = 0;
+            break;
+        case opInsertSilence:
+            rearrange(operation, NewFrames::silence);
+            break;
+        case opPaste:
+            rearrange(operation, NewFrames::clipboard);
             break;
         case opChangeFrequency:
             if (!resizeRange(operation, operation.savedData.data(), operation.count2)) {
                 return false;
             }
-            break;
-        case opInsertSilence:
-            (void)insertSilence(operation, operation.count2);
-            break;
-        case opPaste:
-            removeRange(operation);
-            (void)insertClipboard(operation, clipboard.clipData.data(), operation.count2);
             break;
         case opPasteMix:
             mixClipboard(operation, clipboard.clipData.data(), operation.count);

@@ -111,34 +111,57 @@ bool insertBytes(const EditOperation& operation, const std::uint8_t* source, std
     return true;
 }
 
-bool insertClipboard(const EditOperation& operation, const std::uint8_t* clipData,
-                     std::int32_t n) {
-    if (n == 0) {
-        return true;
-    }
-    std::uint8_t* gap = openGap(operation.doc, operation.start, n);
-    if (gap == nullptr) {
-        return false;
-    }
-    const WavHeader& clip = clipboard.clipHeader;
-    const ConversionCode code = conversionCodeOf(clip.channels, clip.bitsPerSample,
-                                                 headerAt(operation.doc).channels,
-                                                 clip.bitsPerSample);
-    convertFrames(gap, clipData, n, code, mixOptions);
-    closeGap(operation.doc, n);
-    return true;
+bool insertSilence(const EditOperation& operation, std::int32_t n) {
+    const std::int64_t frames = documentAt(operation.doc).frameCount;
+    return rearrangeFrames(operation.doc, {0, operation.start, n, operation.start,
+                                           frames - operation.start},
+                           NewFrames::silence);
 }
 
-bool insertSilence(const EditOperation& operation, std::int32_t n) {
-    if (n == 0) {
+FrameLayout layoutOf(const FrameMove& move, std::int64_t documentFrames) {
+    if (move.opcode == opCrop) {
+        return {move.start2, move.count2, 0, 0, 0};
+    }
+    const std::int64_t inserted = move.opcode == opDelete ? 0 : move.count2;
+    const std::int64_t resumeAt = move.start + move.count;
+    return {0, move.start, inserted, resumeAt, documentFrames - resumeAt};
+}
+
+bool rearrangeFrames(int doc, const FrameLayout& layout, NewFrames newFrames,
+                     const std::uint8_t* clipData) {
+    const AudioDocument& document = documentAt(doc);
+    const std::int64_t frames = document.frameCount;
+    const std::int64_t keptEnd = layout.keptFirst + layout.keptBefore;
+    const std::int64_t afterEnd = layout.keptAfter > 0 ? layout.resumeAt + layout.keptAfter : keptEnd;
+    if (!reserveSamples(doc, layout.frames() * blockAlignOf(doc))) {
+        return false;
+    }
+    // From the end to the start, so that each removal leaves the frames before it in place.
+    removeFrames(doc, static_cast<std::int32_t>(afterEnd),
+                 static_cast<std::int32_t>(frames - afterEnd));
+    if (layout.keptAfter > 0) {
+        removeFrames(doc, static_cast<std::int32_t>(keptEnd),
+                     static_cast<std::int32_t>(layout.resumeAt - keptEnd));
+    }
+    removeFrames(doc, 0, static_cast<std::int32_t>(layout.keptFirst));
+    if (layout.inserted == 0) {
         return true;
     }
-    std::uint8_t* gap = openGap(operation.doc, operation.start, n);
+    const auto at = static_cast<std::int32_t>(layout.keptBefore);
+    const auto n = static_cast<std::int32_t>(layout.inserted);
+    std::uint8_t* gap = openGap(doc, at, n);
     if (gap == nullptr) {
         return false;
     }
-    fillSilence(gap, n * blockAlignOf(operation.doc), headerAt(operation.doc));
-    closeGap(operation.doc, n);
+    if (newFrames == NewFrames::silence) {
+        fillSilence(gap, n * blockAlignOf(doc), headerAt(doc));
+    } else {
+        const WavHeader& clip = clipboard.clipHeader;
+        const ConversionCode code = conversionCodeOf(clip.channels, clip.bitsPerSample,
+                                                     headerAt(doc).channels, clip.bitsPerSample);
+        convertFrames(gap, clipData, n, code, mixOptions);
+    }
+    closeGap(doc, n);
     return true;
 }
 

@@ -15,6 +15,43 @@ namespace tessarune {
 // Grows the block of document doc so that it can hold totalBytes without growing again.
 [[nodiscard]] bool reserveSamples(int doc, std::int64_t totalBytes);
 
+// An edit that moves frames, as its record says: range 1 [start, start + count) becomes
+// count2 new frames (a crop keeps [start2, start2 + count2) of all count frames).
+struct FrameMove {
+    std::int8_t opcode;
+    std::int64_t start;
+    std::int64_t count;
+    std::int64_t start2;
+    std::int64_t count2;
+};
+
+// What such an edit makes of a document's frames, in order: its own frames
+// [keptFirst, keptFirst + keptBefore), then `inserted` new frames, then its own frames
+// [resumeAt, resumeAt + keptAfter). The document's edit and the batch tool's stream both
+// follow it, the one in place, the other writing the pieces in turn.
+struct FrameLayout {
+    std::int64_t keptFirst = 0;
+    std::int64_t keptBefore = 0;
+    std::int64_t inserted = 0;
+    std::int64_t resumeAt = 0;
+    std::int64_t keptAfter = 0;
+
+    std::int64_t frames() const { return keptBefore + inserted + keptAfter; }
+};
+
+// For Delete, Crop, Insert Silence and Paste on a document of documentFrames frames.
+FrameLayout layoutOf(const FrameMove& move, std::int64_t documentFrames);
+
+// What new frames an edit brings into the gap it opens: silence, or the clipboard's frames
+// converted to the document's channel layout on the way in.
+enum class NewFrames { silence, clipboard };
+
+// Rearranges document doc's frames as the layout says, removing what it does not keep and
+// filling the new frames, through the same primitives and in the same order as single removals
+// and insertions; false, with nothing changed, when the block cannot grow.
+[[nodiscard]] bool rearrangeFrames(int doc, const FrameLayout& layout, NewFrames newFrames,
+                                   const std::uint8_t* clipData = nullptr);
+
 void removeRange(const EditOperation& operation);
 void removeSecondRange(const EditOperation& operation);
 
@@ -22,9 +59,6 @@ void removeSecondRange(const EditOperation& operation);
 // cannot grow.
 [[nodiscard]] bool insertBytes(const EditOperation& operation, const std::uint8_t* source,
                                std::int32_t n);
-// The clipboard frames are converted to the document's channel layout on the way in.
-[[nodiscard]] bool insertClipboard(const EditOperation& operation, const std::uint8_t* clipData,
-                                   std::int32_t n);
 [[nodiscard]] bool insertSilence(const EditOperation& operation, std::int32_t n);
 
 // Mixes n clipboard frames, already in the document's layout, into the frames from start on.

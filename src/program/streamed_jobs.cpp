@@ -16,6 +16,7 @@
 #include "editing/edit_messages.h"
 #include "editing/edit_operation.h"
 #include "editing/marker_moves.h"
+#include "editing/structural_edits.h"
 #include "editing/undo_journal.h"
 #include "effects/block_effect.h"
 #include "effects/effect_table.h"
@@ -89,16 +90,6 @@ FrameRange selectionOf(const AudioDocument& document) {
     return {document.selStart / document.blockAlign, document.selLength / document.blockAlign};
 }
 
-// An edit that moves frames, as its record says: range 1 [start, start + count) becomes
-// count2 frames (a crop keeps [start2, start2 + count2) of all count frames).
-struct FrameMove {
-    std::int8_t opcode;
-    std::int64_t start;
-    std::int64_t count;
-    std::int64_t start2;
-    std::int64_t count2;
-};
-
 // The markers follow the frames; where frames went or came, the attributes' centre follows
 // the bits, as a resize sets it.
 void followFrameMove(AudioDocument& document, const FrameMove& move) {
@@ -119,6 +110,24 @@ void followFrameMove(AudioDocument& document, const FrameMove& move) {
 }
 
 bool tooLarge(std::int64_t bytes) { return bytes > std::numeric_limits<std::int32_t>::max(); }
+
+// An edit that moves frames, written as its layout says: the document's own frames read from
+// its file around the new ones, which writeNew(output, frames) writes.
+template <typename WriteNew>
+StreamOutcome streamLayout(std::string_view title, const FrameMove& move, const char* outPath,
+                           WriteNew writeNew) {
+    const AudioDocument& document = currentDocument();
+    const FrameLayout layout = layoutOf(move, document.frameCount);
+    return writeStreamed(title, outPath, currentHeader(), layout.frames() * document.blockAlign,
+                         [&](StreamedOutput& output) {
+                             return output.copy(layout.keptFirst, layout.keptBefore) &&
+                                    writeNew(output, layout.inserted) &&
+                                    output.copy(layout.resumeAt, layout.keptAfter);
+                         });
+}
+
+// Delete and Crop bring no frames of their own.
+bool noNewFrames(StreamedOutput&, std::int64_t) { return true; }
 
 }  // namespace
 
@@ -158,15 +167,9 @@ StreamOutcome streamDelete(const char* outPath) {
     if (range.count == 0) {
         return writeUnchanged(outPath);
     }
-    followFrameMove(document, {opDelete, range.start, range.count, range.start, 0});
-    const std::int64_t frames = document.frameCount;
-    return writeStreamed("Delete", outPath, currentHeader(),
-                         (frames - range.count) * document.blockAlign,
-                         [&](StreamedOutput& output) {
-                             return output.copy(0, range.start) &&
-                                    output.copy(range.start + range.count,
-                                                frames - range.start - range.count);
-                         });
+    const FrameMove move{opDelete, range.start, range.count, range.start, 0};
+    followFrameMove(document, move);
+    return streamLayout("Delete", move, outPath, noNewFrames);
 }
 
 StreamOutcome streamCrop(const char* outPath) {
@@ -175,11 +178,9 @@ StreamOutcome streamCrop(const char* outPath) {
     if (range.count == 0) {
         return writeUnchanged(outPath);
     }
-    followFrameMove(document, {opCrop, 0, document.frameCount, range.start, range.count});
-    return writeStreamed("Crop", outPath, currentHeader(), range.count * document.blockAlign,
-                         [&](StreamedOutput& output) {
-                             return output.copy(range.start, range.count);
-                         });
+    const FrameMove move{opCrop, 0, document.frameCount, range.start, range.count};
+    followFrameMove(document, move);
+    return streamLayout("Crop", move, outPath, noNewFrames);
 }
 
 StreamOutcome streamInsertSilence(const char* outPath) {
@@ -188,20 +189,17 @@ StreamOutcome streamInsertSilence(const char* outPath) {
     if (range.count == 0) {
         return writeUnchanged(outPath);
     }
-    const std::int64_t frames = document.frameCount;
-    if (tooLarge((frames + range.count) * document.blockAlign)) {
+    if (tooLarge((document.frameCount + range.count) * document.blockAlign)) {
         reportEdit(EditOutcome::resultTooLarge);
         return StreamOutcome::failed;
     }
-    followFrameMove(document, {opInsertSilence, range.start, 0, range.start, range.count});
+    const FrameMove move{opInsertSilence, range.start, 0, range.start, range.count};
+    followFrameMove(document, move);
     const bool wide = currentHeader().bitsPerSample == 16;
-    return writeStreamed("Insert Silence", outPath, currentHeader(),
-                         (frames + range.count) * document.blockAlign,
-                         [&](StreamedOutput& output) {
-                             return output.copy(0, range.start) &&
-                                    output.silence(range.count, wide) &&
-                                    output.copy(range.start, frames - range.start);
-                         });
+    return streamLayout("Insert Silence", move, outPath,
+                        [wide](StreamedOutput& output, std::int64_t frames) {
+                            return output.silence(frames, wide);
+                        });
 }
 
 namespace {
@@ -298,20 +296,15 @@ StreamOutcome streamPaste(CommandWord command, const char* outPath) {
     if (!pastedWell) {
         return StreamOutcome::failed;
     }
+    // A mix replaces the window's frames by as many mixed ones.
+    const FrameMove move{opPaste, selection.start, skipped, selection.start, pastedFrames};
     if (inserts) {
-        followFrameMove(document,
-                        {opPaste, selection.start, selection.count, selection.start, pastedFrames});
+        followFrameMove(document, move);
     }
-    const std::int64_t outFrames = frames - skipped + pastedFrames;
-    return writeStreamed("Paste", outPath, currentHeader(), outFrames * document.blockAlign,
-                         [&](StreamedOutput& output) {
-                             return output.copy(0, selection.start) &&
-                                    output.bytes(std::span<const std::uint8_t>(
-                                        pasted.data(), static_cast<std::size_t>(
-                                                           pastedFrames * document.blockAlign))) &&
-                                    output.copy(selection.start + skipped,
-                                                frames - selection.start - skipped);
-                         });
+    return streamLayout("Paste", move, outPath, [&](StreamedOutput& output, std::int64_t count) {
+        return output.bytes(std::span<const std::uint8_t>(
+            pasted.data(), static_cast<std::size_t>(count * document.blockAlign)));
+    });
 }
 
 bool copySelectionFromFile(int doc) {
