@@ -110,7 +110,7 @@ void StreamedConversion::scanFrames(std::span<const std::uint8_t> frames) {
 }
 
 // The channel step's scale, from the first pass or, for the modes that need none, as a scan
-// sets it; mixScale is left as the whole run's scan leaves it.
+// sets it. It is carried here, never through the editor's global mixScale.
 void StreamedConversion::startFeeding() {
     feeding_ = true;
     if (needsFirstPass() && (scanned_ != frames_ || !scanPartial_.empty())) {
@@ -119,7 +119,6 @@ void StreamedConversion::startFeeding() {
     if (isStereo(middleCode_) && !isStereo(toCode_)) {
         const int limit = isWide(middleCode_) ? channelLimit<true> : channelLimit<false>;
         scale_ = scaleForPeak(peak_, options_.stereoToMonoMode, limit);
-        mixScale = scale_;
     }
 }
 
