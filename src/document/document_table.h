@@ -71,6 +71,9 @@ struct AudioDocument {
     mutable PeakCache peaks;
     // What the file at path holds when it is not an 8- or 16-bit PCM WAV file; empty otherwise.
     SourceText sourceFormat{};
+    // The samples of that file when they are finer than the document's ("24-bit",
+    // "32-bit float"): writing over the file would lose them. Empty otherwise.
+    SourceText finerSource{};
     // Decoded on open from another format: Save asks for a new name instead of replacing the
     // original with what the editor holds.
     bool decodedSource = false;

@@ -11,6 +11,7 @@ inline constexpr std::string_view memoryError = "Memory Error";
 
 inline constexpr std::string_view pathTooLong = "The path is too long.";
 inline constexpr std::string_view tooManyDocuments = "At most 50 sounds can be open at once.";
+inline constexpr std::string_view saveSoundFileCaption = "Save Sound File";
 inline constexpr std::string_view openCaption = "Open";
 inline constexpr std::string_view newCaption = "New";
 inline constexpr std::string_view cannotOpenForReading =

@@ -105,6 +105,19 @@ std::string encodingName(int format) {
     }
 }
 
+// Samples finer than 16 bits, by their name; empty for the others.
+std::string finerSamplesOf(int format) {
+    switch (subtypeOf(format)) {
+        case SF_FORMAT_PCM_24:
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT:
+        case SF_FORMAT_DOUBLE:
+            return encodingName(format);
+        default:
+            return {};
+    }
+}
+
 // "FLAC 24-bit"; the lossy streams go by their own names.
 std::string describe(int format) {
     switch (subtypeOf(format)) {
@@ -355,6 +368,7 @@ SoundFileStatus SoundFileDecoder::open(std::FILE* file) {
     format_.cutShort =
         cutShort || (!format_.lengthKnown && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG);
     format_.description = describe(info.format);
+    format_.finerSamples = finerSamplesOf(info.format);
     stream_->floatSamples = hasFloatSamples(info.format);
     // Float samples as stored, so that 1.0 is full scale whatever the file's peak.
     sf_command(stream_->handle, SFC_SET_NORM_DOUBLE, nullptr, SF_TRUE);

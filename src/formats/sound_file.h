@@ -58,6 +58,9 @@ struct SoundFileFormat {
     bool cutShort = false;
     // The file as the title names it: "FLAC 24-bit", "WAV 32-bit float", "Ogg Vorbis".
     std::string description;
+    // The file's samples when they hold more than a document's 16 bits ("24-bit",
+    // "32-bit float"), which writing the document over the file would lose; empty otherwise.
+    std::string finerSamples;
 };
 
 class SoundFileDecoder {

@@ -1,5 +1,7 @@
 #include "program/document_files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -179,6 +181,7 @@ bool readDecodedFile(std::FILE* file, WavLayoutStatus ownStatus) {
     document.dataOffset = 0;  // the samples are nowhere in the file as they are held
     document.formatIndex = static_cast<std::int8_t>(formatIndexOf(header));
     copySourceText(document.sourceFormat, format.description);
+    copySourceText(document.finerSource, format.finerSamples);
     document.decodedSource = true;
 
     bool cutShort = format.cutShort;
@@ -226,6 +229,7 @@ bool readDecodedFile(std::FILE* file, WavLayoutStatus ownStatus) {
 void rememberWrittenFormat(AudioDocument& document, const WavHeader& header) {
     copySourceText(document.sourceFormat,
                    describeSoundFile(document.fileKind, header.bitsPerSample));
+    copySourceText(document.finerSource, "");
     document.decodedSource = false;
 }
 
@@ -264,6 +268,16 @@ bool loadAllSamples(AudioDocument& document, std::FILE* file) {
 }
 
 }  // namespace
+
+bool wouldCoarsenSource(const AudioDocument& document, const char* path) {
+    if (document.finerSource[0] == '\0') {
+        return false;
+    }
+    struct stat source {};
+    struct stat target {};
+    return ::stat(document.path.data(), &source) == 0 && ::stat(path, &target) == 0 &&
+           source.st_dev == target.st_dev && source.st_ino == target.st_ino;
+}
 
 bool estimateAttributes(AudioDocument& document, const WavHeader& header) {
     baselineForBits(document.attributes, header.bitsPerSample);

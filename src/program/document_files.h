@@ -51,6 +51,10 @@ WavHeader headerForSaving(WavHeader header, std::int64_t dataBytes);
 // The attribute block a save writes: the document's own, when it has one; otherwise none.
 const AttributeBlock* attributesForSaving(const AudioDocument& document);
 
+// Whether writing the document to path would put its samples over the finer ones of the
+// file it was decoded from (the same file, under any name).
+bool wouldCoarsenSource(const AudioDocument& document, const char* path);
+
 // Writes the current document to its path. Only a complete write clears modified; any
 // failure is shown and leaves an existing file as it was; false then. With no document open
 // it does nothing and returns true.

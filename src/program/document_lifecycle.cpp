@@ -100,8 +100,10 @@ bool writeUnderChosenPath() {
     return written;
 }
 
-// The document's own path, or for a decoded file the same name as a WAV file, so that the
-// chooser does not propose to replace the original.
+// The document's own path, or for a decoded file a WAV file's name beside it, so that the
+// chooser does not propose to replace the original: "take.wav" for "take.flac", and for a
+// source of finer samples a name that keeps the original's off the chooser whatever type is
+// picked in it, "take (16-bit).wav".
 std::string proposedSavePath() {
     const AudioDocument& document = *documentTable.currentDocument;
     std::string path = document.path.data();
@@ -112,7 +114,21 @@ std::string proposedSavePath() {
     if (extension > 0) {
         path.resize(path.size() - extension - 1);
     }
+    if (document.finerSource[0] != '\0') {
+        path += formatText(" (%d-bit)", documentTable.currentHeader->bitsPerSample);
+    }
     return path + ".wav";
+}
+
+// "take.wav holds 24-bit samples; saving writes 16-bit samples over it. Replace it?"
+bool confirmCoarsening() {
+    const AudioDocument& document = *documentTable.currentDocument;
+    const std::string text =
+        std::string(currentFileName()) + " holds " + document.finerSource.data() +
+        " samples; saving writes " +
+        std::string(formatText("%d-bit", documentTable.currentHeader->bitsPerSample)) +
+        " samples over it. Replace it?";
+    return messageBoxes().confirm(text, messages::saveSoundFileCaption) == Answer::yes;
 }
 
 }  // namespace
@@ -245,15 +261,22 @@ bool saveDocument() {
 }
 
 bool saveDocumentAs() {
-    if (!chooseSaveFile(proposedSavePath(), "Save Sound File", saveSoundFileFilters, "wav",
-                        true)) {
-        return false;
+    const std::string proposed = proposedSavePath();
+    for (;;) {
+        if (!chooseSaveFile(proposed, messages::saveSoundFileCaption, saveSoundFileFilters, "wav",
+                            true)) {
+            return false;
+        }
+        // The chooser is shown even with no document open, but then there is nothing to name.
+        if (documentTable.documentCount == 0) {
+            return false;
+        }
+        // Replacing the original of finer samples is asked first; No goes back to the chooser.
+        if (!wouldCoarsenSource(*documentTable.currentDocument, chosenPath.data()) ||
+            confirmCoarsening()) {
+            return writeUnderChosenPath();
+        }
     }
-    // The chooser is shown even with no document open, but then there is nothing to name.
-    if (documentTable.documentCount == 0) {
-        return false;
-    }
-    return writeUnderChosenPath();
 }
 
 void saveAllDocuments() {

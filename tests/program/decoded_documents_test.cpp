@@ -18,6 +18,7 @@ namespace {
 
 using testing::Bytes;
 using testing::encodeSamples;
+using testing::question;
 using testing::warning;
 
 constexpr std::string_view loadCaption = messages::errorLoadingFile;
@@ -114,12 +115,13 @@ TEST_F(DecodedDocuments, ADecodedFileNamesItsSourceAndSaveNeverReplacesIt) {
     const Bytes inverted = samplesOf(current());
     EXPECT_EQ(platform.title, "take.flac* (FLAC 24-bit) - Tessarune");
 
-    // Save asks where, proposing a WAV file of the same name; a cancel writes nothing.
+    // Save asks where, proposing a WAV file beside it whose name no type picked in the chooser
+    // turns back into the original's; a cancel writes nothing.
     platform.chooserCalls.clear();
     run(command::save);
     ASSERT_EQ(platform.chooserCalls.size(), std::size_t{1});
     EXPECT_EQ(platform.chooserCalls[0].title, "Save Sound File");
-    EXPECT_EQ(platform.chooserCalls[0].initialPath, directory.file("take.wav"));
+    EXPECT_EQ(platform.chooserCalls[0].initialPath, directory.file("take (16-bit).wav"));
     EXPECT_EQ(platform.chooserCalls[0].filters, saveFilterTexts());
     EXPECT_TRUE(current().modified);
     EXPECT_EQ(testing::readFileBytes(original), originalBytes);
@@ -175,6 +177,62 @@ TEST_F(DecodedDocuments, ADecodedFileNamesItsSourceAndSaveNeverReplacesIt) {
     EXPECT_EQ(platform.title, "final.wav - Tessarune");
     EXPECT_EQ(testing::readFileBytes(original), originalBytes);
     EXPECT_TRUE(platform.messages.empty());
+}
+
+// A save chosen by hand over the very file of finer samples the document came from asks
+// first, and No goes back to the chooser; a source of no finer samples is not asked about.
+TEST_F(DecodedDocuments, SavingOverAnOriginalOfFinerSamplesAsksFirst) {
+    struct Case {
+        const char* name;
+        int format;
+        int bits;
+        std::string question;  // empty: none
+        std::string proposed;
+    };
+    const Case cases[] = {
+        {"24-bit FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 24,
+         "take.flac holds 24-bit samples; saving writes 16-bit samples over it. Replace it?",
+         "take (16-bit).wav"},
+        {"32-bit float WAV", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 32,
+         "take.wav holds 32-bit float samples; saving writes 16-bit samples over it. Replace "
+         "it?",
+         "take (16-bit).wav"},
+        {"16-bit FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 16, "", "take.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        platform.messages.clear();
+        const bool flac = (c.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC;
+        const std::string name = flac ? "take.flac" : "take.wav";
+        const std::string original =
+            make(name, c.format, 1, 44100, c.bits, {1 << (c.bits - 2), -(1 << (c.bits - 3))});
+        openPath(original);
+        ASSERT_EQ(documentTable.documentCount, 1);
+        run(command::invert);
+        platform.chooserCalls.clear();
+        const Bytes before = testing::readFileBytes(original);
+        if (c.question.empty()) {
+            platform.saveResults.push_back(original);
+            run(command::save);
+            EXPECT_TRUE(platform.messages.empty());
+            EXPECT_EQ(platform.chooserCalls.size(), 1u);
+        } else {
+            platform.saveResults.push_back(original);
+            platform.saveResults.push_back(original);
+            platform.answers = {Answer::no, Answer::yes};
+            run(command::save);
+            EXPECT_EQ(platform.messages,
+                      (std::vector{question(c.question, messages::saveSoundFileCaption),
+                                   question(c.question, messages::saveSoundFileCaption)}));
+            ASSERT_EQ(platform.chooserCalls.size(), 2u);
+            EXPECT_EQ(platform.chooserCalls[1].initialPath, directory.file(c.proposed));
+        }
+        EXPECT_EQ(platform.chooserCalls[0].initialPath, directory.file(c.proposed));
+        EXPECT_FALSE(current().modified);
+        EXPECT_NE(testing::readFileBytes(original), before);
+        EXPECT_EQ(testing::readSound(original).values.size(), 2u);
+    }
 }
 
 TEST_F(DecodedDocuments, RefusedSourcesSayWhyAndLeaveTheTableAsItWas) {
