@@ -155,6 +155,9 @@ int runCli(int argc, char** argv) {
     addEngineOptions(app, settings);
     bool quiet = false;
     app.add_flag("--quiet", quiet, "no progress line on stderr for long work");
+    bool force = false;
+    app.add_flag("--force", force,
+                 "let OUT replace the 24-bit or float file an input was decoded from");
 
     std::vector<std::string> infoPaths;
     CLI::App* info = app.add_subcommand(
@@ -284,6 +287,7 @@ int runCli(int argc, char** argv) {
     // Nothing is undone here: every edit is made beyond undo, without a copy of its range.
     undoJournal.byteBudget = 0;
     settings.apply();
+    replacingFinerSourcesAllowed = force;
     if (info->parsed()) {
         return runInfo(infoPaths, std::cout, messages);
     }

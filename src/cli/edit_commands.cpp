@@ -31,6 +31,8 @@
 
 namespace tessarune {
 
+bool replacingFinerSourcesAllowed = false;
+
 namespace {
 
 constexpr int exitDone = 0;
@@ -117,7 +119,29 @@ struct Job {
 };
 
 // Runs the job to out streamed where it can be, else whole; the process exit code.
+// The input whose finer samples writing out would replace, unless --force allows it; null
+// when there is none.
+const AudioDocument* coarsenedSource(const std::string& out) {
+    if (replacingFinerSourcesAllowed) {
+        return nullptr;
+    }
+    for (int i = 0; i < documentTable.documentCount; ++i) {
+        const AudioDocument& document = documentTable.documents[static_cast<std::size_t>(i)];
+        if (wouldCoarsenSource(document, out.c_str())) {
+            return &document;
+        }
+    }
+    return nullptr;
+}
+
 int runJob(const std::string& out, TerminalMessageBoxes& messages, const Job& job) {
+    if (const AudioDocument* source = coarsenedSource(out)) {
+        std::cerr << "tessarune-cli: " << source->path.data() << " holds "
+                  << source->finerSource.data() << " samples; writing "
+                  << documentTable.currentHeader->bitsPerSample
+                  << "-bit samples over it needs --force\n";
+        return exitFailed;
+    }
     if (documentTable.currentDocument->samplesInFile) {
         messages.setSubject(out);
         if (!storeSavePath(out)) {

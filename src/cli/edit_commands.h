@@ -17,6 +17,10 @@ struct FrameSelection {
     std::optional<std::int32_t> count;
 };
 
+// --force: OUT may be the file of finer samples (24-bit, float) that an input was decoded
+// from, which the job's 8- or 16-bit result then replaces.
+extern bool replacingFinerSourcesAllowed;
+
 enum class EditKind { remove, crop };
 enum class PasteKind { insert, mix, subtract };
 

@@ -121,6 +121,53 @@ TEST_F(CliSoundFormats, ShortAndUnknownLengthSourcesAreEditedAsTheEditorOpensThe
     }
 }
 
+// OUT over the 24-bit file an input was decoded from is refused unless --force is given; a
+// 16-bit source may be written over, as a WAV file may.
+TEST_F(CliSoundFormats, ReplacingAnInputOfFinerSamplesNeedsForce) {
+    const std::string flac24 =
+        make("take.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 1, 24, {0x100000, -0x100000, 0x80});
+    const std::string flac16 =
+        make("take16.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 16, {1000, -1000, 5});
+    const std::string clip =
+        make("clip.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 1, 24, {0x10000, 0x20000});
+    const Bytes flac24Bytes = testing::readFileBytes(flac24);
+    const Bytes clipBytes = testing::readFileBytes(clip);
+    const std::string refusal = "tessarune-cli: " + flac24 +
+                                " holds 24-bit samples; writing 16-bit samples over it needs "
+                                "--force\n";
+    struct Case {
+        const char* name;
+        std::string arguments;
+        int exitCode;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"an effect over its input", "effect invert " + quoted(flac24) + " " + quoted(flac24), 1,
+         refusal},
+        {"a conversion over its input", "convert " + quoted(flac24) + " " + quoted(flac24) +
+                                            " --format 10", 1, refusal},
+        {"a paste over its source", "paste mix " + quoted(flac16) + " " + quoted(clip) + " " +
+                                        quoted(clip) + " --src-count 1",
+         1,
+         "tessarune-cli: " + clip +
+             " holds 24-bit samples; writing 16-bit samples over it needs --force\n"},
+        {"a 16-bit source", "effect invert " + quoted(flac16) + " " + quoted(flac16), 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::CliRun run = testing::runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_EQ(testing::readFileBytes(flac24), flac24Bytes);
+    EXPECT_EQ(testing::readFileBytes(clip), clipBytes);
+
+    const testing::CliRun forced =
+        testing::runCli("--force effect invert " + quoted(flac24) + " " + quoted(flac24));
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(testing::readSound(flac24).format, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+}
+
 TEST_F(CliSoundFormats, SourcesThatCannotBeDecodedFailTheRunAndWriteNothing) {
     std::vector<double> noise;
     for (int i = 0; i < 20000; ++i) {
