@@ -28,8 +28,9 @@ std::string describeCurrentDocument() {
     // What was loaded: a decoded file held in part counts the frames memory held, which are
     // also all that its attributes describe.
     const bool partial = holdsOnlyStart(document);
-    const std::int64_t loadedBytes =
-        partial ? document.windowLength / header.blockAlign * header.blockAlign : document.dataBytes;
+    const std::int64_t loadedBytes = partial ? document.windowLength / header.blockAlign *
+                                                   header.blockAlign
+                                             : document.dataBytes;
     JsonObject object;
     object.field("path", std::string_view(document.path.data()))
         .field("sampleRate", std::int64_t{header.sampleRate})

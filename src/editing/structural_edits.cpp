@@ -132,7 +132,8 @@ bool rearrangeFrames(int doc, const FrameLayout& layout, NewFrames newFrames,
     const AudioDocument& document = documentAt(doc);
     const std::int64_t frames = document.frameCount;
     const std::int64_t keptEnd = layout.keptFirst + layout.keptBefore;
-    const std::int64_t afterEnd = layout.keptAfter > 0 ? layout.resumeAt + layout.keptAfter : keptEnd;
+    const std::int64_t afterEnd =
+        layout.keptAfter > 0 ? layout.resumeAt + layout.keptAfter : keptEnd;
     if (!reserveSamples(doc, layout.frames() * blockAlignOf(doc))) {
         return false;
     }

@@ -110,8 +110,10 @@ std::unique_ptr<BlockEffect> quickFadeBlocks(const WavHeader& header, const Para
 
 std::unique_ptr<BlockEffect> invertBlocks(const WavHeader& header, const ParameterBlock&,
                                           std::int64_t) {
-    return changeEachBlock(header, [header](std::uint8_t* first, std::int32_t frames,
-                                            std::int64_t) { invertSamples(first, header, frames); });
+    return changeEachBlock(header,
+                           [header](std::uint8_t* first, std::int32_t frames, std::int64_t) {
+                               invertSamples(first, header, frames);
+                           });
 }
 
 template <bool leftToRight>

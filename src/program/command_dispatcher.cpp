@@ -460,7 +460,8 @@ void dispatchCommand(CommandWord word) {
 std::span<const EffectCommand> effectCommands() { return effectCommandTable; }
 
 const EffectCommand* effectCommandOf(CommandWord command) {
-    return findEffectCommand([command](const EffectCommand& row) { return row.command == command; });
+    return findEffectCommand(
+        [command](const EffectCommand& row) { return row.command == command; });
 }
 
 const EffectCommand* effectCommandOfOpcode(std::int8_t opcode) {
