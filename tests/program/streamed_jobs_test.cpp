@@ -209,6 +209,16 @@ public:
         select(selection);
     }
 
+    // A clipboard file of 700 frames and an input of 400, 8-bit stereo at 22050 Hz; the input's
+    // path.
+    std::string writePasteFiles(std::mt19937& random) {
+        clipPath = directory.file("clip.wav");
+        testing::writeFileBytes(clipPath, randomWav(5, 700, random, false));
+        const std::string in = directory.file("in.wav");
+        testing::writeFileBytes(in, randomWav(5, 400, random, false));
+        return in;
+    }
+
     Bytes wholeResult(const Job& job, const std::string& in, Selection selection) {
         prepare(job, in, selection, SampleHolding::inMemory);
         job.whole();
@@ -287,10 +297,7 @@ TEST_F(StreamedJobs, AFileCutShortUnderTheAttributeScanFailsWithAMessage) {
 // undo entry: the document streamed keeps its place, its selection and its markers.
 TEST_F(StreamedJobs, APasteLeavesNoDocumentNorUndoEntryBehind) {
     std::mt19937 random(21);
-    clipPath = directory.file("clip.wav");
-    testing::writeFileBytes(clipPath, randomWav(5, 700, random, false));
-    const std::string in = directory.file("in.wav");
-    testing::writeFileBytes(in, randomWav(5, 400, random, false));
+    const std::string in = writePasteFiles(random);
     for (const Job& job : jobs()) {
         if (!job.needsClipboard) {
             continue;
@@ -316,10 +323,7 @@ TEST_F(StreamedJobs, APasteLeavesNoDocumentNorUndoEntryBehind) {
 // the tool always does.
 TEST_F(StreamedJobs, APasteBeyondTheJournalsBudgetGivesTheSameBytes) {
     std::mt19937 random(5);
-    clipPath = directory.file("clip.wav");
-    testing::writeFileBytes(clipPath, randomWav(5, 700, random, false));
-    const std::string in = directory.file("in.wav");
-    testing::writeFileBytes(in, randomWav(5, 400, random, false));
+    const std::string in = writePasteFiles(random);
     for (const Job& job : jobs()) {
         if (!job.needsClipboard) {
             continue;
