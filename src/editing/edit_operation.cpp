@@ -98,10 +98,12 @@ FrameMove frameMoveOf(const EditOperation& operation) {
 }
 
 // Delete, Crop, Insert Silence and Paste rearrange the document as their layout says; the
-// room was had before anything changed.
-void rearrange(const EditOperation& operation, NewFrames newFrames) {
+// room was had before anything changed. Only Paste brings other frames than silence.
+void rearrange(const EditOperation& operation) {
     const FrameLayout layout =
         layoutOf(frameMoveOf(operation), documentAt(operation.doc).frameCount);
+    const NewFrames newFrames =
+        operation.opcode == opPaste ? NewFrames::clipboard : NewFrames::silence;
     (void)rearrangeFrames(operation.doc, layout, newFrames, clipboard.clipData.data());
 }
 
@@ -111,19 +113,17 @@ void rearrange(const EditOperation& operation, NewFrames newFrames) {
 bool perform(EditOperation& operation) {
     switch (operation.opcode) {
         case opDelete:
-            rearrange(operation, NewFrames::silence);
+            rearrange(operation);
             operation.count2 = 0;
             return true;
         case opCrop:
-            rearrange(operation, NewFrames::silence);
+            rearrange(operation);
             // What is kept is now the whole document.
             operation.start2 = 0;
             break;
         case opInsertSilence:
-            rearrange(operation, NewFrames::silence);
-            break;
         case opPaste:
-            rearrange(operation, NewFrames::clipboard);
+            rearrange(operation);
             break;
         case opChangeFrequency:
             if (!resizeRange(operation, operation.savedData.data(), operation.count2)) {

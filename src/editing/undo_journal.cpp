@@ -27,10 +27,7 @@ std::int64_t machineJournalBudget() {
     static const std::int64_t budget = [] {
         const long pages = ::sysconf(_SC_PHYS_PAGES);
         const long pageSize = ::sysconf(_SC_PAGE_SIZE);
-        if (pages <= 0 || pageSize <= 0) {
-            return journalBudgetFor(-1);
-        }
-        return journalBudgetFor(std::int64_t{pages} * pageSize);
+        return journalBudgetFor(pages > 0 && pageSize > 0 ? std::int64_t{pages} * pageSize : 0);
     }();
     return budget;
 }

@@ -154,7 +154,8 @@ bool aiffCutShort(FileReader& reader, std::int64_t fileSize) {
         if (!reader.readAt(position, header.data(), header.size())) {
             return false;
         }
-        const std::uint32_t size = __builtin_bswap32(loadU32(&header[4]));
+        // Big-endian, as RIFX's sizes are.
+        const std::uint32_t size = loadSize(&header[4], Family::rifx);
         const std::int64_t body = position + 8;
         if (fourCCValue(loadFourCC(header.data())) == fourCCValue("SSND")) {
             return size > fileSize - body;

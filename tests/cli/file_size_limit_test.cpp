@@ -2,8 +2,6 @@
 // fails as on a full disk, with the writer's message, and keeps what stood at OUT.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,15 +24,6 @@ Bytes noise(std::size_t bytes) {
         byte = static_cast<std::uint8_t>(random());
     }
     return samples;
-}
-
-std::vector<std::string> entriesOf(const std::string& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST(CliFileSizeLimit, AWritePastTheLimitFailsTheJobAndKeepsTheOldFile) {
@@ -70,7 +59,7 @@ TEST(CliFileSizeLimit, AWritePastTheLimitFailsTheJobAndKeepsTheOldFile) {
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_EQ(run.err.rfind(out + ": " + c.caption + ": ", 0), 0u) << run.err;
         EXPECT_EQ(testing::readFileBytes(out), old);
-        EXPECT_EQ(entriesOf(directory.path()), (std::vector<std::string>{"in.wav", c.out}));
+        EXPECT_EQ(testing::namesIn(directory.path()), (std::vector<std::string>{"in.wav", c.out}));
     }
 }
 

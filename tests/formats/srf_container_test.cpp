@@ -19,6 +19,7 @@ namespace {
 
 using testing::Bytes;
 using testing::TemporaryDirectory;
+using testing::namesIn;
 using testing::canonicalWav;
 using testing::readFileBytes;
 using testing::writeFileBytes;
@@ -299,15 +300,6 @@ TEST_F(SrfContainer, ExtractionSkipsANameThatHoldsWhatMustNotBeReplaced) {
         }
         EXPECT_EQ(readFileBytes(inside.file("ok.wav")), Bytes(4, 2));
     }
-}
-
-std::vector<std::string> namesIn(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST_F(SrfContainer, AnEntryThatCannotBeWrittenKeepsTheOldFileAndLeavesNoTemporaryFile) {

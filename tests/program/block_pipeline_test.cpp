@@ -85,12 +85,8 @@ public:
 
     // What is left in the test's directory besides the source.
     std::vector<std::string> leftOver() const {
-        std::vector<std::string> left;
-        for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
-            if (entry.path().filename() != "in.wav") {
-                left.push_back(entry.path().filename().string());
-            }
-        }
+        std::vector<std::string> left = testing::namesIn(directory.path());
+        std::erase(left, "in.wav");
         return left;
     }
 

@@ -374,12 +374,8 @@ TEST_F(StreamedJobs, AReadOrAWriteThatFailsHalfwayStopsTheJobAndSaysWhich) {
         }
         EXPECT_EQ(platform.messages,
                   std::vector{warning(messages::cannotWrite, messages::errorSavingFile)});
-        std::vector<std::string> left;
-        for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
-            left.push_back(entry.path().filename().string());
-        }
-        std::sort(left.begin(), left.end());
-        EXPECT_EQ(left, (std::vector<std::string>{"clip.wav", "in.wav"}));
+        EXPECT_EQ(testing::namesIn(directory.path()),
+                  (std::vector<std::string>{"clip.wav", "in.wav"}));
     }
 }
 
