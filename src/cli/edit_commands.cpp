@@ -371,7 +371,7 @@ int runConvert(const std::string& in, const std::string& out, int formatIndex,
                   {.streamed = [formatIndex](const char* path) {
                        return streamConvert(formatIndex, path);
                    },
-                   .whole = [formatIndex] { return convertToListedFormat(formatIndex); }});
+                   .whole = [formatIndex] { return reportEdit(convertToListedFormat(formatIndex)); }});
 }
 
 int runEdit(EditKind kind, const std::string& in, const std::string& out,

@@ -9,6 +9,7 @@
 
 #include "document/sample_block.h"
 #include "formats/cue_markers.h"
+#include "formats/wav_header.h"
 
 namespace tessarune {
 
@@ -36,8 +37,22 @@ inline constexpr std::int8_t opPaste = 27;
 // A done edit: range 2 replaced the frames held in savedData.
 inline constexpr std::int8_t opReplace = 29;
 inline constexpr std::int8_t opPasteMix = 30;
+// A whole-document change of rate, bits or channels: the new rate in the parameters' first
+// four bytes (little-endian), the new layout's format code in the fifth.
+inline constexpr std::int8_t opConvertFormat = 31;
 
 using ParameterBlock = std::array<std::uint8_t, 14>;
+
+// What a format conversion changes besides the samples and markers: the document on the
+// other side of it, which undo and redo exchange with the document's own.
+struct DocumentFormat {
+    WavHeader header{};
+    std::int32_t dataBytes = 0;
+    std::int32_t selStart = 0;
+    std::int32_t selEnd = 0;
+    std::int32_t selLength = 0;
+    std::int32_t viewStart = 0;
+};
 
 // Range 1 is what the edit consumes, range 2 where its result lies; positions are frames.
 struct EditOperation {
@@ -60,6 +75,9 @@ struct EditOperation {
     // For an edit that moves markers: the document's markers before it, or, once it is
     // undone, after it. Undo and redo swap them with the document's. Null for other edits.
     std::unique_ptr<std::vector<CueMarker>> savedMarkers;
+    // For a format conversion: the document's format and positions on the other side of it;
+    // savedData then holds all its samples. Null for other edits.
+    std::unique_ptr<DocumentFormat> savedFormat;
 };
 
 }  // namespace tessarune

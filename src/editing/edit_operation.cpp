@@ -10,6 +10,7 @@
 
 #include "document/document_table.h"
 #include "editing/clipboard.h"
+#include "editing/format_conversion.h"
 #include "editing/marker_moves.h"
 #include "editing/structural_edits.h"
 #include "editing/undo_journal.h"
@@ -204,6 +205,7 @@ void initOperation(std::int8_t opcode, std::int32_t doc, std::int32_t start, std
     operation.subtractsClipboard = false;
     operation.savedData.release();
     operation.savedMarkers.reset();
+    operation.savedFormat.reset();
 }
 
 EditOutcome deleteSelection(int doc) {
@@ -406,6 +408,9 @@ EditOutcome executeOperation(BeyondUndo beyondUndo) {
     EditOperation& operation = pendingOperation;
     const AudioDocument& document = documentAt(operation.doc);
     const std::int32_t ba = headerAt(operation.doc).blockAlign;
+    if (operation.opcode == opConvertFormat) {
+        return performConversion(operation, beyondUndo);
+    }
     if (!isExecutable(operation.opcode)) {
         return EditOutcome::nothingToDo;
     }

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "document/document_table.h"
 #include "document/messages.h"
@@ -51,23 +55,6 @@ bool isHeldRate(std::uint32_t rate, FormatCode layout) {
 // 8-bit stereo to 16-bit mono passes through 16-bit stereo, larger than either end.
 std::int64_t layoutPeakBytes(std::int64_t frames, FormatCode fromCode, FormatCode toCode) {
     return frames * std::max(frameBytes(afterBitDepth(fromCode, toCode)), frameBytes(toCode));
-}
-
-// Only the start of such a document is in memory; converting it would lose the rest.
-bool isWholeInMemory(int doc) {
-    if (isPartlyLoaded(documentAt(doc))) {
-        showWarning(messages::documentTooLargeToEdit, messages::memoryError);
-        return false;
-    }
-    return true;
-}
-
-bool holds(int doc, std::int64_t bytes) {
-    if (reserveSamples(doc, bytes)) {
-        return true;
-    }
-    showWarning(messages::outOfMemoryForSamples, messages::memoryError);
-    return false;
 }
 
 constexpr std::string_view conversionTitle = "Convert Format";
@@ -219,42 +206,57 @@ class Steps {
     std::int32_t frames_;
 };
 
-// Converts document doc into a block of its own, so that Cancel only drops that block; where
-// nobody can cancel, when it is short, or without the memory for the block, in place in the
-// document's grown block.
-bool convertDocument(int doc, std::uint32_t newRate, FormatCode fromCode, FormatCode toCode) {
+// The bytes the block must hold: the largest of the steps' results.
+std::int64_t conversionPeakBytes(int doc, std::uint32_t newRate, FormatCode fromCode,
+                                 FormatCode toCode) {
+    const WavHeader& header = headerAt(doc);
+    const std::int64_t newFrames =
+        scaleFloor(documentAt(doc).dataBytes / header.blockAlign, header.sampleRate, newRate);
+    return std::max(newFrames * header.blockAlign, layoutPeakBytes(newFrames, fromCode, toCode));
+}
+
+DocumentFormat documentFormatOf(int doc) {
+    const AudioDocument& document = documentAt(doc);
+    return {headerAt(doc), document.dataBytes, document.selStart, document.selEnd,
+            document.selLength, document.viewStart};
+}
+
+// Where the result is built: in a block of its own, which an undoable conversion needs
+// because the old block is kept, or wherever is cheapest.
+enum class Placement { apart, cheapest };
+
+// Converts document doc; with Placement::apart the old block comes back in `old`. Otherwise
+// the result goes into a block of its own where the user can cancel a long conversion, and in
+// place in the document's grown block when it is short or there is no memory for another.
+EditOutcome convertDocument(int doc, std::uint32_t newRate, FormatCode fromCode, FormatCode toCode,
+                            Placement placement, SampleBlock& old) {
     AudioDocument& document = documentAt(doc);
     WavHeader& header = headerAt(doc);
     const std::int32_t frames = document.dataBytes / header.blockAlign;
-    const std::int64_t newFrames = scaleFloor(frames, header.sampleRate, newRate);
     const std::uint32_t oldRate = header.sampleRate;
     const FramePositions before = framePositionsOf(doc);
-    // The block holds the largest of the steps' results.
-    const std::int64_t peakBytes =
-        std::max(newFrames * header.blockAlign, layoutPeakBytes(newFrames, fromCode, toCode));
-    if (peakBytes > std::numeric_limits<std::int32_t>::max()) {
-        showWarning(messages::resultTooLarge, messages::memoryError);
-        return false;
-    }
+    const std::int64_t peakBytes = conversionPeakBytes(doc, newRate, fromCode, toCode);
+    const std::int32_t blockBytes = static_cast<std::int32_t>(std::max<std::int64_t>(peakBytes, 1));
     SampleBlock converted;
-    const bool apart =
-        workCanBeCancelled() && document.dataBytes + peakBytes >= cancellableConversionBytes &&
-        converted.allocate(static_cast<std::int32_t>(std::max<std::int64_t>(peakBytes, 1)));
-    if (!apart && !holds(doc, peakBytes)) {
-        return false;
+    const bool wantsApart =
+        placement == Placement::apart ||
+        (workCanBeCancelled() && document.dataBytes + peakBytes >= cancellableConversionBytes);
+    const bool apart = wantsApart && converted.allocate(blockBytes);
+    if (!apart && (placement == Placement::apart || !reserveSamples(doc, peakBytes))) {
+        return EditOutcome::outOfMemory;
     }
     std::uint8_t* target = apart ? converted.data() : document.samples.data();
     Steps steps(target, document.samples.data(), header, frames);
     {
-        const LongWork work(conversionTitle, apart ? Cancelling::offered : Cancelling::impossible);
+        const bool cancellable = apart && workCanBeCancelled();
+        const LongWork work(conversionTitle,
+                            cancellable ? Cancelling::offered : Cancelling::impossible);
         if (!steps.run(newRate, fromCode, toCode)) {
-            if (!work.cancelled()) {
-                showWarning(messages::outOfMemoryForSamples, messages::memoryError);
-            }
-            return false;
+            return work.cancelled() ? EditOutcome::cancelled : EditOutcome::outOfMemory;
         }
     }
     if (apart) {
+        old = std::move(document.samples);
         document.samples = std::move(converted);
     }
     header = steps.header();
@@ -265,45 +267,116 @@ bool convertDocument(int doc, std::uint32_t newRate, FormatCode fromCode, Format
     rescaleMarkers(document.markers, oldRate, newRate, steps.frames());
     placePositions(doc, before);
     refreshAfterResize(doc);
-    return true;
+    return EditOutcome::done;
+}
+
+std::uint32_t rateOf(const ParameterBlock& params) {
+    std::uint32_t rate = 0;
+    std::memcpy(&rate, params.data(), sizeof rate);
+    return rate;
+}
+
+EditOutcome startConversion(int doc, std::uint32_t newRate, FormatCode toCode) {
+    initOperation(opConvertFormat, doc, 0, documentAt(doc).frameCount, doc, 0, 0);
+    pendingOperation.params = {};
+    std::memcpy(pendingOperation.params.data(), &newRate, sizeof newRate);
+    pendingOperation.params[4] = static_cast<std::uint8_t>(toCode);
+    pendingOperation.params2 = pendingOperation.params;
+    return executeOperation();
+}
+
+// The converted document with its old block, format, positions and markers as one journal
+// entry, which undo exchanges with the document's.
+void journalConversion(EditOperation& operation, SampleBlock&& old) {
+    AudioDocument& document = documentAt(operation.doc);
+    operation.savedData = std::move(old);
+    operation.count2 = document.frameCount;
+    // A new edit ends every redo, of every document.
+    dropUndoneEntries();
+    operation.ownsSavedData = 1;
+    undoJournal.bytesHeld += operation.savedData.capacity();
+    operation.revisionBefore = document.revision;
+    markChanged(document);
+    operation.revisionAfter = document.revision;
+    EditOperation& entry = journalOperation(std::move(operation));
+    entry.opcode = static_cast<std::int8_t>(-entry.opcode);
 }
 
 }  // namespace
 
-bool convertLayout(int doc, FormatCode fromCode, FormatCode toCode) {
-    if (!isLayoutOf(doc, fromCode) || !isLayout(toCode) ||
-        !isHeldRate(headerAt(doc).sampleRate, toCode) || !isWholeInMemory(doc)) {
-        return false;
+EditOutcome performConversion(EditOperation& operation, BeyondUndo beyondUndo) {
+    const int doc = operation.doc;
+    const std::uint32_t newRate = rateOf(operation.params);
+    const auto toCode = static_cast<FormatCode>(operation.params[4]);
+    if (!isLayout(toCode) || !isHeldRate(newRate, toCode)) {
+        return EditOutcome::nothingToDo;
     }
-    return convertDocument(doc, headerAt(doc).sampleRate, fromCode, toCode);
+    if (isPartlyLoaded(documentAt(doc))) {
+        return EditOutcome::partlyLoaded;
+    }
+    const WavHeader& header = headerAt(doc);
+    const FormatCode fromCode = formatCodeOf(header.channels, header.bitsPerSample);
+    if (conversionPeakBytes(doc, newRate, fromCode, toCode) >
+        std::numeric_limits<std::int32_t>::max()) {
+        return EditOutcome::resultTooLarge;
+    }
+    const bool undoable = documentAt(doc).dataBytes <= undoJournal.byteBudget;
+    if (!undoable && beyondUndo == BeyondUndo::refuse) {
+        return EditOutcome::tooLargeToUndo;
+    }
+    SampleBlock old;
+    if (!undoable) {
+        const EditOutcome outcome =
+            convertDocument(doc, newRate, fromCode, toCode, Placement::cheapest, old);
+        if (outcome == EditOutcome::done) {
+            forgetDocument(doc);
+            markChanged(documentAt(doc));
+        }
+        return outcome;
+    }
+    try {
+        operation.savedFormat = std::make_unique<DocumentFormat>(documentFormatOf(doc));
+        operation.savedMarkers =
+            std::make_unique<std::vector<CueMarker>>(documentAt(doc).markers);
+    } catch (const std::bad_alloc&) {
+        operation.savedFormat.reset();
+        return EditOutcome::outOfMemory;
+    }
+    const EditOutcome outcome =
+        convertDocument(doc, newRate, fromCode, toCode, Placement::apart, old);
+    if (outcome == EditOutcome::done) {
+        journalConversion(operation, std::move(old));
+    } else {
+        operation.savedFormat.reset();
+        operation.savedMarkers.reset();
+    }
+    return outcome;
 }
 
-bool convertFormat(int doc, std::uint32_t oldRate, FormatCode fromCode, std::uint32_t newRate,
-                   FormatCode toCode) {
-    if (oldRate != headerAt(doc).sampleRate || !isLayoutOf(doc, fromCode) || !isLayout(toCode) ||
-        !isHeldRate(newRate, toCode) || !isWholeInMemory(doc)) {
-        return false;
+EditOutcome convertLayout(int doc, FormatCode fromCode, FormatCode toCode) {
+    if (!isLayoutOf(doc, fromCode)) {
+        return EditOutcome::nothingToDo;
     }
-    return convertDocument(doc, newRate, fromCode, toCode);
+    return startConversion(doc, headerAt(doc).sampleRate, toCode);
 }
 
-bool convertToListedFormat(int formatIndex) {
+EditOutcome convertFormat(int doc, std::uint32_t oldRate, FormatCode fromCode,
+                          std::uint32_t newRate, FormatCode toCode) {
+    if (oldRate != headerAt(doc).sampleRate || !isLayoutOf(doc, fromCode)) {
+        return EditOutcome::nothingToDo;
+    }
+    return startConversion(doc, newRate, toCode);
+}
+
+EditOutcome convertToListedFormat(int formatIndex) {
     if (formatIndex < 0 || formatIndex >= static_cast<int>(formatList.size()) ||
         documentTable.documentCount == 0) {
-        return false;
+        return EditOutcome::nothingToDo;
     }
-    const int doc = documentTable.currentIndex;
-    const WavHeader current = *documentTable.currentHeader;
     WavHeader chosen = headerTemplate;
     formatFromIndex(chosen, formatIndex);
-    if (!convertFormat(doc, current.sampleRate,
-                       formatCodeOf(current.channels, current.bitsPerSample), chosen.sampleRate,
-                       formatCodeOf(chosen.channels, chosen.bitsPerSample))) {
-        return false;
-    }
-    forgetDocument(doc);
-    markChanged(documentAt(doc));
-    return true;
+    return startConversion(documentTable.currentIndex, chosen.sampleRate,
+                           formatCodeOf(chosen.channels, chosen.bitsPerSample));
 }
 
 }  // namespace tessarune

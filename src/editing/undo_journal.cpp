@@ -11,6 +11,7 @@
 #include "document/document_table.h"
 #include "document/messages.h"
 #include "editing/structural_edits.h"
+#include "formats/format_list.h"
 #include "platform/commands.h"
 #include "platform/message_boxes.h"
 
@@ -122,6 +123,42 @@ void exchangeMarkers(EditOperation& entry) {
     }
 }
 
+bool isConversion(const EditOperation& entry) { return entry.savedFormat != nullptr; }
+
+// A conversion's entry holds the whole document of its other side: samples, format, positions
+// and markers, exchanged with the document's own. Nothing to allocate, so nothing can fail.
+void exchangeDocument(EditOperation& entry) {
+    AudioDocument& document = documentAt(entry.doc);
+    WavHeader& header = documentTable.headers[static_cast<std::size_t>(entry.doc)];
+    DocumentFormat& other = *entry.savedFormat;
+    const DocumentFormat current{header, document.dataBytes, document.selStart, document.selEnd,
+                                 document.selLength, document.viewStart};
+    const std::int64_t heldBefore = entry.savedData.capacity();
+    std::swap(document.samples, entry.savedData);
+    undoJournal.bytesHeld += entry.savedData.capacity() - heldBefore;
+    header = other.header;
+    document.blockAlign = header.blockAlign;
+    document.formatIndex = static_cast<std::int8_t>(formatIndexOf(header));
+    document.dataBytes = other.dataBytes;
+    document.selStart = other.selStart;
+    document.selEnd = other.selEnd;
+    document.selLength = other.selLength;
+    document.viewStart = other.viewStart;
+    other = current;
+    exchangeMarkers(entry);
+    refreshAfterResize(entry.doc);
+}
+
+// Undo (sign +1) or redo (sign -1) of a conversion; the document's revision says which
+// samples it holds, so a peak cache of the other side is dropped when next read.
+void exchangeConversion(EditOperation& entry, int sign) {
+    exchangeDocument(entry);
+    renewSerial(entry);
+    entry.opcode = static_cast<std::int8_t>(sign * opConvertFormat);
+    returnToRevision(documentAt(entry.doc), sign > 0 ? entry.revisionBefore : entry.revisionAfter);
+    postCommand(command::refreshAll);
+}
+
 void refuseForMemory() { showWarning(messages::outOfMemoryForSamples, messages::memoryError); }
 
 }  // namespace
@@ -202,6 +239,10 @@ void undo(int doc) {
         return;
     }
     EditOperation& entry = *found;
+    if (isConversion(entry)) {
+        exchangeConversion(entry, +1);
+        return;
+    }
     const std::int32_t ba = blockAlignOf(doc);
     const std::int64_t resultBytes = std::int64_t{ba} * entry.count2;
     const std::int64_t earlierBytes = std::int64_t{ba} * entry.count;
@@ -240,6 +281,10 @@ void redo(int doc) {
         return;
     }
     EditOperation& entry = *found;
+    if (isConversion(entry)) {
+        exchangeConversion(entry, -1);
+        return;
+    }
     const std::int32_t ba = blockAlignOf(doc);
     const std::int64_t earlierBytes = std::int64_t{ba} * entry.count;
     const bool putsResultBack = entry.opcode == opReplace;

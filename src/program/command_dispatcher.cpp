@@ -171,11 +171,8 @@ void startEffect(const EffectCommand& effect) {
 void convertChannelsOfCurrent(int channels) {
     const int doc = documentTable.currentIndex;
     const WavHeader& header = *documentTable.currentHeader;
-    if (convertLayout(doc, formatCodeOf(header.channels, header.bitsPerSample),
-                      formatCodeOf(channels, header.bitsPerSample))) {
-        forgetDocument(doc);
-        markChanged(*documentTable.currentDocument);
-    }
+    reportEdit(convertLayout(doc, formatCodeOf(header.channels, header.bitsPerSample),
+                             formatCodeOf(channels, header.bitsPerSample)));
     refreshLater();
 }
 
@@ -183,11 +180,9 @@ void convertChannelsOfCurrent(int channels) {
 void convertRateAndBitsOfCurrent(std::uint32_t rate, int bits) {
     const int doc = documentTable.currentIndex;
     const WavHeader& header = *documentTable.currentHeader;
-    if (convertFormat(doc, header.sampleRate, formatCodeOf(header.channels, header.bitsPerSample),
-                      rate, formatCodeOf(header.channels, bits))) {
-        forgetDocument(doc);
-        markChanged(*documentTable.currentDocument);
-    }
+    reportEdit(convertFormat(doc, header.sampleRate,
+                             formatCodeOf(header.channels, header.bitsPerSample), rate,
+                             formatCodeOf(header.channels, bits)));
     refreshLater();
 }
 

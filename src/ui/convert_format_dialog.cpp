@@ -4,6 +4,7 @@
 #include "document/document_table.h"
 #include "editing/format_conversion.h"
 #include "platform/commands.h"
+#include "program/edit_reports.h"
 
 namespace tessarune {
 
@@ -17,10 +18,11 @@ void load() {
                                           documentTable.currentDocument->formatIndex);
 }
 
-// Converts also to the format the document already has: that empties its history, as the
-// Format menu's conversions do. No choice, or no document, converts nothing.
+// Converts also to the format the document already has, an edit that Undo takes back as any
+// other. No choice, or no document, converts nothing.
 void accept() {
-    convertToListedFormat(dialogs().controlsOf(self).currentItem(convert_format_dialog::formatList));
+    reportEdit(convertToListedFormat(
+        dialogs().controlsOf(self).currentItem(convert_format_dialog::formatList)));
     postCommand(command::refreshAll);
 }
 

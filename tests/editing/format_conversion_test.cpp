@@ -11,6 +11,7 @@
 #include "editing/undo_journal.h"
 #include "formats/mixing.h"
 #include "formats/resampling.h"
+#include "program/edit_reports.h"
 #include "support/app_test.h"
 
 namespace tessarune {
@@ -30,6 +31,9 @@ Bytes varied(std::size_t count) {
     }
     return bytes;
 }
+
+// The outcome as the user meets it: a refusal is shown; true when the document was converted.
+bool converts(EditOutcome outcome) { return reportEdit(outcome) && outcome == EditOutcome::done; }
 
 class FormatConversion : public testing::AppTest {
   protected:
@@ -104,7 +108,7 @@ TEST_F(FormatConversion, LayoutsChangeBitDepthBeforeChannels) {
         platform.messages.clear();
         mixOptions = c.options;
         openWav("layout.wav", c.channels, c.bits, 11025, c.samples);
-        ASSERT_TRUE(convertLayout(doc(), layout(), c.to));
+        ASSERT_TRUE(converts(convertLayout(doc(), layout(), c.to)));
         EXPECT_EQ(samplesOf(current()), c.expected);
         EXPECT_EQ(layout(), c.to);
         EXPECT_TRUE(platform.messages.empty());
@@ -155,7 +159,7 @@ TEST_F(FormatConversion, DerivedFieldsFollowTheNewFormat) {
         const std::int32_t frames = 5;
         openWav("derived.wav", c.channels, c.bits, c.rate,
                 varied(static_cast<std::size_t>(frames * c.channels * c.bits / 8)));
-        ASSERT_TRUE(convertLayout(doc(), layout(), c.to));
+        ASSERT_TRUE(converts(convertLayout(doc(), layout(), c.to)));
         EXPECT_EQ(formatOf(header()), c.expected);
         EXPECT_EQ(current().blockAlign, c.expected.blockAlign);
         EXPECT_EQ(current().frameCount, frames);
@@ -195,7 +199,7 @@ TEST_F(FormatConversion, RateChangesTakeTheFloorOfTheScaledLength) {
         ASSERT_FALSE(resample(expected.data(), header(), c.newRate, 0, c.frames));
         expected.resize(static_cast<std::size_t>(2 * c.newFrames));
 
-        ASSERT_TRUE(convertFormat(doc(), c.rate, mono16, c.newRate, mono16));
+        ASSERT_TRUE(converts(convertFormat(doc(), c.rate, mono16, c.newRate, mono16)));
         EXPECT_EQ(current().frameCount, c.newFrames);
         EXPECT_EQ(current().dataBytes, 2 * c.newFrames);
         EXPECT_EQ(samplesOf(current()), expected);
@@ -207,7 +211,7 @@ TEST_F(FormatConversion, SixteenBitStereoToEightBitMonoResamplesThenNarrowsThenC
     // Lowering the rate keeps source frames 0 and 3, the last.
     openWav("three.wav", 2, 16, 44100,
             samples16({384, 128, 5000, 5000, -7000, 7000, -32768, 32767}));
-    ASSERT_TRUE(convertFormat(doc(), 44100, stereo16, 22050, mono8));
+    ASSERT_TRUE(converts(convertFormat(doc(), 44100, stereo16, 22050, mono8)));
     // (1 + 0) >> 1 and (-128 + 127) >> 1.
     EXPECT_EQ(samplesOf(current()), (Bytes{128, 127}));
     EXPECT_EQ(formatOf(header()), (Format{1, 8, 22050, 1, 22050}));
@@ -235,13 +239,13 @@ TEST_F(FormatConversion, AConversionEqualsItsStepsDoneOneByOne) {
         const Bytes source = varied(static_cast<std::size_t>(7 * c.channels * c.bits / 8));
         openWav("whole.wav", c.channels, c.bits, c.rate, source);
         const FormatCode from = layout();
-        ASSERT_TRUE(convertFormat(doc(), c.rate, from, c.newRate, c.to));
+        ASSERT_TRUE(converts(convertFormat(doc(), c.rate, from, c.newRate, c.to)));
 
         openWav("steps.wav", c.channels, c.bits, c.rate, source);
         const FormatCode widthChanged = static_cast<FormatCode>((from & 1) | (c.to & 2));
-        ASSERT_TRUE(convertFormat(doc(), c.rate, from, c.newRate, from));
-        ASSERT_TRUE(convertLayout(doc(), from, widthChanged));
-        ASSERT_TRUE(convertLayout(doc(), widthChanged, c.to));
+        ASSERT_TRUE(converts(convertFormat(doc(), c.rate, from, c.newRate, from)));
+        ASSERT_TRUE(converts(convertLayout(doc(), from, widthChanged)));
+        ASSERT_TRUE(converts(convertLayout(doc(), widthChanged, c.to)));
 
         EXPECT_EQ(samplesOf(document(1)), samplesOf(document(0)));
         EXPECT_EQ(formatOf(documentTable.headers[1]), formatOf(documentTable.headers[0]));
@@ -250,13 +254,13 @@ TEST_F(FormatConversion, AConversionEqualsItsStepsDoneOneByOne) {
 
 TEST_F(FormatConversion, AnEmptyDocumentTakesTheNewFormat) {
     openWav("empty.wav", 2, 16, 44100, {});
-    ASSERT_TRUE(convertFormat(doc(), 44100, stereo16, 11025, mono8));
+    ASSERT_TRUE(converts(convertFormat(doc(), 44100, stereo16, 11025, mono8)));
     EXPECT_EQ(formatOf(header()), (Format{1, 8, 11025, 1, 11025}));
     EXPECT_EQ(current().dataBytes, 0);
     EXPECT_EQ(current().frameCount, 0);
     EXPECT_EQ(current().formatIndex, 0);
 
-    ASSERT_TRUE(convertLayout(doc(), mono8, stereo16));
+    ASSERT_TRUE(converts(convertLayout(doc(), mono8, stereo16)));
     EXPECT_EQ(formatOf(header()), (Format{2, 16, 11025, 4, 44100}));
     EXPECT_EQ(current().blockAlign, 4);
     EXPECT_EQ(current().dataBytes, 0);
@@ -295,9 +299,9 @@ TEST_F(FormatConversion, TheSelectionAndTheViewKeepTheirTime) {
         current().selLength = c.selEnd - c.selStart + header().blockAlign;
         current().viewStart = c.viewStart;
         if (c.newRate == 0) {
-            ASSERT_TRUE(convertLayout(doc(), layout(), c.to));
+            ASSERT_TRUE(converts(convertLayout(doc(), layout(), c.to)));
         } else {
-            ASSERT_TRUE(convertFormat(doc(), c.rate, layout(), c.newRate, c.to));
+            ASSERT_TRUE(converts(convertFormat(doc(), c.rate, layout(), c.newRate, c.to)));
         }
         EXPECT_EQ(current().selStart, c.newStart);
         EXPECT_EQ(current().selEnd, c.newEnd);
@@ -336,8 +340,8 @@ TEST_F(FormatConversion, ABlockThatCannotGrowChangesNothing) {
         const Bytes before = samplesOf(current());
         const Format format = formatOf(header());
         const bool converted = c.newRate == 0
-                                   ? convertLayout(doc(), layout(), c.to)
-                                   : convertFormat(doc(), c.rate, layout(), c.newRate, c.to);
+                                   ? converts(convertLayout(doc(), layout(), c.to))
+                                   : converts(convertFormat(doc(), c.rate, layout(), c.newRate, c.to));
         EXPECT_EQ(converted, c.converted);
         EXPECT_EQ(layout(), c.converted ? c.to : formatCodeOf(c.channels, c.bits));
         if (!c.converted) {
@@ -362,18 +366,18 @@ TEST_F(FormatConversion, RefusedConversionsChangeNothing) {
     };
     const Case cases[] = {
         {"a partly loaded document, layout", true,
-         [](int d) { return convertLayout(d, stereo16, mono8); }, true},
+         [](int d) { return converts(convertLayout(d, stereo16, mono8)); }, true},
         {"a partly loaded document, format", true,
-         [](int d) { return convertFormat(d, 44100, stereo16, 11025, stereo16); }, true},
+         [](int d) { return converts(convertFormat(d, 44100, stereo16, 11025, stereo16)); }, true},
         {"a source layout that is not the document's", false,
-         [](int d) { return convertLayout(d, mono8, stereo8); }, false},
+         [](int d) { return converts(convertLayout(d, mono8, stereo8)); }, false},
         {"a source rate that is not the document's", false,
-         [](int d) { return convertFormat(d, 22050, stereo16, 11025, stereo16); }, false},
-        {"a zero rate", false, [](int d) { return convertFormat(d, 44100, stereo16, 0, mono8); },
+         [](int d) { return converts(convertFormat(d, 22050, stereo16, 11025, stereo16)); }, false},
+        {"a zero rate", false, [](int d) { return converts(convertFormat(d, 44100, stereo16, 0, mono8)); },
          false},
         {"a rate whose byte rate overflows", false,
-         [](int d) { return convertFormat(d, 44100, stereo16, 0x7FFFFFFF, stereo16); }, false},
-        {"no such layout", false, [](int d) { return convertLayout(d, stereo16, 4); }, false},
+         [](int d) { return converts(convertFormat(d, 44100, stereo16, 0x7FFFFFFF, stereo16)); }, false},
+        {"no such layout", false, [](int d) { return converts(convertLayout(d, stereo16, 4)); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,7 +416,7 @@ TEST_F(FormatConversion, AConversionThatCannotBeMadeKeepsTheHistory) {
         if (conversion != 0) {
             run(conversion);
         } else {
-            EXPECT_FALSE(convertToListedFormat(11));
+            EXPECT_FALSE(converts(convertToListedFormat(11)));
         }
         EXPECT_EQ(undoJournal.entryCount, 1);
         EXPECT_FALSE(current().modified);
@@ -422,20 +426,20 @@ TEST_F(FormatConversion, AConversionThatCannotBeMadeKeepsTheHistory) {
     }
 }
 
-TEST_F(FormatConversion, TheDialogsOkConvertsToTheChosenEntryWithoutHistory) {
+TEST_F(FormatConversion, TheDialogsOkConvertsToTheChosenEntryAsOneEdit) {
     openWav("dialog.wav", 2, 16, 44100, varied(32));
     selectFrames(0, 1);
     run(command::deleteSelection);
     ASSERT_EQ(undoJournal.entryCount, 1);
     current().modified = false;
 
-    EXPECT_FALSE(convertToListedFormat(-1));
+    EXPECT_EQ(convertToListedFormat(-1), EditOutcome::nothingToDo);
     EXPECT_EQ(undoJournal.entryCount, 1);
     EXPECT_FALSE(current().modified);
     EXPECT_EQ(current().formatIndex, 11);
 
-    ASSERT_TRUE(convertToListedFormat(4));
-    EXPECT_EQ(undoJournal.entryCount, 0);
+    ASSERT_TRUE(converts(convertToListedFormat(4)));
+    EXPECT_EQ(undoJournal.entryCount, 2);
     EXPECT_TRUE(current().modified);
     EXPECT_EQ(formatOf(header()), (Format{1, 8, 22050, 1, 22050}));
     EXPECT_EQ(current().formatIndex, 4);
@@ -456,6 +460,7 @@ struct DocumentState {
     std::int32_t windowLength;
     std::int8_t formatIndex;
     std::int32_t baseline;
+    std::vector<CueMarker> markers;
 
     bool operator==(const DocumentState&) const = default;
 };
@@ -472,7 +477,8 @@ DocumentState stateOf(const AudioDocument& document, const WavHeader& header) {
             document.viewStart,
             document.windowLength,
             document.formatIndex,
-            document.attributes.baseline};
+            document.attributes.baseline,
+            document.markers};
 }
 
 // Cancelled at each step in turn: in the resampling, the bit depth and the channels.
@@ -486,14 +492,14 @@ TEST_F(FormatConversion, ACancelledConversionLeavesTheDocumentAndItsHistoryAsThe
     };
     const Case cases[] = {
         {"16-bit stereo 44100 Hz to 8-bit mono 22050 Hz", 2, 16, 44100,
-         [](int d) { return convertFormat(d, 44100, stereo16, 22050, mono8); }},
+         [](int d) { return converts(convertFormat(d, 44100, stereo16, 22050, mono8)); }},
         {"8-bit mono 11025 Hz to 16-bit stereo 44100 Hz", 1, 8, 11025,
-         [](int d) { return convertFormat(d, 11025, mono8, 44100, stereo16); }},
+         [](int d) { return converts(convertFormat(d, 11025, mono8, 44100, stereo16)); }},
         {"8-bit stereo to 16-bit mono at the same rate", 2, 8, 22050,
-         [](int d) { return convertFormat(d, 22050, stereo8, 22050, mono16); }},
-        {"Convert to Mono", 2, 16, 44100, [](int d) { return convertLayout(d, stereo16, mono16); }},
+         [](int d) { return converts(convertFormat(d, 22050, stereo8, 22050, mono16)); }},
+        {"Convert to Mono", 2, 16, 44100, [](int d) { return converts(convertLayout(d, stereo16, mono16)); }},
         {"the dialog's 11025 Hz 8-bit mono", 2, 16, 44100,
-         [](int) { return convertToListedFormat(0); }},
+         [](int) { return converts(convertToListedFormat(0)); }},
     };
     constexpr std::size_t frames = 150000;
     for (const Case& c : cases) {
@@ -536,10 +542,111 @@ TEST_F(FormatConversion, ACancelledConversionLeavesTheDocumentAndItsHistoryAsThe
     }
 }
 
-// A long conversion works into a block of its own, which Cancel drops. A short one runs in
-// place, and so does one that ends no larger than it began when that block cannot be had: the
-// same bytes, shown without Cancel.
-TEST_F(FormatConversion, AShortConversionOrOneWithoutABlockOfItsOwnRunsInPlaceWithoutCancel) {
+// Undo brings back the whole document of before, samples, format, positions and markers,
+// and Redo the converted one; the edit before the conversion, in the old frames, undoes after.
+TEST_F(FormatConversion, UndoAndRedoExchangeTheWholeDocument) {
+    struct Case {
+        const char* name;
+        std::uint16_t channels;
+        std::uint16_t bits;
+        std::uint32_t rate;
+        std::uint32_t newRate;
+        FormatCode to;
+    };
+    const Case cases[] = {
+        {"16-bit stereo 44100 Hz to 8-bit mono 11025 Hz", 2, 16, 44100, 11025, mono8},
+        {"8-bit mono 11025 Hz to 16-bit stereo 22050 Hz", 1, 8, 11025, 22050, stereo16},
+        {"8-bit stereo to 16-bit mono", 2, 8, 22050, 22050, mono16},
+        {"to the format it has", 1, 16, 44100, 44100, mono16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        openWav("undo.wav", c.channels, c.bits, c.rate, varied(400u * c.channels * c.bits / 8));
+        current().markers = {{1, 10, "ten", {}}, {2, 399, "end", {}}};
+        selectFrames(0, 2);
+        run(command::deleteSelection);
+        const DocumentState deleted = stateOf(current(), header());
+        selectFrames(100, 50);
+        current().viewStart = 20 * header().blockAlign;
+        const DocumentState before = stateOf(current(), header());
+
+        ASSERT_TRUE(converts(convertFormat(doc(), c.rate, layout(), c.newRate, c.to)));
+        const DocumentState converted = stateOf(current(), header());
+        EXPECT_EQ(layout(), c.to);
+        EXPECT_TRUE(canUndo(doc()));
+
+        run(command::undo);
+        EXPECT_TRUE(stateOf(current(), header()) == before);
+        EXPECT_TRUE(current().modified);  // the delete is still there
+        run(command::redo);
+        EXPECT_TRUE(stateOf(current(), header()) == converted);
+        run(command::undo);
+        run(command::undo);
+        EXPECT_EQ(stateOf(current(), header()).samples, Bytes(varied(400u * c.channels * c.bits / 8)));
+        EXPECT_FALSE(current().modified);
+        run(command::redo);
+        EXPECT_TRUE(stateOf(current(), header()).samples == deleted.samples);
+        run(command::redo);
+        EXPECT_TRUE(stateOf(current(), header()) == converted);
+        EXPECT_TRUE(platform.messages.empty());
+    }
+}
+
+// The journal holds the old block while the conversion is done, the new one once it is
+// undone, and nothing once the document's entries go.
+TEST_F(FormatConversion, TheKeptBlockCountsAgainstTheJournalsBudget) {
+    openWav("budget.wav", 2, 16, 44100, varied(4000));
+    const std::int64_t oldBlock = current().samples.capacity();
+    ASSERT_TRUE(converts(convertLayout(doc(), stereo16, mono8)));
+    EXPECT_EQ(undoJournal.bytesHeld, oldBlock);
+    const std::int64_t newBlock = current().samples.capacity();
+    run(command::undo);
+    EXPECT_EQ(undoJournal.bytesHeld, newBlock);
+    forgetDocument(doc());
+    EXPECT_EQ(undoJournal.bytesHeld, 0);
+}
+
+// A document larger than the journal's budget asks first; No converts nothing, Yes converts
+// it without undo and forgets only that document's history.
+TEST_F(FormatConversion, ADocumentTooLargeToUndoAsksBeforeItIsConverted) {
+    for (const Answer answer : {Answer::no, Answer::yes}) {
+        SCOPED_TRACE(answer == Answer::yes ? "yes" : "no");
+        resetProgramState();
+        openWav("other.wav", 1, 8, 11025, varied(16));
+        selectFrames(0, 1);
+        run(command::deleteSelection);
+        const int other = doc();
+        openWav("large.wav", 2, 16, 44100, varied(4000));
+        selectFrames(0, 1);
+        run(command::deleteSelection);
+        current().modified = false;
+        undoJournal.byteBudget = 3000;
+        const DocumentState before = stateOf(current(), header());
+
+        platform.messages.clear();
+        platform.answers.push_back(answer);
+        run(command::convertToMono);
+        EXPECT_EQ(platform.messages,
+                  std::vector{testing::question(messages::tooLargeToUndo, messages::undoCaption)});
+        EXPECT_TRUE(canUndo(other));
+        if (answer == Answer::no) {
+            EXPECT_TRUE(stateOf(current(), header()) == before);
+            EXPECT_FALSE(current().modified);
+            EXPECT_TRUE(canUndo(doc()));
+        } else {
+            EXPECT_EQ(header().channels, 1);
+            EXPECT_TRUE(current().modified);
+            EXPECT_FALSE(canUndo(doc()));
+        }
+    }
+}
+
+// Beyond undo a long conversion works into a block of its own, which Cancel drops. A short
+// one runs in place, and so does one that ends no larger than it began when that block cannot
+// be had: the same bytes, shown without Cancel. Within the budget the old block is kept, so
+// the result always has a block of its own and Cancel is offered.
+TEST_F(FormatConversion, BeyondUndoAShortConversionOrOneWithoutABlockOfItsOwnRunsInPlace) {
     struct Case {
         const char* name;
         std::uint16_t channels;
@@ -552,15 +659,17 @@ TEST_F(FormatConversion, AShortConversionOrOneWithoutABlockOfItsOwnRunsInPlaceWi
         {"narrowed", 2, 16, 44100, stereo8},
         {"combined", 2, 16, 44100, mono16},
     };
-    enum class Run { apart, brief, withoutTheMemory };
+    enum class Run { undoable, apart, brief, withoutTheMemory };
     constexpr std::size_t frames = 150000;
     for (const Case& c : cases) {
         Bytes apart;
-        for (const Run run : {Run::apart, Run::brief, Run::withoutTheMemory}) {
-            SCOPED_TRACE(std::string(c.name) + (run == Run::apart   ? ", apart"
-                                                : run == Run::brief ? ", brief"
-                                                                    : ", without the memory"));
+        for (const Run run : {Run::undoable, Run::apart, Run::brief, Run::withoutTheMemory}) {
+            SCOPED_TRACE(std::string(c.name) + (run == Run::undoable ? ", undoable"
+                                                : run == Run::apart  ? ", apart"
+                                                : run == Run::brief  ? ", brief"
+                                                                     : ", without the memory"));
             resetProgramState();
+            const bool offersCancel = run == Run::undoable || run == Run::apart;
             if (run != Run::brief) {
                 cancellableConversionBytes = 0;
             }
@@ -568,22 +677,30 @@ TEST_F(FormatConversion, AShortConversionOrOneWithoutABlockOfItsOwnRunsInPlaceWi
             platform.clockStepMs = 0;
             openWav("long.wav", c.channels, c.bits, 44100,
                     varied(frames * c.channels * c.bits / 8));
+            if (run != Run::undoable) {
+                undoJournal.byteBudget = 0;
+            }
             if (run == Run::withoutTheMemory) {
                 setSampleAllocationLimit(current().dataBytes / 4 - 1);
             }
             platform.clockStepMs = 1000;
             platform.cancelAtUpdate = 1;
-            EXPECT_EQ(convertFormat(doc(), 44100, layout(), c.newRate, c.to), run != Run::apart);
+            pendingOperation.opcode = 0;
+            const auto convert = [&] {
+                const EditOutcome outcome = convertFormat(doc(), 44100, layout(), c.newRate, c.to);
+                return outcome == EditOutcome::tooLargeToUndo ? executeBeyondUndo() : outcome;
+            };
+            EXPECT_EQ(convert(), offersCancel ? EditOutcome::cancelled : EditOutcome::done);
             setSampleAllocationLimit(-1);
             ASSERT_EQ(platform.progress.size(), 1u);
-            EXPECT_EQ(platform.progress[0].cancellable, run == Run::apart);
-            if (run == Run::apart) {
+            EXPECT_EQ(platform.progress[0].cancellable, offersCancel);
+            if (run == Run::undoable) {
                 // Cancelled; the bytes to compare come from a run to its end.
                 platform.cancelAtUpdate = 0;
                 platform.progress.clear();
-                ASSERT_TRUE(convertFormat(doc(), 44100, layout(), c.newRate, c.to));
+                ASSERT_EQ(convert(), EditOutcome::done);
                 apart = samplesOf(current());
-            } else {
+            } else if (run != Run::apart) {
                 EXPECT_EQ(samplesOf(current()), apart);
                 EXPECT_EQ(layout(), c.to);
             }

@@ -163,7 +163,7 @@ TEST_F(MarkerMoves, ConvertingTheRateScalesThePoints) {
         SCOPED_TRACE(c.name);
         resetProgramState();
         openMarked();
-        ASSERT_TRUE(convertToListedFormat(c.formatIndex));
+        ASSERT_EQ(convertToListedFormat(c.formatIndex), EditOutcome::done);
         EXPECT_EQ(points(), c.after);
     }
 }

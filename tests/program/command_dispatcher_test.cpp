@@ -295,7 +295,7 @@ TEST_F(CommandDispatcher, TheComboBoxesActOnlyOnAChoice) {
     EXPECT_EQ(platform.posted.back(), command::redrawWaveform);
 }
 
-TEST_F(CommandDispatcher, FormatCommandsConvertAndForgetTheHistory) {
+TEST_F(CommandDispatcher, FormatCommandsConvertAsAnEditThatEndsTheRedo) {
     openWav("convert.wav", 2, 16, 22050, testing::samples16({100, 300, -100, -300}));
     selectFrames(0, 1);
     run(command::deleteSelection);

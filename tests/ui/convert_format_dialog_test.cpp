@@ -25,7 +25,7 @@ Format currentFormat() { return testing::formatOf(*documentTable.currentHeader);
 
 class ConvertFormatDialog : public testing::DialogTest {
 protected:
-    // Deletes the last frame, so that the document has a history to lose.
+    // Deletes the last frame, so that the document has a history to keep.
     void deleteLastFrame() {
         selectFrames(current().dataBytes / current().blockAlign - 1, 1);
         run(command::deleteSelection);
@@ -84,7 +84,7 @@ TEST_F(ConvertFormatDialog, OpensAtTheCurrentFormatAndCancelKeepsEverything) {
     EXPECT_EQ(shownEntry(), -1);
 }
 
-TEST_F(ConvertFormatDialog, OkConvertsTheDocumentWithoutHistoryAndItSavesInTheNewFormat) {
+TEST_F(ConvertFormatDialog, OkConvertsTheDocumentAsAnUndoableEditAndItSavesInTheNewFormat) {
     const std::string path = openWav(
         "cd.wav", 1, 16, 44100,
         samples16({0x1234, 1, -0x0100, 2, 0x7FFF, 3, -0x8000, 4, 5}));
@@ -101,12 +101,17 @@ TEST_F(ConvertFormatDialog, OkConvertsTheDocumentWithoutHistoryAndItSavesInTheNe
     EXPECT_EQ(current().formatIndex, 5);
     EXPECT_EQ(current().frameCount, 4);
     EXPECT_TRUE(current().modified);
-    EXPECT_EQ(undoJournal.entryCount, 0);
+    EXPECT_EQ(undoJournal.entryCount, 2);
     expectClosed();
     EXPECT_EQ(refreshesDelivered(), 1);  // from OK; closing adds none
     EXPECT_TRUE(platform.messages.empty());
 
-    run(command::undo);  // nothing left to undo
+    run(command::undo);
+    EXPECT_EQ(samplesOf(current()),
+              samples16({0x1234, 1, -0x0100, 2, 0x7FFF, 3, -0x8000, 4}));
+    EXPECT_EQ(currentFormat(), (Format{1, 16, 44100, 2, 88200}));
+    EXPECT_EQ(current().formatIndex, 10);
+    run(command::redo);
     EXPECT_EQ(samplesOf(current()), expected);
 
     run(command::save);
@@ -117,7 +122,7 @@ TEST_F(ConvertFormatDialog, OkConvertsTheDocumentWithoutHistoryAndItSavesInTheNe
     EXPECT_EQ(shownEntry(), 5);
 }
 
-TEST_F(ConvertFormatDialog, OkWithTheSameFormatKeepsTheSamplesButNotTheHistory) {
+TEST_F(ConvertFormatDialog, OkWithTheSameFormatKeepsTheSamplesAndAddsAnEdit) {
     openWav("tape.wav", 1, 8, 11025, Bytes{0x10, 0x80, 0xF0, 0x42, 0x99});  // entry 0
     deleteLastFrame();
     const Bytes before = samplesOf(current());
@@ -128,7 +133,7 @@ TEST_F(ConvertFormatDialog, OkWithTheSameFormatKeepsTheSamplesButNotTheHistory) 
 
     EXPECT_EQ(samplesOf(current()), before);
     EXPECT_EQ(currentFormat(), (Format{1, 8, 11025, 1, 11025}));
-    EXPECT_EQ(undoJournal.entryCount, 0);
+    EXPECT_EQ(undoJournal.entryCount, 2);
     EXPECT_TRUE(current().modified);
     expectClosed();
 }
