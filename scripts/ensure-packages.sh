@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev                   # the editor window (Widgets, and QtTest for its tests)
   libsdl2-dev                    # sound output
   libsndfile1-dev                # FLAC, Ogg, AIFF, 24-bit and float WAV, MP3
+  libsqlite3-dev                 # the crash-recovery journal
 )
 
 missing=()

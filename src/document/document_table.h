@@ -84,6 +84,8 @@ struct AudioDocument {
     // streamed is what was opened even if another file takes its name meanwhile.
     bool samplesInFile = false;
     OpenFile sampleFile;
+    // The document's number in the crash-recovery journal; 0 while nothing keeps it.
+    std::int64_t recoveryId = 0;
 };
 
 // A fresh slot's contents.

@@ -59,6 +59,8 @@ struct EditOperation {
     std::int8_t opcode = 0;  // in the journal: negative done, positive undone, 0 empty
     std::uint8_t ownsSavedData = 0;
     std::int32_t serial = 0;
+    // The serial it got when it was journaled; undo and redo renew serial, not this.
+    std::int32_t firstSerial = 0;
     std::int32_t doc = 0;
     std::int32_t start = 0;
     std::int32_t count = 0;

@@ -57,6 +57,21 @@ inline constexpr std::string_view confirmExtraction = "Confirm Extraction";
 inline constexpr std::string_view extractionQuestion =
     "Extract WAV files to same directory?  This will overwrite WAV files of the same name.";
 
+inline constexpr std::string_view recoverCaption = "Recover";
+inline constexpr std::string_view recoveryDamaged =
+    "The unsaved changes of a session that did not close properly could not be read: its "
+    "recovery journal is damaged.";
+inline constexpr std::string_view cannotRecoverChangedFile =
+    "could not be recovered: its file was changed after it was opened.";
+inline constexpr std::string_view cannotRecoverMissingFile =
+    "could not be recovered: its file is gone.";
+inline constexpr std::string_view cannotRecoverDamaged =
+    "could not be recovered: its recovery journal is damaged.";
+inline constexpr std::string_view cannotRecoverAlreadyOpen =
+    "could not be recovered: a sound of that name is already open.";
+inline constexpr std::string_view recoveryOff =
+    "Crash recovery is off for this session: ";
+
 inline constexpr std::string_view featureUnavailable = "Feature Unavailable in Version 0.9";
 inline constexpr std::string_view advancedFeature =
     "This is an advanced feature of Tessarune.  As more work is performed on the Tessarune "

@@ -404,7 +404,43 @@ EditOutcome executeBeyondUndo() {
     return subtracts ? withInvertedClipboard(execute) : execute();
 }
 
+namespace {
+
+EditRequest doneEdit;
+
+EditRequest requestOf(const EditOperation& operation) {
+    return {operation.doc,    operation.opcode, operation.start,   operation.count,
+            operation.start2, operation.count2, operation.params, operation.params2,
+            operation.subtractsClipboard};
+}
+
+EditOutcome executePending(BeyondUndo beyondUndo);
+
+}  // namespace
+
+const EditRequest& lastDoneEdit() { return doneEdit; }
+
+EditOutcome repeatEdit(int doc, const EditRequest& request) {
+    initOperation(request.opcode, doc, request.start, request.count, doc, request.start2,
+                  request.count2);
+    pendingOperation.params = request.params;
+    pendingOperation.params2 = request.params2;
+    pendingOperation.subtractsClipboard = request.subtractsClipboard;
+    return executeBeyondUndo();
+}
+
 EditOutcome executeOperation(BeyondUndo beyondUndo) {
+    const EditRequest request = requestOf(pendingOperation);
+    const EditOutcome outcome = executePending(beyondUndo);
+    if (outcome == EditOutcome::done) {
+        doneEdit = request;
+    }
+    return outcome;
+}
+
+namespace {
+
+EditOutcome executePending(BeyondUndo beyondUndo) {
     EditOperation& operation = pendingOperation;
     const AudioDocument& document = documentAt(operation.doc);
     const std::int32_t ba = headerAt(operation.doc).blockAlign;
@@ -498,9 +534,12 @@ EditOutcome executeOperation(BeyondUndo beyondUndo) {
     return EditOutcome::done;
 }
 
+}  // namespace
+
 void resetPendingOperation() {
     pendingOperation.savedData.release();
     pendingOperation = EditOperation{};
+    doneEdit = EditRequest{};
 }
 
 }  // namespace tessarune

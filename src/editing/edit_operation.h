@@ -53,6 +53,27 @@ EditOutcome executeOperation(BeyondUndo beyondUndo = BeyondUndo::refuse);
 // Subtract's clipboard is turned upside down around it again, as for the first try.
 EditOutcome executeBeyondUndo();
 
+// An edit as it was asked, before it was done: the same request on the same document, with
+// the same clipboard and mix options, gives the same bytes again.
+struct EditRequest {
+    std::int32_t doc = 0;  // where it was done; repeatEdit names its own
+    std::int8_t opcode = 0;
+    std::int32_t start = 0;
+    std::int32_t count = 0;
+    std::int32_t start2 = 0;
+    std::int32_t count2 = 0;
+    ParameterBlock params{};
+    ParameterBlock params2{};
+    bool subtractsClipboard = false;
+};
+
+// The request of the latest edit executeOperation did.
+const EditRequest& lastDoneEdit();
+
+// Does request again on document doc, beyond undo if it has to be, as it was first done:
+// either within the journal's budget or after the user allowed it beyond.
+EditOutcome repeatEdit(int doc, const EditRequest& request);
+
 void resetPendingOperation();
 
 }  // namespace tessarune

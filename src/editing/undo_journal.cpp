@@ -170,6 +170,7 @@ EditOperation& journalOperation(EditOperation&& operation) {
     EditOperation& entry = findFreeSlot();
     entry = std::move(operation);
     entry.serial = ++undoJournal.serialCounter;
+    entry.firstSerial = entry.serial;
     ++undoJournal.entryCount;
     // The new entry is the youngest, so it goes last: an edit whose saved bytes alone pass
     // the budget empties the journal and cannot be undone.
@@ -230,18 +231,18 @@ void clearJournal() {
     undoJournal.entryCount = 0;
 }
 
-void undo(int doc) {
+std::int32_t undo(int doc) {
     if (undoJournal.entryCount == 0) {
-        return;
+        return 0;
     }
     EditOperation* found = latestEntry(doc, -1);
     if (found == nullptr) {
-        return;
+        return 0;
     }
     EditOperation& entry = *found;
     if (isConversion(entry)) {
         exchangeConversion(entry, +1);
-        return;
+        return entry.firstSerial;
     }
     const std::int32_t ba = blockAlignOf(doc);
     const std::int64_t resultBytes = std::int64_t{ba} * entry.count2;
@@ -250,7 +251,7 @@ void undo(int doc) {
     if (!allocateSaved(result, resultBytes) ||
         !reserveSamples(doc, documentAt(doc).dataBytes - resultBytes + earlierBytes)) {
         refuseForMemory();
-        return;
+        return 0;
     }
 
     SampleBlock earlier = std::move(entry.savedData);
@@ -270,20 +271,21 @@ void undo(int doc) {
     returnToRevision(documentAt(doc), entry.revisionBefore);
     noteSamplesReplaced(documentAt(doc), revisionUndone, entry.start, entry.count2, entry.count);
     postCommand(command::refreshAll);
+    return entry.firstSerial;
 }
 
-void redo(int doc) {
+std::int32_t redo(int doc) {
     if (undoJournal.entryCount == 0) {
-        return;
+        return 0;
     }
     EditOperation* found = latestEntry(doc, +1);
     if (found == nullptr) {
-        return;
+        return 0;
     }
     EditOperation& entry = *found;
     if (isConversion(entry)) {
         exchangeConversion(entry, -1);
-        return;
+        return entry.firstSerial;
     }
     const std::int32_t ba = blockAlignOf(doc);
     const std::int64_t earlierBytes = std::int64_t{ba} * entry.count;
@@ -293,7 +295,7 @@ void redo(int doc) {
     if (!allocateSaved(earlier, earlierBytes) ||
         !reserveSamples(doc, documentAt(doc).dataBytes - earlierBytes + resultBytes)) {
         refuseForMemory();
-        return;
+        return 0;
     }
 
     SampleBlock result = std::move(entry.savedData);
@@ -313,6 +315,7 @@ void redo(int doc) {
     returnToRevision(documentAt(doc), entry.revisionAfter);
     noteSamplesReplaced(documentAt(doc), revisionRedone, entry.start, entry.count, entry.count2);
     postCommand(command::refreshAll);
+    return entry.firstSerial;
 }
 
 bool canUndo(int doc) { return latestEntry(doc, -1) != nullptr; }

@@ -43,10 +43,11 @@ void forgetDocument(int doc);
 void moveDocumentEntries(int from, int to);
 void clearJournal();
 
-// Take back the document's latest done edit, or repeat its latest undone one. Nothing to
-// do, or no memory to do it with (reported), changes nothing.
-void undo(int doc);
-void redo(int doc);
+// Take back the document's latest done edit, or repeat its latest undone one, and return the
+// entry's firstSerial. Nothing to do, or no memory to do it with (reported), changes nothing
+// and returns 0.
+std::int32_t undo(int doc);
+std::int32_t redo(int doc);
 // Whether the document has an edit to take back, or one to repeat.
 bool canUndo(int doc);
 bool canRedo(int doc);

@@ -18,6 +18,7 @@
 #include "platform/message_boxes.h"
 #include "playback/playback_state.h"
 #include "playback/streaming_playback.h"
+#include "program/crash_recovery.h"
 #include "program/document_lifecycle.h"
 #include "program/edit_reports.h"
 #include "program/srf_batches.h"
@@ -252,10 +253,12 @@ void dispatchUserCommand(CommandWord id) {
             mainWindow().postClose();
             break;
         case command::undo:
-            undo(documentTable.currentIndex);
+            journalUndoStep(documentTable.currentIndex, undo(documentTable.currentIndex),
+                            RecoveryStepKind::undo);
             break;
         case command::redo:
-            redo(documentTable.currentIndex);
+            journalUndoStep(documentTable.currentIndex, redo(documentTable.currentIndex),
+                            RecoveryStepKind::redo);
             break;
         case command::cut:
             cut();

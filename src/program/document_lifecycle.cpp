@@ -15,6 +15,7 @@
 #include "editing/undo_journal.h"
 #include "formats/format_list.h"
 #include "formats/sound_file.h"
+#include "program/crash_recovery.h"
 #include "program/document_files.h"
 
 namespace tessarune {
@@ -92,6 +93,7 @@ bool writeUnderChosenPath() {
     const bool written = writeWavFile();
     if (written) {
         document.untitled = false;
+        journalDocumentSaved(documentTable.currentIndex);
     } else {
         document.path = previousPath;
         document.fileKind = previousKind;
@@ -160,6 +162,7 @@ void newDocument(int formatIndex) {
     baselineForBits(document.attributes, header.bitsPerSample);
 
     appendWindowEntry();
+    journalDocumentAdded(documentTable.currentIndex);
     postCommand(command::refreshAll);
 }
 
@@ -188,6 +191,7 @@ void openDocument(SampleHolding holding) {
         return;
     }
     appendWindowEntry();
+    journalDocumentAdded(documentTable.currentIndex);
     postCommand(command::refreshAll);
 }
 
@@ -220,6 +224,7 @@ void closeDocument() {
         }
     }
 
+    journalDocumentClosed(documentTable.currentIndex);
     // No entry of the closed document may ever reach the one that takes its slot.
     forgetDocument(documentTable.currentIndex);
     documentTable.currentDocument->samples.release();
@@ -257,7 +262,11 @@ bool saveDocument() {
     if (document.decodedSource) {
         return saveDocumentAs();
     }
-    return writeWavFile();
+    if (!writeWavFile()) {
+        return false;
+    }
+    journalDocumentSaved(documentTable.currentIndex);
+    return true;
 }
 
 bool saveDocumentAs() {

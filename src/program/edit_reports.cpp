@@ -3,12 +3,15 @@
 #include "document/messages.h"
 #include "editing/edit_messages.h"
 #include "platform/message_boxes.h"
+#include "program/crash_recovery.h"
 
 namespace tessarune {
 
 bool reportEdit(EditOutcome outcome) {
     switch (outcome) {
         case EditOutcome::done:
+            journalEditDone();
+            return true;
         case EditOutcome::nothingToDo:
         case EditOutcome::cancelled:
             return true;

@@ -19,6 +19,7 @@
 #include "formats/mixing.h"
 #include "formats/resampling.h"
 #include "playback/playback_state.h"
+#include "program/crash_recovery.h"
 #include "program/document_lifecycle.h"
 #include "program/streamed_jobs.h"
 #include "view/mouse_selection.h"
@@ -29,7 +30,8 @@
 namespace tessarune {
 
 void resetProgramState() {
-    // The journal first: its entries name documents of the table.
+    // The journals first: their entries name documents of the table.
+    resetCrashRecovery();
     resetUndoJournal();
     resetPendingOperation();
     resetClipboard();

@@ -11,6 +11,7 @@
 #include "platform/message_boxes.h"
 #include "playback/playback_state.h"
 #include "playback/streaming_playback.h"
+#include "program/crash_recovery.h"
 #include "program/document_lifecycle.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
@@ -117,6 +118,7 @@ bool mainWindowCloseRequested() {
     if (!closeAllDocuments(CloseAllMode::stopAtFirstKept)) {
         return false;
     }
+    endRecoveryJournal();
     releaseDocuments();
     releaseDevice();
     return true;

@@ -5,6 +5,7 @@
 #include "platform/main_window.h"
 #include "platform/message_boxes.h"
 #include "playback/streaming_playback.h"
+#include "program/crash_recovery.h"
 #include "program/program_state.h"
 #include "ui/dialog_table.h"
 #include "ui/main_window_procedure.h"
@@ -33,6 +34,8 @@ bool startProgram(std::span<const std::string> files) {
         return false;
     }
     fillDialogLists();
+    startRecoveryJournal();
+    offerRecovery();
     openNamedFiles(files);
     return true;
 }

@@ -53,6 +53,7 @@ inline void answerNextMessage(QMessageBox::StandardButton button, QString* text)
 class EditorFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        useXdgFoldersIn(directory);
         editor = std::make_unique<qt::Editor>(sound);
         ASSERT_TRUE(editor->start({}));
         settle();

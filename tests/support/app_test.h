@@ -19,6 +19,7 @@ namespace tessarune::testing {
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        useXdgFoldersIn(directory);
         platform.install();
         platform.dispatcher = dispatchCommand;
         resetProgramState();

@@ -22,6 +22,10 @@ private:
     std::filesystem::path path_;
 };
 
+// Points the XDG config, state and cache folders into the directory, so that settings and
+// journals of the program under test never touch the user's own.
+void useXdgFoldersIn(const TemporaryDirectory& directory);
+
 // The names of what a folder holds, sorted.
 std::vector<std::string> namesIn(const std::filesystem::path& folder);
 
