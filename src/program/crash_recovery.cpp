@@ -296,6 +296,14 @@ void journalUndoStep(int doc, std::int32_t firstSerial, RecoveryStepKind kind) {
     });
 }
 
+void journalSaveBegins(int doc, const char* path) {
+    if (isKept(doc)) {
+        guarded([&] { session->store->markSaving(documentAt(doc).recoveryId, path); });
+    }
+}
+
+void journalSaveFailed(int doc) { journalSaveBegins(doc, ""); }
+
 void journalDocumentSaved(int doc) {
     if (!isKept(doc)) {
         return;
@@ -345,6 +353,14 @@ void removeLeftJournal(LeftJournal& left) {
     left.lock.release();
 }
 
+// A save over the document's own file had begun: once that file is no longer its base, the
+// save went through (its file is replaced whole or not at all), and nothing was left unsaved.
+bool savedBeforeTheEnd(const RecoveryDocument& document) {
+    return document.base == RecoveryBase::file && !document.savingPath.empty() &&
+           document.savingPath == document.path &&
+           fingerprintOf(document.path) != std::optional(document.fingerprint);
+}
+
 std::vector<LeftJournal> findLeftJournals() {
     std::vector<LeftJournal> found;
     std::error_code error;
@@ -367,7 +383,7 @@ std::vector<LeftJournal> findLeftJournals() {
         try {
             left.store = std::make_unique<RecoveryStore>(left.databasePath, false);
             for (RecoveryDocument& document : left.store->documents()) {
-                if (document.modified) {
+                if (document.modified && !savedBeforeTheEnd(document)) {
                     left.unsaved.push_back(std::move(document));
                 }
             }

@@ -33,6 +33,10 @@ void journalDocumentAdded(int doc);  // New, or a file opened
 void journalEditDone();              // lastDoneEdit(), on its document
 // Undo or redo did the entry first journaled as firstSerial (0: did nothing).
 void journalUndoStep(int doc, std::int32_t firstSerial, RecoveryStepKind kind);
+// A save of document doc to path begins, or failed (saved false); journalDocumentSaved ends a
+// save that succeeded.
+void journalSaveBegins(int doc, const char* path);
+void journalSaveFailed(int doc);
 void journalDocumentSaved(int doc);
 void journalDocumentClosed(int doc);
 

@@ -90,11 +90,13 @@ bool writeUnderChosenPath() {
     removeWindowEntries();
     copyPath(document.path, chosenPath.data());
     chooseFileKindFromPath();
+    journalSaveBegins(documentTable.currentIndex, document.path.data());
     const bool written = writeWavFile();
     if (written) {
         document.untitled = false;
         journalDocumentSaved(documentTable.currentIndex);
     } else {
+        journalSaveFailed(documentTable.currentIndex);
         document.path = previousPath;
         document.fileKind = previousKind;
     }
@@ -262,7 +264,9 @@ bool saveDocument() {
     if (document.decodedSource) {
         return saveDocumentAs();
     }
+    journalSaveBegins(documentTable.currentIndex, document.path.data());
     if (!writeWavFile()) {
+        journalSaveFailed(documentTable.currentIndex);
         return false;
     }
     journalDocumentSaved(documentTable.currentIndex);

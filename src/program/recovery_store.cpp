@@ -29,7 +29,8 @@ CREATE TABLE IF NOT EXISTS documents(
   decoded_source INTEGER NOT NULL,
   source_format TEXT NOT NULL,
   finer_source TEXT NOT NULL,
-  modified INTEGER NOT NULL);
+  modified INTEGER NOT NULL,
+  saving_path TEXT NOT NULL DEFAULT '');
 CREATE TABLE IF NOT EXISTS steps(
   document INTEGER NOT NULL REFERENCES documents(id) ON DELETE CASCADE,
   sequence INTEGER NOT NULL,
@@ -212,7 +213,7 @@ RecoveryStore::RecoveryStore(const std::string& path, bool create)
                 throw RecoveryStoreError("the database is damaged");
             }
             // The tables must be there, with their columns.
-            Statement documents(database_, "SELECT id, modified FROM documents LIMIT 0");
+            Statement documents(database_, "SELECT id, saving_path FROM documents LIMIT 0");
             Statement steps(database_, "SELECT document, block_align_after FROM steps LIMIT 0");
         }
     } catch (...) {
@@ -247,7 +248,8 @@ void bindDocument(Statement& statement, const RecoveryDocument& document) {
         .bind(10, std::int64_t{document.decodedSource})
         .bind(11, document.sourceFormat)
         .bind(12, document.finerSource)
-        .bind(13, std::int64_t{document.modified});
+        .bind(13, std::int64_t{document.modified})
+        .bind(14, document.savingPath);
 }
 
 }  // namespace
@@ -256,8 +258,8 @@ std::int64_t RecoveryStore::addDocument(const RecoveryDocument& document) {
     Statement insert(database_,
                      "INSERT INTO documents(path, untitled, base, file_size, file_modified_ns, "
                      "file_hash, format_index, snapshot, file_kind, decoded_source, "
-                     "source_format, finer_source, modified) "
-                     "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+                     "source_format, finer_source, modified, saving_path) "
+                     "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
     bindDocument(insert, document);
     insert.step();
     return sqlite3_last_insert_rowid(database_);
@@ -273,9 +275,9 @@ void RecoveryStore::replaceBase(const RecoveryDocument& document) {
                          "UPDATE documents SET path = ?1, untitled = ?2, base = ?3, file_size = ?4, "
                          "file_modified_ns = ?5, file_hash = ?6, format_index = ?7, snapshot = ?8, "
                          "file_kind = ?9, decoded_source = ?10, source_format = ?11, "
-                         "finer_source = ?12, modified = ?13 WHERE id = ?14");
+                         "finer_source = ?12, modified = ?13, saving_path = ?14 WHERE id = ?15");
         bindDocument(update, document);
-        update.bind(14, document.id);
+        update.bind(15, document.id);
         update.step();
         Statement remove(database_, "DELETE FROM steps WHERE document = ?1");
         remove.bind(1, document.id);
@@ -288,6 +290,12 @@ void RecoveryStore::replaceBase(const RecoveryDocument& document) {
     for (const std::string& name : oldFiles) {
         ::unlink(pathOf(name).c_str());
     }
+}
+
+void RecoveryStore::markSaving(std::int64_t document, const std::string& path) {
+    Statement update(database_, "UPDATE documents SET saving_path = ?1 WHERE id = ?2");
+    update.bind(1, path).bind(2, document);
+    update.step();
 }
 
 void RecoveryStore::addStep(std::int64_t document, const RecoveryStep& step, bool modifiedAfter) {
@@ -356,7 +364,7 @@ std::vector<RecoveryDocument> RecoveryStore::documents() {
     Statement select(database_,
                      "SELECT id, path, untitled, base, file_size, file_modified_ns, file_hash, "
                      "format_index, snapshot, file_kind, decoded_source, source_format, "
-                     "finer_source, modified FROM documents ORDER BY id");
+                     "finer_source, modified, saving_path FROM documents ORDER BY id");
     std::vector<RecoveryDocument> documents;
     while (select.step()) {
         RecoveryDocument document;
@@ -373,6 +381,7 @@ std::vector<RecoveryDocument> RecoveryStore::documents() {
         document.sourceFormat = select.text(11);
         document.finerSource = select.text(12);
         document.modified = select.integer(13) != 0;
+        document.savingPath = select.text(14);
         documents.push_back(std::move(document));
     }
     return documents;

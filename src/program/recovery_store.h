@@ -55,6 +55,8 @@ struct RecoveryDocument {
     std::string sourceFormat;
     std::string finerSource;
     bool modified = false;  // after the latest step
+    // A save to this path had begun and not yet been kept as the new base.
+    std::string savingPath;
 };
 
 enum class RecoveryStepKind : std::int8_t { edit = 0, undo = 1, redo = 2 };
@@ -86,6 +88,8 @@ class RecoveryStore {
     // The document starts again from a new base: its steps and their files go.
     void replaceBase(const RecoveryDocument& document);
     void addStep(std::int64_t document, const RecoveryStep& step, bool modifiedAfter);
+    // A save to path begins (empty: it failed).
+    void markSaving(std::int64_t document, const std::string& path);
     void removeDocument(std::int64_t document);
 
     std::vector<RecoveryDocument> documents();

@@ -1,0 +1,602 @@
+#include "program/crash_recovery.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "document/messages.h"
+#include "editing/clipboard.h"
+#include "editing/undo_journal.h"
+#include "effects/echo.h"
+#include "effects/volume_params.h"
+#include "formats/mixing.h"
+#include "program/document_lifecycle.h"
+#include "program/edit_reports.h"
+#include "support/app_test.h"
+
+namespace tessarune {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+using testing::Format;
+using testing::formatOf;
+using testing::question;
+using testing::ShownMessage;
+using testing::warning;
+
+// What a recovered document must hold: its name, samples, format and markers.
+struct DocumentState {
+    Bytes samples;
+    Format format;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> markers;
+    std::vector<std::string> labels;
+
+    bool operator==(const DocumentState&) const = default;
+};
+
+using ModifiedDocuments = std::map<std::string, DocumentState>;
+
+// The open documents with unsaved changes, by path.
+ModifiedDocuments modifiedDocuments() {
+    ModifiedDocuments found;
+    for (int i = 0; i < documentTable.documentCount; ++i) {
+        const AudioDocument& document = documentTable.documents[static_cast<std::size_t>(i)];
+        if (!document.modified) {
+            continue;
+        }
+        DocumentState state;
+        state.samples.assign(document.samples.data(), document.samples.data() + document.dataBytes);
+        state.format = formatOf(documentTable.headers[static_cast<std::size_t>(i)]);
+        for (const CueMarker& marker : document.markers) {
+            state.markers.emplace_back(marker.id, marker.frame);
+            state.labels.push_back(marker.label);
+        }
+        found[document.path.data()] = std::move(state);
+    }
+    return found;
+}
+
+std::string journalFolder() { return recoveryFolder(); }
+
+std::vector<std::string> journalFiles() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(journalFolder(), error)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+class CrashRecovery : public testing::AppTest {
+  protected:
+    // Runs work in a child with a journal of its own and kills it there: the crash.
+    static void crashAfter(const std::function<void()>& work) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            resetProgramState();
+            startRecoveryJournal();
+            work();
+            ::raise(SIGKILL);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+
+    // The next start: the table as a fresh editor has it, then the offer.
+    void startAgain(std::vector<Answer> answers) {
+        resetProgramState();
+        platform.messages.clear();
+        for (const Answer answer : answers) {
+            platform.answers.push_back(answer);
+        }
+        startRecoveryJournal();
+        offerRecovery();
+        platform.pump();
+        EXPECT_TRUE(platform.answers.empty());
+    }
+
+    // 300 frames of 16-bit stereo with points 1 and 2, labelled.
+    std::string putMarked(const std::string& name) {
+        Bytes samples(1200);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = static_cast<std::uint8_t>(i * 37 + 11);
+        }
+        return put(name, testing::WavBytes()
+                             .chunk("fmt ", testing::formatBody({1, 2, 22050, 16, {}, 0}))
+                             .chunk("cue ", testing::cueChunkBody({{1, 20}, {2, 250}}))
+                             .chunk("data", samples)
+                             .chunk("LIST", testing::labelListBody(
+                                                {{"labl", 1, "in"}, {"labl", 2, "out"}}))
+                             .finish());
+    }
+
+    // Runs steps on the files putFiles writes, crashes, recovers, and compares with the same
+    // steps run again without a journal on the same files; the recovered documents come back.
+    ModifiedDocuments expectRecovered(const std::function<void()>& putFiles,
+                                      const std::function<void()>& steps) {
+        putFiles();
+        crashAfter(steps);
+        startAgain({Answer::yes});
+        const ModifiedDocuments recovered = modifiedDocuments();
+        resetProgramState();
+        putFiles();
+        steps();
+        const ModifiedDocuments expected = modifiedDocuments();
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(recovered, expected);
+        return recovered;
+    }
+
+    static std::string recoverQuestion(const std::vector<std::string>& names) {
+        std::string text = "Tessarune did not close properly. Recover the unsaved changes of " +
+                           (names.size() == 1 ? std::string("1 sound")
+                                              : std::to_string(names.size()) + " sounds") +
+                           "?\n";
+        for (const std::string& name : names) {
+            text += "\n" + name;
+        }
+        return text;
+    }
+};
+
+TEST_F(CrashRecovery, RecoversTheUnsavedChangesOfEveryDocumentAfterAKill) {
+    const auto putFiles = [&] {
+        putMarked("marked.wav");
+        put("plain.wav", testing::canonicalWav(1, 8, 11025, Bytes(500, 0x90)));
+    };
+    const auto steps = [&] {
+        openPath(directory.file("marked.wav"));
+        selectFrames(10, 30);
+        run(command::copy);
+        run(command::deleteSelection);
+        selectFrames(100, 0);
+        run(command::paste);
+        run(command::convertToMono);
+        run(command::undo);
+        run(command::undo);
+        run(command::redo);
+        openPath(directory.file("plain.wav"));  // opened, never changed: nothing to recover
+        newDocument(2);
+        run(command::paste);  // the clipboard converted to 8-bit stereo
+        run(command::reverse);
+        selectFrames(0, 20);
+        run(command::pasteSubtract);
+    };
+    putFiles();
+    crashAfter(steps);
+    startAgain({Answer::yes});
+    EXPECT_EQ(platform.messages,
+              std::vector{question(recoverQuestion({"marked.wav", "Untitled1"}),
+                                   messages::recoverCaption)});
+    EXPECT_EQ(documentTable.documentCount, 2);
+    // New's next name follows the recovered one's, and Undo goes on working after recovery.
+    newDocument(-1);
+    EXPECT_STREQ(current().path.data(), "Untitled2");
+    selectDocument(0);
+    run(command::undo);
+    EXPECT_EQ(current().dataBytes, 1200 - 30 * 4);
+    resetProgramState();
+
+    const ModifiedDocuments recovered = expectRecovered(putFiles, steps);
+    EXPECT_EQ(recovered.size(), 2u);
+}
+
+TEST_F(CrashRecovery, DiscardIsAskedOnceMoreAndForgetsTheChanges) {
+    const std::string path = putMarked("kept.wav");
+    crashAfter([&] {
+        openPath(path);
+        run(command::invert);
+    });
+    // No at the offer, No at "discard?" asks again; then No, Yes discards.
+    startAgain({Answer::no, Answer::no, Answer::no, Answer::yes});
+    EXPECT_EQ(platform.messages.size(), 4u);
+    EXPECT_EQ(documentTable.documentCount, 0);
+    startAgain({});
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(CrashRecovery, ADocumentThatCannotBeRecoveredIsReportedAndTheOthersOpen) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> harm;
+        std::string_view reason;
+    };
+    const Case cases[] = {
+        {"its file changed",
+         [](const std::string& path) {
+             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+             testing::writeFileBytes(path, testing::canonicalWav(1, 8, 11025, Bytes(7, 1)));
+         },
+         messages::cannotRecoverChangedFile},
+        {"its file is gone", [](const std::string& path) { fs::remove(path); },
+         messages::cannotRecoverMissingFile},
+        {"a pasted clipboard's bytes are gone",
+         [](const std::string&) {
+             for (const fs::directory_entry& entry : fs::recursive_directory_iterator(recoveryFolder())) {
+                 if (entry.path().extension() == ".clip") {
+                     fs::remove(entry.path());
+                 }
+             }
+         },
+         messages::cannotRecoverDamaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string harmed = putMarked("harmed.wav");
+        const std::string other = putMarked("other.wav");
+        crashAfter([&] {
+            openPath(harmed);
+            selectFrames(0, 10);
+            run(command::copy);
+            run(command::paste);
+            openPath(other);
+            run(command::invert);
+        });
+        c.harm(harmed);
+        startAgain({Answer::yes});
+        ASSERT_EQ(platform.messages.size(), 2u);
+        EXPECT_EQ(platform.messages[1],
+                  warning("harmed.wav " + std::string(c.reason), messages::recoverCaption));
+        ASSERT_EQ(documentTable.documentCount, 1);
+        EXPECT_STREQ(fileNameOfPath(current().path.data()), "other.wav");
+        EXPECT_TRUE(current().modified);
+        resetProgramState();
+    }
+}
+
+TEST_F(CrashRecovery, ADamagedJournalIsReportedAndTheStartGoesOn) {
+    const std::string path = putMarked("damaged.wav");
+    crashAfter([&] {
+        openPath(path);
+        run(command::invert);
+    });
+    for (const std::string& name : journalFiles()) {
+        if (name.ends_with(".db")) {
+            testing::writeFileBytes(journalFolder() + "/" + name, Bytes(4096, 0x5A));
+            fs::remove(journalFolder() + "/" + name + "-wal");
+        }
+    }
+    startAgain({});
+    EXPECT_EQ(platform.messages,
+              std::vector{warning(messages::recoveryDamaged, messages::recoverCaption)});
+    EXPECT_EQ(documentTable.documentCount, 0);
+    // Given up, it is not offered again.
+    startAgain({});
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+// Another editor that runs keeps its journal: its lock is held.
+TEST_F(CrashRecovery, TheJournalOfARunningEditorIsNeverTaken) {
+    const std::string path = putMarked("running.wav");
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        resetProgramState();
+        startRecoveryJournal();
+        openPath(path);
+        run(command::invert);
+        char byte = 1;
+        (void)!::write(fromChild[1], &byte, 1);
+        (void)!::read(toChild[0], &byte, 1);
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(fromChild[0], &byte, 1), 1);
+    startAgain({});
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(documentTable.documentCount, 0);
+    resetProgramState();
+    ASSERT_EQ(::write(toChild[1], &byte, 1), 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (const int descriptor : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) {
+        ::close(descriptor);
+    }
+    // Ended without cleaning up, it is now a journal left behind.
+    startAgain({Answer::yes});
+    EXPECT_EQ(documentTable.documentCount, 1);
+}
+
+TEST_F(CrashRecovery, SaveCloseAndACleanEndLeaveNothingToRecover) {
+    const std::string saved = putMarked("saved.wav");
+    const std::string closed = putMarked("closed.wav");
+    crashAfter([&] {
+        openPath(saved);
+        run(command::invert);
+        run(command::save);
+        openPath(closed);
+        run(command::invert);
+        platform.answers.push_back(Answer::no);
+        run(command::close);
+        newDocument(0);
+        run(command::paste);  // an empty clipboard: nothing done
+    });
+    startAgain({});
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(documentTable.documentCount, 0);
+
+    openPath(saved);
+    run(command::invert);
+    endRecoveryJournal();
+    EXPECT_TRUE(journalFiles().empty());
+}
+
+// Undo past a save reaches an edit that the saved file cannot give again; the journal then
+// keeps what the document holds, and so does a save to a kind that holds less than WAV.
+TEST_F(CrashRecovery, UndoPastASaveAndASaveToAnotherKindAreRecovered) {
+    const auto putFile = [&] { putMarked("undone.wav"); };
+    expectRecovered(putFile, [&] {
+        openPath(directory.file("undone.wav"));
+        selectFrames(5, 40);
+        run(command::deleteSelection);
+        run(command::save);
+        run(command::undo);
+        run(command::reverse);
+        run(command::undo);
+        run(command::redo);
+    });
+    resetProgramState();
+    expectRecovered(putFile, [&] {
+        openPath(directory.file("undone.wav"));
+        run(command::invert);
+        platform.saveResults.push_back(directory.file("undone.flac"));
+        run(command::saveAs);
+        run(command::reverse);
+    });
+}
+
+// ---- The crash harness ----------------------------------------------------------------------
+
+struct HarnessFile {
+    std::string name;
+    std::uint16_t channels;
+    std::uint16_t bits;
+    std::uint32_t rate;
+    std::size_t frames;
+    bool marked;
+};
+
+constexpr std::array harnessFiles{
+    HarnessFile{"a.wav", 1, 8, 11025, 700, true},
+    HarnessFile{"b.wav", 2, 16, 22050, 500, true},
+    HarnessFile{"c.wav", 1, 16, 44100, 400, false},
+    HarnessFile{"d.wav", 2, 8, 8000, 300, false},
+};
+
+class CrashHarness : public CrashRecovery {
+  protected:
+    // The files every run starts from, as they were; what saves wrote goes.
+    void putHarnessFiles(std::uint32_t seed) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(directory.path())) {
+            if (entry.is_regular_file()) {
+                fs::remove(entry.path());
+            }
+        }
+        std::mt19937 random(seed);
+        for (const HarnessFile& file : harnessFiles) {
+            Bytes samples(file.frames * file.channels * file.bits / 8);
+            for (std::uint8_t& byte : samples) {
+                byte = static_cast<std::uint8_t>(random());
+            }
+            testing::WavBytes wav;
+            wav.chunk("fmt ", testing::formatBody({1, file.channels, file.rate, file.bits, {}, 0}));
+            if (file.marked) {
+                wav.chunk("cue ", testing::cueChunkBody({{1, 3}, {2, 150}, {3, 299}}));
+            }
+            wav.chunk("data", samples);
+            if (file.marked) {
+                wav.chunk("LIST", testing::labelListBody(
+                                      {{"labl", 1, "one"}, {"labl", 2, "two"}, {"note", 3, "x"}}));
+            }
+            put(file.name, wav.finish());
+        }
+    }
+
+    // One step as the user takes it: open, New, switch, select, an edit, undo, redo, save,
+    // close.
+    void randomStep(std::mt19937& random) {
+        const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const int count = documentTable.documentCount;
+        if (count == 0 || pick(14) == 0) {
+            if (count < 6 && pick(3) != 0) {
+                openPath(directory.file(harnessFiles[static_cast<std::size_t>(pick(4))].name));
+            } else if (count < 6) {
+                newDocument(pick(12));
+            }
+            return;
+        }
+        if (pick(6) == 0) {
+            selectDocument(pick(count));
+        }
+        // The Mix Options dialog, which pastes, mixes and conversions follow.
+        if (pick(8) == 0) {
+            mixOptions = {0, static_cast<MixMode>(pick(4)), static_cast<MixMode>(pick(4)),
+                          static_cast<std::int8_t>(pick(2))};
+        }
+        const std::int32_t frames = current().frameCount;
+        if (frames > 0 && pick(2) == 0) {
+            const std::int32_t first = pick(frames);
+            selectFrames(first, pick(std::min(frames - first, 200) + 1));
+        }
+        static constexpr std::array<CommandWord, 16> edits{
+            command::deleteSelection, command::cut,          command::paste,
+            command::pasteMix,        command::pasteSubtract, command::cropToSelection,
+            command::invert,          command::reverse,      command::mute,
+            command::quickFadeIn,     command::swapChannels, command::panLeftToRight,
+            command::convertToMono,   command::convertToStereo, command::convertTo11025Hz16Bit,
+            command::convertTo22050Hz8Bit};
+        switch (pick(10)) {
+            case 0:
+            case 1:
+                run(command::undo);
+                break;
+            case 2:
+                run(command::redo);
+                break;
+            case 3:
+                run(command::copy);
+                break;
+            case 4: {
+                const VolumeParams volume{pick(2) == 0 ? 0.5f : 1.7f, static_cast<std::int8_t>(pick(2))};
+                reportEdit(runEffect(documentTable.currentIndex, opVolume, toParameters(volume),
+                                     toParameters(volume)));
+                break;
+            }
+            case 5: {
+                const EchoParams echo{0.4f, 1 + pick(20), static_cast<std::int8_t>(pick(2))};
+                reportEdit(runEffect(documentTable.currentIndex, opEcho, toParameters(echo),
+                                     toParameters(echo)));
+                break;
+            }
+            case 6:
+                if (pick(4) == 0) {
+                    if (current().untitled) {
+                        platform.saveResults.push_back(directory.file(
+                            "saved-" + std::to_string(random()) + ".wav"));
+                    }
+                    run(command::save);
+                } else if (pick(3) == 0) {
+                    if (current().modified) {
+                        platform.answers.push_back(pick(2) == 0 ? Answer::no : Answer::yes);
+                        if (current().untitled) {
+                            platform.saveResults.push_back(directory.file(
+                                "closed-" + std::to_string(random()) + ".wav"));
+                        }
+                    }
+                    run(command::close);
+                }
+                break;
+            default:
+                run(edits[static_cast<std::size_t>(pick(static_cast<int>(edits.size())))]);
+                break;
+        }
+        platform.answers.clear();
+        platform.saveResults.clear();
+    }
+
+    // The documents with unsaved changes after each of the first steps + 1 steps of the run.
+    std::vector<ModifiedDocuments> expectedStates(std::uint32_t seed, int steps) {
+        resetProgramState();
+        putHarnessFiles(seed);
+        std::mt19937 random(seed);
+        std::vector<ModifiedDocuments> states;
+        for (int step = 0; step < steps; ++step) {
+            randomStep(random);
+            states.push_back(modifiedDocuments());
+        }
+        return states;
+    }
+};
+
+// Random runs of 50 to 200 steps on several documents, killed after a random step or within
+// the next one; each start after recovers every document as it was after the last completed
+// step.
+TEST_F(CrashHarness, EveryRecoveredDocumentIsTheStateAfterTheLastCompletedStep) {
+    constexpr int runs = 200;
+    std::mt19937 plan(20270103);
+    int killedWithinAStep = 0;
+    int runsWithSomethingRecovered = 0;
+    for (int runIndex = 0; runIndex < runs; ++runIndex) {
+        const std::uint32_t seed = plan();
+        const int steps = 50 + static_cast<int>(plan() % 151);
+        const int killAfter = static_cast<int>(plan() % static_cast<unsigned>(steps));
+        const int delayMicroseconds = static_cast<int>(plan() % 400);
+        SCOPED_TRACE("run " + std::to_string(runIndex) + ", seed " + std::to_string(seed) +
+                     ", killed after step " + std::to_string(killAfter));
+        resetProgramState();
+        putHarnessFiles(seed);
+        int toChild[2];
+        int fromChild[2];
+        ASSERT_EQ(::pipe(toChild), 0);
+        ASSERT_EQ(::pipe(fromChild), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            resetProgramState();
+            startRecoveryJournal();
+            std::mt19937 random(seed);
+            for (int step = 0; step < steps; ++step) {
+                randomStep(random);
+                // Told after the step, which is then on the disk; the next waits for a go.
+                char byte = 1;
+                if (::write(fromChild[1], &byte, 1) != 1 || ::read(toChild[0], &byte, 1) != 1) {
+                    ::_exit(2);
+                }
+            }
+            ::pause();
+            ::_exit(3);
+        }
+        char byte = 0;
+        for (int step = 0; step <= killAfter; ++step) {
+            ASSERT_EQ(::read(fromChild[0], &byte, 1), 1);
+            if (step < killAfter) {
+                ASSERT_EQ(::write(toChild[1], &byte, 1), 1);
+            }
+        }
+        // Killed while waiting, or somewhere in the next step.
+        const bool withinAStep = delayMicroseconds % 2 == 1 && killAfter + 1 < steps;
+        if (withinAStep) {
+            ++killedWithinAStep;
+            ASSERT_EQ(::write(toChild[1], &byte, 1), 1);
+            std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        for (const int descriptor : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) {
+            ::close(descriptor);
+        }
+
+        resetProgramState();
+        platform.messages.clear();
+        for (int i = 0; i < 4; ++i) {
+            platform.answers.push_back(Answer::yes);
+        }
+        startRecoveryJournal();
+        offerRecovery();
+        const ModifiedDocuments recovered = modifiedDocuments();
+        const std::vector<ShownMessage> shown = platform.messages;
+        platform.answers.clear();
+        runsWithSomethingRecovered += recovered.empty() ? 0 : 1;
+
+        const std::vector<ModifiedDocuments> states = expectedStates(seed, killAfter + 2 <= steps ? killAfter + 2 : killAfter + 1);
+        const ModifiedDocuments& afterKill = states[static_cast<std::size_t>(killAfter)];
+        const bool matches = recovered == afterKill ||
+                             (withinAStep && recovered == states[static_cast<std::size_t>(killAfter) + 1]);
+        EXPECT_TRUE(matches) << recovered.size() << " documents recovered, " << afterKill.size()
+                             << " expected";
+        // Only the offer was shown, when there was something to offer.
+        EXPECT_LE(shown.size(), 1u);
+        if (!matches || shown.size() > 1) {
+            for (const ShownMessage& message : shown) {
+                ADD_FAILURE() << message.text;
+            }
+            break;
+        }
+    }
+    EXPECT_GT(killedWithinAStep, runs / 4);
+    EXPECT_GT(runsWithSomethingRecovered, runs / 2);
+}
+
+}  // namespace
+}  // namespace tessarune
