@@ -155,7 +155,7 @@ class Steps {
                 isStereo(toCode) ? header_.blockAlign * 2 : header_.blockAlign / 2);
             changeLayoutTo(target);
         }
-        if (from_ != target_) {
+        if (from_ != target_ && frames_ > 0) {
             std::memcpy(target_, from_, static_cast<std::size_t>(frames_) * header_.blockAlign);
         }
         return !workCancelled();
