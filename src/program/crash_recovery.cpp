@@ -413,18 +413,17 @@ Choice askWhatToDo(const std::vector<LeftJournal>& journals) {
         }
     }
     const std::string sounds = count == 1 ? "1 sound" : std::to_string(count) + " sounds";
-    for (;;) {
-        if (messageBoxes().confirm("Tessarune did not close properly. Recover the unsaved changes of " +
-                                       sounds + "?\n" + names,
-                                   messages::recoverCaption) == Answer::yes) {
-            return Choice::recover;
-        }
-        if (messageBoxes().confirm("Discard the unsaved changes of " + sounds +
-                                       "? They cannot be recovered later.",
-                                   messages::recoverCaption) == Answer::yes) {
-            return Choice::discard;
-        }
+    if (messageBoxes().confirm("Tessarune did not close properly. Recover the unsaved changes of " +
+                                   sounds + "?\n" + names,
+                               messages::recoverCaption) == Answer::yes) {
+        return Choice::recover;
     }
+    // Asked once more, since nothing brings them back afterwards; No keeps them.
+    return messageBoxes().confirm("Discard the unsaved changes of " + sounds +
+                                      "? They cannot be recovered later.",
+                                  messages::recoverCaption) == Answer::yes
+               ? Choice::discard
+               : Choice::recover;
 }
 
 struct RecoveryFailure {

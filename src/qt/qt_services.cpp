@@ -75,6 +75,14 @@ void QtMessageBoxes::warn(std::string_view text, std::string_view caption) {
     box.exec();
 }
 
+// Escape and the close box answer No.
+Answer QtMessageBoxes::confirm(std::string_view text, std::string_view caption) {
+    QMessageBox box(QMessageBox::Question, fromUtf8(caption), fromUtf8(text),
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? Answer::yes : Answer::no;
+}
+
 Answer QtMessageBoxes::ask(std::string_view text, std::string_view caption) {
     QMessageBox box(QMessageBox::Question, fromUtf8(caption), fromUtf8(text),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

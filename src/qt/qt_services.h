@@ -20,6 +20,7 @@ class QtMessageBoxes final : public MessageBoxes {
 public:
     void warn(std::string_view text, std::string_view caption) override;
     Answer ask(std::string_view text, std::string_view caption) override;
+    Answer confirm(std::string_view text, std::string_view caption) override;
 };
 
 // Posted commands wait in the event loop's queue behind what is being handled, in order

@@ -25,6 +25,7 @@
 #include "program/document_lifecycle.h"
 #include "program/edit_reports.h"
 #include "support/app_test.h"
+#include "support/sound_files.h"
 
 namespace tessarune {
 namespace {
@@ -197,18 +198,22 @@ TEST_F(CrashRecovery, RecoversTheUnsavedChangesOfEveryDocumentAfterAKill) {
     EXPECT_EQ(recovered.size(), 2u);
 }
 
+// No at the offer asks whether to discard: No there recovers after all, Yes discards.
 TEST_F(CrashRecovery, DiscardIsAskedOnceMoreAndForgetsTheChanges) {
-    const std::string path = putMarked("kept.wav");
-    crashAfter([&] {
-        openPath(path);
-        run(command::invert);
-    });
-    // No at the offer, No at "discard?" asks again; then No, Yes discards.
-    startAgain({Answer::no, Answer::no, Answer::no, Answer::yes});
-    EXPECT_EQ(platform.messages.size(), 4u);
-    EXPECT_EQ(documentTable.documentCount, 0);
-    startAgain({});
-    EXPECT_TRUE(platform.messages.empty());
+    for (const bool discard : {false, true}) {
+        SCOPED_TRACE(discard ? "discarded" : "kept");
+        const std::string path = putMarked("kept.wav");
+        crashAfter([&] {
+            openPath(path);
+            run(command::invert);
+        });
+        startAgain({Answer::no, discard ? Answer::yes : Answer::no});
+        EXPECT_EQ(platform.messages.size(), 2u);
+        EXPECT_EQ(documentTable.documentCount, discard ? 0 : 1);
+        startAgain({});
+        EXPECT_TRUE(platform.messages.empty());
+        resetProgramState();
+    }
 }
 
 TEST_F(CrashRecovery, ADocumentThatCannotBeRecoveredIsReportedAndTheOthersOpen) {
@@ -363,6 +368,48 @@ TEST_F(CrashRecovery, UndoPastASaveAndASaveToAnotherKindAreRecovered) {
         run(command::saveAs);
         run(command::reverse);
     });
+}
+
+// A decoded file comes back decoded from its source, with what the editor knows of it.
+TEST_F(CrashRecovery, ADecodedDocumentIsRecoveredFromItsSource) {
+    const std::string path = directory.file("take.flac");
+    const auto putFile = [&] {
+        std::vector<int> values(2000);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            values[i] = static_cast<int>(i * 4099 % 16'000'000) - 8'000'000;
+        }
+        testing::writeIntegerSound(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 48000, 24, values);
+    };
+    expectRecovered(putFile, [&] {
+        openPath(path);
+        selectFrames(100, 50);
+        run(command::deleteSelection);
+        run(command::convertToMono);
+    });
+    EXPECT_TRUE(current().decodedSource);
+    EXPECT_STREQ(current().finerSource.data(), "24-bit");
+}
+
+// A journal that can no longer be written says so once and ends; the edit itself is done.
+TEST_F(CrashRecovery, AJournalThatFailsTurnsRecoveryOffAndTheEditGoesOn) {
+    startRecoveryJournal();
+    openWav("paste.wav", 1, 8, 11025, Bytes(100, 0x80));
+    selectFrames(0, 10);
+    run(command::copy);
+    for (const fs::directory_entry& entry : fs::directory_iterator(journalFolder())) {
+        if (entry.path().extension() == ".d") {
+            fs::remove_all(entry.path());
+        }
+    }
+    platform.messages.clear();
+    run(command::paste);
+    EXPECT_EQ(current().dataBytes, 100);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(platform.messages[0].text.starts_with(messages::recoveryOff));
+    EXPECT_FALSE(recoveryJournalRunning());
+    EXPECT_TRUE(journalFiles().empty());
+    run(command::paste);
+    EXPECT_EQ(platform.messages.size(), 1u);
 }
 
 // ---- The crash harness ----------------------------------------------------------------------
