@@ -92,9 +92,9 @@ std::string nameOf(const std::string& path) {
     return name != nullptr ? name : path;
 }
 
-// A failure of the running journal: said once, and recovery ends for the session, since a
-// journal that missed a step would recover something the user never had.
-void turnOff(const std::exception& error) {
+}  // namespace
+
+void endRecoveryJournal() {
     if (!session) {
         return;
     }
@@ -103,6 +103,17 @@ void turnOff(const std::exception& error) {
     session.reset();
     RecoveryStore::removeAll(databasePath);
     ::unlink(lockPath.c_str());
+}
+
+namespace {
+
+// A failure of the running journal: said once, and recovery ends for the session, since a
+// journal that missed a step would recover something the user never had.
+void turnOff(const std::exception& error) {
+    if (!session) {
+        return;
+    }
+    endRecoveryJournal();
     for (AudioDocument& document : documentTable.documents) {
         document.recoveryId = 0;
     }
@@ -227,18 +238,6 @@ void startRecoveryJournal() {
 }
 
 bool recoveryJournalRunning() { return session.has_value(); }
-
-void endRecoveryJournal() {
-    if (!session) {
-        return;
-    }
-    const std::string databasePath = session->databasePath;
-    const std::string lockPath = session->lockPath;
-    session->store.reset();
-    RecoveryStore::removeAll(databasePath);
-    ::unlink(lockPath.c_str());
-    session.reset();
-}
 
 void resetCrashRecovery() { endRecoveryJournal(); }
 

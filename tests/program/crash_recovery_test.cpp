@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,6 +81,65 @@ std::vector<std::string> journalFiles() {
     }
     return names;
 }
+
+// A child editor, forked, that runs work with a journal of its own and talks to its parent
+// one byte at a time: the child reports, the parent lets it go on.
+class ChildEditor {
+  public:
+    explicit ChildEditor(const std::function<void(ChildEditor&)>& work) {
+        if (::pipe(toChild_) != 0 || ::pipe(fromChild_) != 0) {
+            throw std::runtime_error("no pipes");
+        }
+        pid_ = ::fork();
+        if (pid_ < 0) {
+            throw std::runtime_error("no fork");
+        }
+        if (pid_ == 0) {
+            resetProgramState();
+            startRecoveryJournal();
+            work(*this);
+            ::_exit(0);
+        }
+    }
+    ~ChildEditor() {
+        kill();
+        for (const int descriptor : {toChild_[0], toChild_[1], fromChild_[0], fromChild_[1]}) {
+            ::close(descriptor);
+        }
+    }
+    ChildEditor(const ChildEditor&) = delete;
+    ChildEditor& operator=(const ChildEditor&) = delete;
+
+    // In the child: tells the parent, then waits until it says go on; ends if the parent is gone.
+    void reportAndWait() {
+        char byte = 1;
+        if (::write(fromChild_[1], &byte, 1) != 1 || ::read(toChild_[0], &byte, 1) != 1) {
+            ::_exit(2);
+        }
+    }
+    // In the parent.
+    bool awaitReport() {
+        char byte = 0;
+        return ::read(fromChild_[0], &byte, 1) == 1;
+    }
+    bool letGoOn() {
+        const char byte = 1;
+        return ::write(toChild_[1], &byte, 1) == 1;
+    }
+    void kill() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            pid_ = 0;
+        }
+    }
+
+  private:
+    int toChild_[2]{-1, -1};
+    int fromChild_[2]{-1, -1};
+    pid_t pid_ = 0;
+};
 
 class CrashRecovery : public testing::AppTest {
   protected:
@@ -289,34 +349,17 @@ TEST_F(CrashRecovery, ADamagedJournalIsReportedAndTheStartGoesOn) {
 // Another editor that runs keeps its journal: its lock is held.
 TEST_F(CrashRecovery, TheJournalOfARunningEditorIsNeverTaken) {
     const std::string path = putMarked("running.wav");
-    int toChild[2];
-    int fromChild[2];
-    ASSERT_EQ(::pipe(toChild), 0);
-    ASSERT_EQ(::pipe(fromChild), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        resetProgramState();
-        startRecoveryJournal();
+    ChildEditor child([&](ChildEditor& self) {
         openPath(path);
         run(command::invert);
-        char byte = 1;
-        (void)!::write(fromChild[1], &byte, 1);
-        (void)!::read(toChild[0], &byte, 1);
-        ::_exit(0);
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(fromChild[0], &byte, 1), 1);
+        self.reportAndWait();
+    });
+    ASSERT_TRUE(child.awaitReport());
     startAgain({});
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(documentTable.documentCount, 0);
     resetProgramState();
-    ASSERT_EQ(::write(toChild[1], &byte, 1), 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    for (const int descriptor : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) {
-        ::close(descriptor);
-    }
+    child.kill();
     // Ended without cleaning up, it is now a journal left behind.
     startAgain({Answer::yes});
     EXPECT_EQ(documentTable.documentCount, 1);
@@ -572,47 +615,29 @@ TEST_F(CrashHarness, EveryRecoveredDocumentIsTheStateAfterTheLastCompletedStep) 
                      ", killed after step " + std::to_string(killAfter));
         resetProgramState();
         putHarnessFiles(seed);
-        int toChild[2];
-        int fromChild[2];
-        ASSERT_EQ(::pipe(toChild), 0);
-        ASSERT_EQ(::pipe(fromChild), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            resetProgramState();
-            startRecoveryJournal();
+        ChildEditor child([&](ChildEditor& self) {
             std::mt19937 random(seed);
             for (int step = 0; step < steps; ++step) {
                 randomStep(random);
                 // Told after the step, which is then on the disk; the next waits for a go.
-                char byte = 1;
-                if (::write(fromChild[1], &byte, 1) != 1 || ::read(toChild[0], &byte, 1) != 1) {
-                    ::_exit(2);
-                }
+                self.reportAndWait();
             }
             ::pause();
-            ::_exit(3);
-        }
-        char byte = 0;
+        });
         for (int step = 0; step <= killAfter; ++step) {
-            ASSERT_EQ(::read(fromChild[0], &byte, 1), 1);
+            ASSERT_TRUE(child.awaitReport());
             if (step < killAfter) {
-                ASSERT_EQ(::write(toChild[1], &byte, 1), 1);
+                ASSERT_TRUE(child.letGoOn());
             }
         }
         // Killed while waiting, or somewhere in the next step.
         const bool withinAStep = delayMicroseconds % 2 == 1 && killAfter + 1 < steps;
         if (withinAStep) {
             ++killedWithinAStep;
-            ASSERT_EQ(::write(toChild[1], &byte, 1), 1);
+            ASSERT_TRUE(child.letGoOn());
             std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
         }
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        for (const int descriptor : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) {
-            ::close(descriptor);
-        }
+        child.kill();
 
         resetProgramState();
         platform.messages.clear();
