@@ -44,4 +44,14 @@ std::uint16_t formatFromIndex(WavHeader& header, int index);
 // The list index of the header's format, or -1 for a rate outside the list.
 int formatIndexOf(const WavHeader& header);
 
+// 44100 Hz, 16-bit stereo: what New makes when nothing else is chosen.
+inline constexpr int defaultFormatIndex = 11;
+
+// The entry a format list shows for a document's format index: its own, or the default for
+// a format outside the list.
+inline int listedFormatOrDefault(int formatIndex) {
+    return formatIndex >= 0 && formatIndex < static_cast<int>(formatList.size()) ? formatIndex
+                                                                                 : defaultFormatIndex;
+}
+
 }  // namespace tessarune

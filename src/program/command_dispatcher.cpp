@@ -1,6 +1,8 @@
 #include "program/command_dispatcher.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "document/chosen_path.h"
 #include "document/command_ids.h"
@@ -20,6 +22,7 @@
 #include "playback/streaming_playback.h"
 #include "program/crash_recovery.h"
 #include "program/document_lifecycle.h"
+#include "program/named_messages.h"
 #include "program/edit_reports.h"
 #include "program/srf_batches.h"
 #include "view/mouse_selection.h"
@@ -103,8 +106,11 @@ void refreshLater() { postCommand(command::refreshAll); }
 
 // Every file chosen, in the order chosen, until the table is full.
 void openChosenFiles() {
-    for (const std::string& path : chooseOpenFiles("Open Sound File", soundFileFilters, "wav")) {
+    const std::vector<std::string> paths =
+        chooseOpenFiles("Open Sound File", soundFileFilters, "wav");
+    for (const std::string& path : paths) {
         const int countBefore = documentTable.documentCount;
+        const WarningsNaming naming(path, paths.size() > 1);
         if (storeChosenPath(path)) {
             openDocument();
         }

@@ -1,5 +1,6 @@
 #include "program/document_lifecycle.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "formats/sound_file.h"
 #include "program/crash_recovery.h"
 #include "program/document_files.h"
+#include "program/named_messages.h"
 
 namespace tessarune {
 
@@ -26,7 +28,6 @@ namespace {
 
 // One second of 44100 Hz 16-bit stereo, whatever the format: room to paste into.
 constexpr std::int32_t newDocumentCapacity = 176400;
-constexpr int defaultFormatIndex = 11;
 
 struct CloseFile {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -49,12 +50,14 @@ void claimSlot() {
     *documentTable.currentDocument = documentTemplate();
 }
 
-// Undoes claimSlot: the slot holds the templates again and the previous document is current.
+// Undoes claimSlot: the slot holds the templates again and the previous document is current,
+// in the title and the view too.
 void giveBackSlot(int previousIndex) {
     *documentTable.currentDocument = documentTemplate();
     *documentTable.currentHeader = headerTemplate;
     --documentTable.documentCount;
     selectDocument(previousIndex);
+    postCommand(command::refreshAll);
 }
 
 std::string_view currentFileName() {
@@ -184,7 +187,15 @@ void openDocument(SampleHolding holding) {
     claimSlot();
     const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(chosenPath.data(), "rb"));
     if (!file) {
-        showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+        if (errno == ENOENT) {
+            const std::string_view name = fileNameOfPath(chosenPath.data()) != nullptr
+                                              ? fileNameOfPath(chosenPath.data())
+                                              : chosenPath.data();
+            showWarning("The file " + std::string(name) + " does not exist.",
+                        messages::errorLoadingFile);
+        } else {
+            showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+        }
         giveBackSlot(previousIndex);
         return;
     }
@@ -246,6 +257,7 @@ bool closeAllDocuments(CloseAllMode mode) {
     for (int i = documentTable.documentCount - 1; i >= 0; --i) {
         const int countBefore = documentTable.documentCount;
         selectDocument(i);
+        const WarningsNaming naming(documentTable.currentDocument->path.data(), countBefore > 1);
         sendCommand(command::close);
         if (documentTable.documentCount == countBefore && mode == CloseAllMode::stopAtFirstKept) {
             return false;
@@ -296,8 +308,10 @@ void saveAllDocuments() {
     const int current = documentTable.currentIndex;
     for (int i = 0; i < documentTable.documentCount; ++i) {
         // An unchanged file is left alone, bytes and time stamp.
-        if (documentTable.documents[static_cast<std::size_t>(i)].modified) {
+        const AudioDocument& document = documentTable.documents[static_cast<std::size_t>(i)];
+        if (document.modified) {
             selectDocument(i);
+            const WarningsNaming naming(document.path.data(), documentTable.documentCount > 1);
             sendCommand(command::save);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "document/command_ids.h"
 #include "document/document_table.h"
+#include "formats/format_list.h"
 #include "editing/format_conversion.h"
 #include "platform/commands.h"
 #include "program/edit_reports.h"
@@ -12,10 +13,11 @@ namespace {
 
 constexpr DialogId self = dialog::convertFormat;
 
-// A document in none of the standard formats (-1) leaves the list without a choice.
+// A document in none of the standard formats (a 48 kHz one) shows the default.
 void load() {
-    dialogs().controlsOf(self).selectItem(convert_format_dialog::formatList,
-                                          documentTable.currentDocument->formatIndex);
+    dialogs().controlsOf(self).selectItem(
+        convert_format_dialog::formatList,
+        listedFormatOrDefault(documentTable.currentDocument->formatIndex));
 }
 
 // Converts also to the format the document already has, an edit that Undo takes back as any

@@ -12,6 +12,7 @@
 #include "playback/playback_state.h"
 #include "playback/streaming_playback.h"
 #include "program/crash_recovery.h"
+#include "program/named_messages.h"
 #include "program/document_lifecycle.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
@@ -143,6 +144,7 @@ void mainWindowTimer(int id) {
 void openNamedFiles(std::span<const std::string> paths) {
     for (const std::string& path : paths) {
         stopPlayback();
+        const WarningsNaming naming(path, paths.size() > 1);
         if (storeChosenPath(path)) {
             openDocument();
         }

@@ -1,6 +1,7 @@
 #include "ui/new_file_dialog.h"
 
 #include "document/document_table.h"
+#include "formats/format_list.h"
 #include "program/document_lifecycle.h"
 
 namespace tessarune {
@@ -17,8 +18,11 @@ void newFileDialogProcedure(const DialogMessage& message) {
         // A document in none of the standard formats (-1) leaves the list without a choice.
         .load =
             [] {
-                dialogs().controlsOf(self).selectItem(new_file_dialog::formatList,
-                                                      documentTable.currentDocument->formatIndex);
+                dialogs().controlsOf(self).selectItem(
+                    new_file_dialog::formatList,
+                    listedFormatOrDefault(documentTable.documentCount > 0
+                                              ? documentTable.currentDocument->formatIndex
+                                              : defaultFormatIndex));
             },
         // No choice (-1) makes the 44100 Hz 16-bit stereo default.
         .accept =

@@ -326,7 +326,7 @@ TEST_F(CliEdits, BadUsageAndRefusedOperationsWriteNothing) {
         {"an unknown mix mode", "--mix loud edit delete " + in + " " + out(), 2, "--mix"},
         {"no silence length", "effect insert-silence " + in + " " + out(), 2, "--frames or --ms"},
         {"a missing file", "edit delete '" + directory.file("missing.wav") + "' " + out(), 1,
-         "Please check for file sharing violations"},
+         "The file missing.wav does not exist."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -60,8 +60,7 @@ TEST(CliInfo, RefusedFilesAreReportedAndFailTheRun) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err,
               "not-a-wav.txt: Error Loading File: This file is not a valid WAV file.\n"
-              "missing.wav: Error Loading File: Please check for file sharing violations and "
-              "other access issues.\n");
+              "missing.wav: Error Loading File: The file missing.wav does not exist.\n");
     // The good file after the bad ones is still described.
     EXPECT_NE(run.out.find(R"("path":"python-mono16.wav")"), std::string::npos);
 }

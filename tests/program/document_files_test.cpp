@@ -72,7 +72,8 @@ public:
         EXPECT_STREQ(fileNameOfPath(current().path.data()), "keeper.wav");
         EXPECT_FALSE(documentTable.documents[1].samples.hasBuffer());
         EXPECT_STREQ(documentTable.documents[1].path.data(), "");
-        EXPECT_TRUE(platform.posted.empty());
+        // The window shows the keeper again, title and view.
+        EXPECT_EQ(platform.posted, std::deque<CommandWord>{command::refreshAll});
     }
 
     testing::HeadlessPlatform platform;
@@ -202,7 +203,9 @@ TEST_F(DocumentFiles, AFileThatCannotBeOpenedChangesNothing) {
     openKeeper();
     open(directory.file("missing.wav"));
     expectOnlyTheKeeperOpen();
-    EXPECT_EQ(platform.messages, std::vector{warning(messages::cannotOpenForReading, loadCaption)});
+    EXPECT_EQ(platform.messages,
+              std::vector{warning("The file missing.wav does not exist.", loadCaption)});
+    platform.posted.clear();
 
     platform.messages.clear();
     open(directory.path().string());  // a directory opens but cannot be read

@@ -127,9 +127,29 @@ TEST_F(DocumentLifecycle, OpenTakesSeveralFilesInTheOrderChosenUpToTheLimit) {
     EXPECT_EQ(documentTable.documentCount, maxDocuments);
     EXPECT_STREQ(document(maxDocuments - 2).path.data(), second.c_str());
     EXPECT_STREQ(document(maxDocuments - 1).path.data(), first.c_str());
-    EXPECT_EQ(platform.messages,
-              std::vector{warning(messages::tooManyDocuments, messages::openCaption)});
+    // Several files are in play, so the warning says which one was left out.
+    EXPECT_EQ(platform.messages, std::vector{warning("third.wav: " + std::string(messages::tooManyDocuments),
+                                                     messages::openCaption)});
     EXPECT_TRUE(platform.chooserCalls.back().multiSelect);
+}
+
+// A refused file among several names itself, and the window shows the document that is
+// current, not the refused one's empty slot.
+TEST_F(DocumentLifecycle, ARefusedFileAmongSeveralIsNamedAndTheCurrentDocumentShows) {
+    const std::string speech = put("speech.wav", testing::canonicalWav(1, 8, 11025, {1, 2, 3}));
+    const std::string cut = put("cut.flac", testing::Bytes(64, 0x21));
+    platform.openResults.push_back({speech, cut});
+    run(command::open);
+    EXPECT_EQ(documentTable.documentCount, 1);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(platform.messages[0].text.starts_with("cut.flac: ")) << platform.messages[0].text;
+    EXPECT_EQ(platform.title, "speech.wav - Tessarune");
+
+    // One file alone needs no name.
+    platform.messages.clear();
+    openPath(cut);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_FALSE(platform.messages[0].text.starts_with("cut.flac: "));
 }
 
 TEST_F(DocumentLifecycle, AnOpenPathOnlyBecomesCurrentButAnotherCaseOpensAgain) {
@@ -150,7 +170,7 @@ TEST_F(DocumentLifecycle, AFileThatCannotBeOpenedChangesNothing) {
     run(351);
     platform.messages.clear();
     openPath(directory.file("missing.wav"));
-    EXPECT_EQ(platform.messages, std::vector{warning(messages::cannotOpenForReading,
+    EXPECT_EQ(platform.messages, std::vector{warning("The file missing.wav does not exist.",
                                                      messages::errorLoadingFile)});
     EXPECT_EQ(documentTable.documentCount, 4);
     EXPECT_EQ(documentTable.currentIndex, 1);

@@ -78,10 +78,11 @@ TEST_F(ConvertFormatDialog, OpensAtTheCurrentFormatAndCancelKeepsEverything) {
     EXPECT_EQ(shownEntry(), 5);
     press(self, cancelButton);
 
-    // Each showing follows the document that is current then.
+    // Each showing follows the document that is current then; one in no listed format shows
+    // the default.
     openWav("odd-rate.wav", 1, 8, 8000, Bytes(4, 0x80));
     run(convertFormatCommand);
-    EXPECT_EQ(shownEntry(), -1);
+    EXPECT_EQ(shownEntry(), 11);
 }
 
 TEST_F(ConvertFormatDialog, OkConvertsTheDocumentAsAnUndoableEditAndItSavesInTheNewFormat) {
@@ -138,7 +139,7 @@ TEST_F(ConvertFormatDialog, OkWithTheSameFormatKeepsTheSamplesAndAddsAnEdit) {
     expectClosed();
 }
 
-TEST_F(ConvertFormatDialog, OkConvertsNothingWithoutAChoiceOrWithoutADocument) {
+TEST_F(ConvertFormatDialog, OkConvertsNothingWithoutADocumentAndAnUnlistedRateShowsTheDefault) {
     // Nothing open: the dialog still shows, but there is nothing to convert.
     run(convertFormatCommand);
     EXPECT_TRUE(platform.dialog(self).shown);
@@ -148,20 +149,19 @@ TEST_F(ConvertFormatDialog, OkConvertsNothingWithoutAChoiceOrWithoutADocument) {
     EXPECT_EQ(current().dataBytes, 0);
     EXPECT_EQ(currentFormat(), (Format{2, 16, 44100, 4, 176400}));
 
-    // A rate outside the list leaves no entry chosen, and OK keeps the document as it is.
+    // A rate outside the list shows the default; OK converts to it, and Undo takes it back.
     openWav("odd-rate.wav", 2, 8, 8000, Bytes{1, 2, 3, 4, 5, 6});
     deleteLastFrame();
     const Bytes before = samplesOf(current());
     run(convertFormatCommand);
-    ASSERT_EQ(shownEntry(), -1);
-    platform.delivered.clear();
+    ASSERT_EQ(shownEntry(), 11);
     press(self, okButton);
     expectClosed();
+    EXPECT_EQ(currentFormat(), (Format{2, 16, 44100, 4, 176400}));
+    run(command::undo);
     EXPECT_EQ(samplesOf(current()), before);
     EXPECT_EQ(currentFormat(), (Format{2, 8, 8000, 2, 16000}));
     EXPECT_EQ(current().formatIndex, -1);
-    EXPECT_EQ(undoJournal.entryCount, 1);
-    EXPECT_FALSE(current().modified);
     EXPECT_TRUE(platform.messages.empty());
 }
 

@@ -36,10 +36,14 @@ TEST_F(NewFileDialog, OpensAtTheCurrentFormatAndOkCreatesTheChosenOne) {
     EXPECT_EQ(refreshesDelivered(), 1);
 }
 
-TEST_F(NewFileDialog, WithoutAChoiceOkCreates44100Hz16BitStereo) {
+// A current document in no standard format, or none, shows the default, which OK makes.
+TEST_F(NewFileDialog, WithoutAListedFormatItShowsAndCreates44100Hz16BitStereo) {
+    run(command::newFile);
+    EXPECT_EQ(platform.dialog(414).currentItem(formatList), 11);
+    press(414, 2);
     openWav("odd-rate.wav", 1, 8, 8000, testing::Bytes(8, 0x80));  // in no standard format
     run(command::newFile);
-    EXPECT_EQ(platform.dialog(414).currentItem(formatList), -1);
+    EXPECT_EQ(platform.dialog(414).currentItem(formatList), 11);
     press(414, 1);
 
     EXPECT_EQ(documentTable.documentCount, 2);

@@ -1,0 +1,36 @@
+#include "program/named_messages.h"
+
+#include "document/document_table.h"
+
+namespace tessarune {
+
+WarningsNaming::WarningsNaming(std::string_view path, bool named) {
+    if (!named) {
+        return;
+    }
+    const std::string whole(path);
+    const char* name = fileNameOfPath(whole.c_str());
+    name_ = name != nullptr ? name : whole;
+    outer_ = &messageBoxes();
+    installMessageBoxes(this);
+}
+
+WarningsNaming::~WarningsNaming() {
+    if (outer_ != nullptr) {
+        installMessageBoxes(outer_);
+    }
+}
+
+void WarningsNaming::warn(std::string_view text, std::string_view caption) {
+    outer_->warn(name_ + ": " + std::string(text), caption);
+}
+
+Answer WarningsNaming::ask(std::string_view text, std::string_view caption) {
+    return outer_->ask(text, caption);
+}
+
+Answer WarningsNaming::confirm(std::string_view text, std::string_view caption) {
+    return outer_->confirm(text, caption);
+}
+
+}  // namespace tessarune
