@@ -73,6 +73,7 @@ TEST(CommandIndex, KeepsTheEntriesMatchingEveryWordTypedNameStartsFirst) {
         {"ECHO", {"Echo..."}},
         {"  zoom   fit ", {"Zoom to Fit"}},
         {"mix", {"Mix Options...", "Mix Waveform...", "Paste Mix"}},
+        {"stop", {"Stop", "Play/Stop"}},
         {"ctrl+z", {"Undo"}},
         {"f1", {"Contents", "Index"}},
         {"quick fade", {"Quick Fade In", "Quick Fade Out"}},
