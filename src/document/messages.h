@@ -76,8 +76,5 @@ inline constexpr std::string_view featureUnavailable = "Feature Unavailable in V
 inline constexpr std::string_view advancedFeature =
     "This is an advanced feature of Tessarune.  As more work is performed on the Tessarune "
     "project, more options will become available.";
-inline constexpr std::string_view documentationIncomplete =
-    "The Tessarune documentation is incomplete as of yet.  With further updates, "
-    "documentation will become available.";
 
 }  // namespace tessarune::messages

@@ -16,6 +16,7 @@
 #include "editing/undo_journal.h"
 #include "formats/sample_cursor.h"
 #include "platform/controls.h"
+#include "platform/help_windows.h"
 #include "platform/main_window.h"
 #include "platform/message_boxes.h"
 #include "playback/playback_state.h"
@@ -69,8 +70,9 @@ const EffectCommand* findEffectCommand(Matches matches) {
 }
 
 // What changes neither a document nor the selection lets playback go on: the transport,
-// the redraws, looking elsewhere (zooming, the unit), and the position boxes' notifications
-// that only note what the user typed. Enter in a box applies it, as Update Selection does.
+// the redraws, looking elsewhere (zooming, the unit, the manual, the command index), and the
+// position boxes' notifications that only note what the user typed. Enter in a box applies
+// it, as Update Selection does.
 bool leavesPlaybackRunning(CommandWord word) {
     switch (commandIdOf(word)) {
         case command::play:
@@ -85,6 +87,8 @@ bool leavesPlaybackRunning(CommandWord word) {
         case command::zoomToSelection:
         case command::zoomToFit:
         case command::units:
+        case command::helpContents:
+        case command::helpIndex:
         case control::startBox:
         case control::lengthBox:
         case control::endBox:
@@ -195,10 +199,6 @@ void convertRateAndBitsOfCurrent(std::uint32_t rate, int bits) {
 
 void showFeatureMessage() {
     showWarning(messages::advancedFeature, messages::featureUnavailable);
-}
-
-void showDocumentationMessage() {
-    showWarning(messages::documentationIncomplete, messages::featureUnavailable);
 }
 
 // Draws on the client area when a canvas can be had; without one the drawing is skipped.
@@ -390,8 +390,10 @@ void dispatchUserCommand(CommandWord id) {
             showFeatureMessage();
             break;
         case command::helpContents:
+            helpWindows().showManual();
+            break;
         case command::helpIndex:
-            showDocumentationMessage();
+            helpWindows().showCommandIndex();
             break;
         default:
             if (const EffectCommand* effect = effectCommandOf(id)) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 
 #include "platform/commands.h"
 #include "ui/accelerators.h"
@@ -58,6 +59,10 @@ bool AcceleratorFilter::eventFilter(QObject* watched, QEvent* event) {
     const QWidget* focus = QApplication::focusWidget();
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
         (focus != nullptr && watched != focus)) {
+        return false;
+    }
+    // The manual and the command index are windows of their own: keys typed there are theirs.
+    if (qobject_cast<const QMainWindow*>(static_cast<QWidget*>(watched)->window()) == nullptr) {
         return false;
     }
     if (focusIsInEditField() || QApplication::activeModalWidget() != nullptr ||

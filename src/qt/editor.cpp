@@ -7,6 +7,7 @@
 #include "platform/sound_device.h"
 #include "playback/streaming_playback.h"
 #include "qt/accelerator_filter.h"
+#include "qt/help_windows.h"
 #include "qt/icons.h"
 #include "qt/qt_dialogs.h"
 #include "qt/qt_main_window.h"
@@ -24,6 +25,7 @@ struct Editor::Services {
     QtFileChoosers fileChoosers{window};
     QtDialogs dialogs{window};
     QtProgress progress{window};
+    QtHelpWindows helpWindows{window};
     AcceleratorFilter accelerators;
 };
 
@@ -41,12 +43,14 @@ Editor::Editor(SoundDevice& sound) : services_(std::make_unique<Services>()) {
     installDialogs(&s.dialogs);
     installSoundDevice(&sound);
     installProgressDisplay(&s.progress);
+    installHelpWindows(&s.helpWindows);
     qApp->installEventFilter(&s.accelerators);
 }
 
 Editor::~Editor() {
     qApp->removeEventFilter(&services_->accelerators);
     releaseDevice();
+    installHelpWindows(nullptr);
     installProgressDisplay(nullptr);
     installSoundDevice(nullptr);
     installDialogs(nullptr);
@@ -63,6 +67,7 @@ bool Editor::start(std::span<const std::string> files) { return startProgram(fil
 QtMainWindow& Editor::window() { return services_->window; }
 QtDialogs& Editor::dialogs() { return services_->dialogs; }
 QtProgress& Editor::progress() { return services_->progress; }
+QtHelpWindows& Editor::helpWindows() { return services_->helpWindows; }
 
 int runEditor(int argc, char** argv, SoundDevice& sound) {
     QApplication application(argc, argv);

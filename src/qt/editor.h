@@ -15,6 +15,7 @@ namespace tessarune::qt {
 class QtMainWindow;
 class QtDialogs;
 class QtProgress;
+class QtHelpWindows;
 
 class Editor {
 public:
@@ -31,6 +32,7 @@ public:
     QtMainWindow& window();
     QtDialogs& dialogs();
     QtProgress& progress();
+    QtHelpWindows& helpWindows();
 
 private:
     struct Services;

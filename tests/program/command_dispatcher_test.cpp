@@ -76,6 +76,8 @@ TEST_F(CommandDispatcher, EveryCommandThatChangesADocumentOrTheSelectionStopsPla
         {"Stop", command::stop, false},
         {"overview redraw", command::redrawOverview, false},
         {"waveform redraw", command::redrawWaveform, false},
+        {"Help Contents", command::helpContents, false},
+        {"Help Index", command::helpIndex, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,16 +169,21 @@ TEST_F(CommandDispatcher, UnavailableFeaturesShowTheirMessage) {
         EXPECT_EQ(platform.messages, std::vector{warning(messages::advancedFeature,
                                                          messages::featureUnavailable)});
     }
-    for (CommandWord id : {203u, 204u}) {
-        SCOPED_TRACE(id);
-        platform.messages.clear();
-        run(id);
-        EXPECT_EQ(platform.messages, std::vector{warning(messages::documentationIncomplete,
-                                                         messages::featureUnavailable)});
-    }
     EXPECT_EQ(messages::advancedFeature,
               "This is an advanced feature of Tessarune.  As more work is performed on the "
               "Tessarune project, more options will become available.");
+}
+
+// Help Contents and Help Index open their windows, each time they are given, with no message.
+TEST_F(CommandDispatcher, HelpContentsShowsTheManualAndHelpIndexTheCommandIndex) {
+    run(command::helpContents);
+    EXPECT_EQ(platform.help.manualShown, 1);
+    EXPECT_EQ(platform.help.commandIndexShown, 0);
+    run(command::helpIndex);
+    run(command::helpIndex);
+    EXPECT_EQ(platform.help.manualShown, 1);
+    EXPECT_EQ(platform.help.commandIndexShown, 2);
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(CommandDispatcher, NumbersWithoutARowDoNothing) {

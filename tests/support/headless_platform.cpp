@@ -52,6 +52,7 @@ void HeadlessPlatform::install() {
     installDialogs(this);
     installSoundDevice(&sound);
     installProgressDisplay(this);
+    installHelpWindows(&help);
 }
 
 void HeadlessPlatform::warn(std::string_view text, std::string_view caption) {

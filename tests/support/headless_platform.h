@@ -16,6 +16,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/file_choosers.h"
+#include "platform/help_windows.h"
 #include "platform/main_window.h"
 #include "platform/message_boxes.h"
 #include "platform/progress.h"
@@ -141,6 +142,15 @@ struct ChooserCall {
     bool overwritePrompt;
 };
 
+// The Help menu's windows, counted as they are shown.
+struct HeadlessHelpWindows final : HelpWindows {
+    void showManual() override { ++manualShown; }
+    void showCommandIndex() override { ++commandIndexShown; }
+
+    int manualShown = 0;
+    int commandIndexShown = 0;
+};
+
 class HeadlessPlatform final : public MessageBoxes,
                                public CommandChannel,
                                public HeadlessControls,
@@ -242,6 +252,7 @@ public:
     int windowFocusTaken = 0;
 
     VirtualSoundDevice sound;
+    HeadlessHelpWindows help;
 
     std::map<DialogId, HeadlessDialog> dialogRegistry;
     // Close messages the dialogs posted to themselves; pumped after the posted commands.
