@@ -21,7 +21,7 @@ inline constexpr DialogTemplate convertFormatDialogTemplate{
     dialog::convertFormat, "Convert Wave Format", 150, 63, convertFormatDialogControls};
 
 // Opens with the current document's format selected; the list stores nothing until OK, which
-// converts the document (without undo) and refreshes. Closing does not refresh again.
+// converts the document as one undoable edit and refreshes. Closing does not refresh again.
 void convertFormatDialogProcedure(const DialogMessage& message);
 
 }  // namespace tessarune
