@@ -68,6 +68,7 @@ public:
     Canvas* acquireCanvas() override { return &canvas; }
     void releaseCanvas(Canvas&) override {}
     void postClose() override {}
+    void popUpMenu(int, int, std::span<const PopupItem>) override {}
 
     CountingCanvas canvas;
 };

@@ -61,6 +61,7 @@ public:
     Canvas* acquireCanvas() override { return nullptr; }
     void releaseCanvas(Canvas&) override {}
     void postClose() override {}
+    void popUpMenu(int, int, std::span<const PopupItem>) override {}
 };
 
 // The position boxes and lists that edits keep up to date; nobody sees them in a batch run.

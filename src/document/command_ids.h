@@ -98,6 +98,17 @@ inline constexpr CommandWord zoomToFit = 175;
 // Play/Record: the Space key plays, or stops what plays
 inline constexpr CommandWord playOrStop = 176;
 
+// Markers: Add Marker puts one at the cursor; Rename and Delete act on the marker the context
+// menu was opened on (markerAtPointer in view/marker_view).
+inline constexpr CommandWord addMarker = 185;
+inline constexpr CommandWord markers = 186;
+inline constexpr CommandWord nextMarker = 187;
+inline constexpr CommandWord previousMarker = 188;
+inline constexpr CommandWord renameMarker = 189;
+inline constexpr CommandWord deleteMarker = 190;
+// A marker dragged in the view was let go where it now stands.
+inline constexpr CommandWord dropDraggedMarker = 191;
+
 // Copy Special, and Help
 inline constexpr CommandWord copySpecial = 201;
 inline constexpr CommandWord helpContents = 203;

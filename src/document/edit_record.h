@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/sample_block.h"
@@ -40,6 +41,9 @@ inline constexpr std::int8_t opPasteMix = 30;
 // A whole-document change of rate, bits or channels: the new rate in the parameters' first
 // four bytes (little-endian), the new layout's format code in the fifth.
 inline constexpr std::int8_t opConvertFormat = 31;
+// A change of the markers alone: what changes in the parameters (editing/marker_edits), a
+// label in markerLabel. Its undo exchanges savedMarkers and touches no sample.
+inline constexpr std::int8_t opEditMarkers = 32;
 
 using ParameterBlock = std::array<std::uint8_t, 14>;
 
@@ -80,6 +84,8 @@ struct EditOperation {
     // For a format conversion: the document's format and positions on the other side of it;
     // savedData then holds all its samples. Null for other edits.
     std::unique_ptr<DocumentFormat> savedFormat;
+    // For a marker edit: the label it gives.
+    std::string markerLabel;
 };
 
 }  // namespace tessarune

@@ -11,6 +11,7 @@
 #include "document/document_table.h"
 #include "editing/clipboard.h"
 #include "editing/format_conversion.h"
+#include "editing/marker_edits.h"
 #include "editing/marker_moves.h"
 #include "editing/structural_edits.h"
 #include "editing/undo_journal.h"
@@ -206,6 +207,7 @@ void initOperation(std::int8_t opcode, std::int32_t doc, std::int32_t start, std
     operation.savedData.release();
     operation.savedMarkers.reset();
     operation.savedFormat.reset();
+    operation.markerLabel.clear();
 }
 
 EditOutcome deleteSelection(int doc) {
@@ -411,7 +413,7 @@ EditRequest doneEdit;
 EditRequest requestOf(const EditOperation& operation) {
     return {operation.doc,    operation.opcode, operation.start,   operation.count,
             operation.start2, operation.count2, operation.params, operation.params2,
-            operation.subtractsClipboard};
+            operation.subtractsClipboard, operation.markerLabel};
 }
 
 EditOutcome executePending(BeyondUndo beyondUndo);
@@ -426,6 +428,7 @@ EditOutcome repeatEdit(int doc, const EditRequest& request) {
     pendingOperation.params = request.params;
     pendingOperation.params2 = request.params2;
     pendingOperation.subtractsClipboard = request.subtractsClipboard;
+    pendingOperation.markerLabel = request.label;
     return executeBeyondUndo();
 }
 
@@ -447,11 +450,14 @@ EditOutcome executePending(BeyondUndo beyondUndo) {
     if (operation.opcode == opConvertFormat) {
         return performConversion(operation, beyondUndo);
     }
-    if (!isExecutable(operation.opcode)) {
+    if (!isExecutable(operation.opcode) && operation.opcode != opEditMarkers) {
         return EditOutcome::nothingToDo;
     }
     if (isPartlyLoaded(document)) {
         return EditOutcome::partlyLoaded;
+    }
+    if (operation.opcode == opEditMarkers) {
+        return performMarkerEdit(operation);
     }
     if (operation.opcode == opChangeFrequency) {
         // A rate below 1 Hz has no meaning; the dialog never starts one.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "document/edit_record.h"
 
@@ -65,6 +66,7 @@ struct EditRequest {
     ParameterBlock params{};
     ParameterBlock params2{};
     bool subtractsClipboard = false;
+    std::string label;  // the label a marker edit gives
 };
 
 // The request of the latest edit executeOperation did.

@@ -159,6 +159,22 @@ void exchangeConversion(EditOperation& entry, int sign) {
     postCommand(command::refreshAll);
 }
 
+bool isMarkerEdit(const EditOperation& entry) {
+    return entry.opcode == opEditMarkers || entry.opcode == -opEditMarkers;
+}
+
+// Undo (sign +1) or redo (sign -1) of a marker edit: only the markers change.
+void exchangeMarkerEdit(EditOperation& entry, int sign) {
+    exchangeMarkers(entry);
+    renewSerial(entry);
+    entry.opcode = static_cast<std::int8_t>(sign * opEditMarkers);
+    AudioDocument& document = documentAt(entry.doc);
+    const std::uint64_t revisionLeft = document.revision;
+    returnToRevision(document, sign > 0 ? entry.revisionBefore : entry.revisionAfter);
+    noteSamplesReplaced(document, revisionLeft, 0, 0, 0);
+    postCommand(command::refreshAll);
+}
+
 void refuseForMemory() { showWarning(messages::outOfMemoryForSamples, messages::memoryError); }
 
 }  // namespace
@@ -244,6 +260,10 @@ std::int32_t undo(int doc) {
         exchangeConversion(entry, +1);
         return entry.firstSerial;
     }
+    if (isMarkerEdit(entry)) {
+        exchangeMarkerEdit(entry, +1);
+        return entry.firstSerial;
+    }
     const std::int32_t ba = blockAlignOf(doc);
     const std::int64_t resultBytes = std::int64_t{ba} * entry.count2;
     const std::int64_t earlierBytes = std::int64_t{ba} * entry.count;
@@ -285,6 +305,10 @@ std::int32_t redo(int doc) {
     EditOperation& entry = *found;
     if (isConversion(entry)) {
         exchangeConversion(entry, -1);
+        return entry.firstSerial;
+    }
+    if (isMarkerEdit(entry)) {
+        exchangeMarkerEdit(entry, -1);
         return entry.firstSerial;
     }
     const std::int32_t ba = blockAlignOf(doc);

@@ -193,21 +193,57 @@ bool readCueMarkers(std::span<const KeptChunk> chunks, std::vector<CueMarker>& m
     }
 }
 
+void setMarkerLabel(CueMarker& marker, std::string_view label) {
+    Bytes rebuilt;
+    if (!label.empty()) {
+        const auto size = static_cast<std::uint32_t>(4 + label.size() + 1);
+        rebuilt.resize(8 + size + (size & 1), 0);
+        storeFourCC(rebuilt.data(), fourCC("labl"));
+        storeU32(rebuilt.data() + 4, size);
+        storeU32(rebuilt.data() + 8, marker.id);
+        std::copy(label.begin(), label.end(), rebuilt.begin() + 12);
+    }
+    // The sub-chunks are whole and padded, as attachLabels or this function made them.
+    const std::span<const std::uint8_t> old(marker.labelChunks);
+    bool replaced = false;
+    std::size_t offset = 0;
+    while (old.size() - offset >= 8) {
+        const std::uint32_t size = loadU32(&old[offset + 4]);
+        const std::size_t end = size > old.size() - offset - 8
+                                    ? old.size()
+                                    : std::min(old.size(), offset + 8 + size + (size & 1));
+        const bool isLabel = fourCCValue(loadFourCC(&old[offset])) == fourCCValue("labl");
+        if (isLabel && !replaced) {
+            replaced = true;
+        } else {
+            rebuilt.insert(rebuilt.end(), old.begin() + static_cast<std::ptrdiff_t>(offset),
+                           old.begin() + static_cast<std::ptrdiff_t>(end));
+        }
+        offset = end;
+    }
+    marker.labelChunks = std::move(rebuilt);
+    marker.label = std::string(label);
+}
+
 MarkerChunkBodies markerChunkBodies(std::span<const KeptChunk> chunks,
                                     std::span<const CueMarker> markers) {
     MarkerChunkBodies bodies;
-    const std::ptrdiff_t cue = indexOf(chunks, isCueChunk);
-    if (cue < 0 || std::ranges::equal(parseMarkers(chunks), markers)) {
+    if (std::ranges::equal(parseMarkers(chunks), markers)) {
         return bodies;
     }
-    const std::span<const std::uint8_t> oldCue = chunks[static_cast<std::size_t>(cue)].body;
+    const std::ptrdiff_t cue = indexOf(chunks, isCueChunk);
+    const std::span<const std::uint8_t> oldCue =
+        cue >= 0 ? std::span<const std::uint8_t>(chunks[static_cast<std::size_t>(cue)].body)
+                 : std::span<const std::uint8_t>();
     bodies.cueIndex = cue;
     bodies.cue = cueBody(markers);
     const std::ptrdiff_t labels = indexOf(chunks, isLabelList);
-    if (labels >= 0) {
-        bodies.labelIndex = labels;
-        bodies.labels = labelBody(markers, oldCue, chunks[static_cast<std::size_t>(labels)].body);
-    }
+    bodies.labelIndex = labels;
+    const Bytes noList{'a', 'd', 't', 'l'};
+    bodies.labels = labelBody(
+        markers, oldCue,
+        labels >= 0 ? std::span<const std::uint8_t>(chunks[static_cast<std::size_t>(labels)].body)
+                    : std::span<const std::uint8_t>(noList));
     return bodies;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/kept_chunks.h"
@@ -27,10 +28,15 @@ struct CueMarker {
 [[nodiscard]] bool readCueMarkers(std::span<const KeptChunk> chunks,
                                   std::vector<CueMarker>& markers);
 
+// Gives the marker the label text, its first "labl" sub-chunk rebuilt (or added first) so
+// that the old text is not written back; its "note" and "ltxt" sub-chunks stay. An empty
+// text removes the "labl". Throws std::bad_alloc.
+void setMarkerLabel(CueMarker& marker, std::string_view label);
+
 // What is written in place of the first "cue " chunk and the first LIST/adtl chunk.
 struct MarkerChunkBodies {
-    // Indices into the kept chunks of the two that are replaced; -1 when a chunk is written
-    // as it was read.
+    // Indices into the kept chunks of the two that are replaced; -1 when the file had no such
+    // chunk, and then a non-empty body is a new chunk written before the data.
     std::ptrdiff_t cueIndex = -1;
     std::ptrdiff_t labelIndex = -1;
     std::vector<std::uint8_t> cue;     // empty: the chunk is left out

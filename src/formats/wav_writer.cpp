@@ -48,6 +48,14 @@ Pieces piecesOf(std::span<const KeptChunk> chunks, const MarkerChunkBodies& rebu
         }
         (chunks[i].afterData ? pieces.after : pieces.before).push_back({chunks[i].id, body});
     }
+    // Markers of a file that had no such chunk: before the data, where the ATTR chunk that
+    // follows the data does not move.
+    if (rebuilt.cueIndex < 0 && !rebuilt.cue.empty()) {
+        pieces.before.push_back({fourCC("cue "), rebuilt.cue});
+    }
+    if (rebuilt.labelIndex < 0 && !rebuilt.labels.empty()) {
+        pieces.before.push_back({fourCC("LIST"), rebuilt.labels});
+    }
     return pieces;
 }
 

@@ -2,6 +2,7 @@
 // its client area, and the request to close it.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "platform/canvas.h"
@@ -13,6 +14,12 @@ namespace tessarune {
 struct ClientSize {
     int width = 0;
     int height = 0;
+};
+
+// An item of a context menu.
+struct PopupItem {
+    CommandWord command;
+    std::string_view text;
 };
 
 class MainWindow {
@@ -42,6 +49,9 @@ public:
     virtual void releaseCanvas(Canvas& canvas) = 0;
     // Queues a close request, handled as the close box is once the current command returns.
     virtual void postClose() = 0;
+    // A context menu at client point (x, y); the item chosen sends its command, as the menu
+    // bar's do. Returns once the menu has closed.
+    virtual void popUpMenu(int x, int y, std::span<const PopupItem> items) = 0;
 };
 
 void installMainWindow(MainWindow* window);

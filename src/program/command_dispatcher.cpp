@@ -25,7 +25,9 @@
 #include "program/document_lifecycle.h"
 #include "program/named_messages.h"
 #include "program/edit_reports.h"
+#include "program/marker_commands.h"
 #include "program/srf_batches.h"
+#include "view/marker_view.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
 #include "view/typed_selection.h"
@@ -297,6 +299,29 @@ void dispatchUserCommand(CommandWord id) {
             break;
         case command::selectAll:
             selectAll();
+            break;
+        case command::addMarker:
+            addMarkerAtCursor();
+            break;
+        case command::markers:
+            markerAtPointer.reset();
+            showDialog(dialog::markers);
+            break;
+        case command::renameMarker:
+            // The list opens on the marker of the context menu.
+            showDialog(dialog::markers);
+            break;
+        case command::deleteMarker:
+            deleteMarkerAtPointer();
+            break;
+        case command::nextMarker:
+            goToNeighbourMarker(+1);
+            break;
+        case command::previousMarker:
+            goToNeighbourMarker(-1);
+            break;
+        case command::dropDraggedMarker:
+            dropDraggedMarker();
             break;
         case command::convertToStereo:
             convertChannelsOfCurrent(2);

@@ -22,6 +22,7 @@
 #include "program/crash_recovery.h"
 #include "program/document_lifecycle.h"
 #include "program/streamed_jobs.h"
+#include "view/marker_view.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
 #include "view/typed_selection.h"
@@ -56,6 +57,7 @@ void resetProgramState() {
     resetTypedSelection();
     resetWaveformDrawing();
     resetMouseSelection();
+    resetMarkerView();
     resetPlaybackState();
     setSampleAllocationLimit(-1);
 }

@@ -49,6 +49,7 @@ CREATE TABLE IF NOT EXISTS steps(
   clip_file TEXT NOT NULL,
   frames_after INTEGER NOT NULL,
   block_align_after INTEGER NOT NULL,
+  label TEXT NOT NULL DEFAULT '',
   PRIMARY KEY(document, sequence));
 )sql";
 
@@ -144,7 +145,7 @@ std::uint64_t fnv1a(std::uint64_t hash, const std::uint8_t* bytes, std::size_t s
 constexpr const char* stepColumns =
     "sequence, kind, opcode, start, count, start2, count2, params, params2, "
     "subtracts_clipboard, mix_options, anti_alias, clip_header, clip_file, frames_after, "
-    "block_align_after";
+    "block_align_after, label";
 
 }  // namespace
 
@@ -214,7 +215,7 @@ RecoveryStore::RecoveryStore(const std::string& path, bool create)
             }
             // The tables must be there, with their columns.
             Statement documents(database_, "SELECT id, saving_path FROM documents LIMIT 0");
-            Statement steps(database_, "SELECT document, block_align_after FROM steps LIMIT 0");
+            Statement steps(database_, "SELECT document, label FROM steps LIMIT 0");
         }
     } catch (...) {
         sqlite3_close(database_);
@@ -304,9 +305,9 @@ void RecoveryStore::addStep(std::int64_t document, const RecoveryStep& step, boo
         Statement insert(database_,
                          "INSERT INTO steps(document, sequence, kind, opcode, start, count, start2, "
                          "count2, params, params2, subtracts_clipboard, mix_options, anti_alias, "
-                         "clip_header, clip_file, frames_after, block_align_after) "
+                         "clip_header, clip_file, frames_after, block_align_after, label) "
                          "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
-                         "?16, ?17)");
+                         "?16, ?17, ?18)");
         const EditRequest& request = step.request;
         insert.bind(1, document)
             .bind(2, step.sequence)
@@ -324,7 +325,8 @@ void RecoveryStore::addStep(std::int64_t document, const RecoveryStep& step, boo
             .bind(14, &step.clipHeader, sizeof step.clipHeader)
             .bind(15, step.clipFile)
             .bind(16, std::int64_t{step.framesAfter})
-            .bind(17, std::int64_t{step.blockAlignAfter});
+            .bind(17, std::int64_t{step.blockAlignAfter})
+            .bind(18, request.label);
         insert.step();
         Statement update(database_, "UPDATE documents SET modified = ?1 WHERE id = ?2");
         update.bind(1, std::int64_t{modifiedAfter}).bind(2, document);
@@ -412,6 +414,7 @@ std::vector<RecoveryStep> RecoveryStore::steps(std::int64_t document) {
         step.clipFile = select.text(13);
         step.framesAfter = static_cast<std::int32_t>(select.integer(14));
         step.blockAlignAfter = static_cast<std::uint16_t>(select.integer(15));
+        request.label = select.text(16);
         steps.push_back(std::move(step));
     }
     return steps;

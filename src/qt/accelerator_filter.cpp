@@ -32,6 +32,10 @@ std::optional<int> keyOfEvent(int qtKey) {
             return keyOf(Key::pause);
         case Qt::Key_F1:
             return keyOf(Key::f1);
+        case Qt::Key_Left:
+            return keyOf(Key::left);
+        case Qt::Key_Right:
+            return keyOf(Key::right);
         default:
             return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
@@ -141,9 +142,11 @@ void ClientArea::resizeEvent(QResizeEvent*) {
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
-        const QPoint at = event->position().toPoint();
         mainWindowButtonDown(at.x(), at.y(), event->modifiers().testFlag(Qt::ShiftModifier));
+    } else if (event->button() == Qt::RightButton) {
+        mainWindowContextMenu(at.x(), at.y());
     }
 }
 
@@ -294,6 +297,17 @@ Canvas* QtMainWindow::acquireCanvas() {
 void QtMainWindow::releaseCanvas(Canvas&) { client_->update(); }
 
 void QtMainWindow::postClose() { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); }
+
+void QtMainWindow::popUpMenu(int x, int y, std::span<const PopupItem> items) {
+    QMenu menu(this);
+    for (const PopupItem& item : items) {
+        QAction* action = menu.addAction(fromUtf8(item.text));
+        action->setData(static_cast<qulonglong>(item.command));
+    }
+    if (const QAction* chosen = menu.exec(client_->mapToGlobal(QPoint(x, y)))) {
+        sendCommand(static_cast<CommandWord>(chosen->data().toULongLong()));
+    }
+}
 
 void QtMainWindow::closeEvent(QCloseEvent* event) {
     // The work's Cancel ends it; the window closes only once it has.

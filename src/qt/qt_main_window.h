@@ -72,6 +72,7 @@ public:
     Canvas* acquireCanvas() override;
     void releaseCanvas(Canvas& canvas) override;
     void postClose() override;
+    void popUpMenu(int x, int y, std::span<const PopupItem> items) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

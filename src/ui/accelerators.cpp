@@ -16,7 +16,7 @@ struct Accelerator {
     CommandWord command;
 };
 
-constexpr std::array<Accelerator, 39> accelerators{{
+constexpr std::array<Accelerator, 42> accelerators{{
     // The keys every desktop program gives its File menu.
     {'N', ctrl, command::newFile},
     {'O', ctrl, command::open},
@@ -31,7 +31,11 @@ constexpr std::array<Accelerator, 39> accelerators{{
     {'X', ctrl, command::cut},
     {'C', ctrl, command::copy},
     {'V', ctrl, command::paste},
-    {'M', ctrl, command::pasteMix},
+    // Ctrl+M adds a marker, as other editors do; Paste Mix keeps the M with Shift.
+    {'M', ctrl | shift, command::pasteMix},
+    {'M', ctrl, command::addMarker},
+    {keyOf(Key::right), ctrl, command::nextMarker},
+    {keyOf(Key::left), ctrl, command::previousMarker},
     {keyOf(Key::del), plain, command::deleteSelection},
     {'A', ctrl, command::selectAll},
     {'P', plain, command::play},

@@ -10,7 +10,7 @@ namespace tessarune {
 
 // A letter key is its capital and a digit, '=' or '-' its character; the other keys that
 // give commands have names of their own.
-enum class Key : int { del = 0x100, pause, f1, space };
+enum class Key : int { del = 0x100, pause, f1, space, left, right };
 
 struct KeyStroke {
     int key;  // 'A' .. 'Z', '0' .. '9', '=', '-' or a Key

@@ -15,6 +15,7 @@
 #include "ui/fade_dialog.h"
 #include "ui/filter_dialog.h"
 #include "ui/insert_silence_dialog.h"
+#include "ui/markers_dialog.h"
 #include "ui/mix_options_dialog.h"
 #include "ui/new_file_dialog.h"
 #include "ui/noise_removal_dialog.h"
@@ -52,6 +53,7 @@ constexpr std::array<DialogEntry, dialog::count> dialogTable{{
     {424, "Waveform Properties", nullptr, nullptr},
     {425, "Batch Assemble", batchAssembleDialogProcedure, &batchAssembleDialogTemplate},
     {426, "About Tessarune", aboutDialogProcedure, &aboutDialogTemplate},
+    {427, "Markers", markersDialogProcedure, &markersDialogTemplate},
 }};
 
 namespace {

@@ -14,6 +14,7 @@
 #include "program/crash_recovery.h"
 #include "program/named_messages.h"
 #include "program/document_lifecycle.h"
+#include "view/marker_view.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
 #include "view/waveform_drawing.h"
@@ -131,6 +132,20 @@ void mainWindowButtonDown(int x, int y, bool shift) {
         stopPlayback();
     }
     mouseButtonDown(x, y, shift);
+}
+
+void mainWindowContextMenu(int x, int y) {
+    static constexpr PopupItem markerItems[] = {
+        {command::renameMarker, "Rename Marker..."},
+        {command::deleteMarker, "Delete Marker"},
+    };
+    if (!pressSelects(y)) {
+        return;
+    }
+    markerAtPointer = markerAtColumn(*documentTable.currentDocument, x);
+    if (markerAtPointer) {
+        mainWindow().popUpMenu(x, y, markerItems);
+    }
 }
 
 void mainWindowTimer(int id) {

@@ -31,6 +31,8 @@ void mainWindowTimer(int id);
 // stops playback first.
 void mainWindowButtonDown(int x, int y, bool shift);
 
+// The right button pressed in the client area: on a marker's line, its context menu.
+void mainWindowContextMenu(int x, int y);
 // Files named on the command line or dropped on the window, each opened as Open does.
 void openNamedFiles(std::span<const std::string> paths);
 

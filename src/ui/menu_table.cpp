@@ -36,12 +36,17 @@ constexpr std::array editMenu{
     item(command::copy, "Copy\tCtrl+C"),
     item(command::copySpecial, "Copy Special..."),
     item(command::paste, "Paste\tCtrl+V"),
-    item(command::pasteMix, "Paste Mix\tCtrl+M"),
+    item(command::pasteMix, "Paste Mix\tCtrl+Shift+M"),
     item(command::pasteSubtract, "Paste Subtract"),
     item(command::deleteSelection, "Delete\tDel"),
     separator,
     item(command::cropToSelection, "Crop to Selection"),
     item(command::selectAll, "Select All\tCtrl+A"),
+    separator,
+    item(command::addMarker, "Add Marker\tCtrl+M"),
+    item(command::markers, "Markers..."),
+    item(command::nextMarker, "Next Marker\tCtrl+Right"),
+    item(command::previousMarker, "Previous Marker\tCtrl+Left"),
 };
 
 constexpr std::array viewMenu{

@@ -9,6 +9,7 @@
 #include "platform/controls.h"
 #include "platform/main_window.h"
 #include "platform/timers.h"
+#include "view/marker_view.h"
 #include "view/positions.h"
 #include "view/waveform_drawing.h"
 #include "view/zoom.h"
@@ -138,6 +139,25 @@ void dragStep() {
     redrawHighlightInPlace();
 }
 
+// A press on a marker's line takes the marker instead of starting a selection.
+bool holdMarker(int x) {
+    const std::optional<std::uint32_t> id = markerAtColumn(current(), x);
+    if (!id) {
+        return false;
+    }
+    for (const CueMarker& marker : current().markers) {
+        if (marker.id == *id) {
+            markerDrag = {MarkerDrag::State::held, marker.id, marker.frame, marker.frame};
+        }
+    }
+    return true;
+}
+
+void dragMarkerTo(int x) {
+    markerDrag.frame = positionOfColumn(limitedColumn(x)) / blockAlign();
+    postCommand(command::redrawWaveform);
+}
+
 }  // namespace
 
 void mouseButtonDown(int x, int y, bool shift) {
@@ -158,6 +178,9 @@ void mouseButtonDown(int x, int y, bool shift) {
     if (!inSelectionZone(y)) {
         return;
     }
+    if (!shift && holdMarker(x)) {
+        return;
+    }
     const std::int32_t position = positionOfColumn(x);
     if (shift) {
         selectFromAnchorTo(position);
@@ -173,6 +196,17 @@ void mouseButtonDown(int x, int y, bool shift) {
 }
 
 void mouseButtonUp(int x, int y) {
+    if (markerDrag.state == MarkerDrag::State::held) {
+        dragMarkerTo(x);
+        if (markerDrag.frame == markerDrag.startFrame) {
+            markerDrag = MarkerDrag{};
+        } else {
+            // The program above moves it, as an edit.
+            markerDrag.state = MarkerDrag::State::dropped;
+            postCommand(command::dropDraggedMarker);
+        }
+        return;
+    }
     if (mouseSelection.dragging) {
         mouseSelection.lastMouseX = x;
         mouseSelection.lastMouseY = y;
@@ -181,6 +215,10 @@ void mouseButtonUp(int x, int y) {
 }
 
 void mouseMoved(int x, int y) {
+    if (markerDrag.state == MarkerDrag::State::held) {
+        dragMarkerTo(x);
+        return;
+    }
     if (!mouseSelection.dragging) {
         return;
     }

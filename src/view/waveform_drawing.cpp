@@ -7,6 +7,7 @@
 #include "document/window_entries.h"
 #include "formats/little_endian.h"
 #include "platform/main_window.h"
+#include "view/marker_view.h"
 #include "view/peak_scan.h"
 #include "view/play_cursor.h"
 #include "view/positions.h"
@@ -305,6 +306,8 @@ void drawWaveform(const AudioDocument& document, Canvas& canvas) {
         }
     }
     canvas.selectPen(previousPen);
+    // Inside the selection the markers show inverted, as the samples do.
+    drawMarkers(document, canvas, waveTop, waveTop + waveHeight);
     drawSelection(document, canvas, 0, 0, false);
     if (playCursorFrame >= 0) {
         drawCursorLine(canvas, waveformColumnOf(document, playCursorFrame), waveTop,
@@ -337,6 +340,7 @@ void drawOverview(const AudioDocument& document, Canvas& canvas) {
     }
     canvas.selectPen(previousPen);
     drawViewFrame(document, canvas, top, client.height - 1);
+    drawOverviewMarkers(document, canvas, top);
     // The frame is drawn first: inside the selection it shows inverted too.
     const ColumnRange selected = overviewSelection(document);
     invertOverviewColumns(canvas, selected.first, selected.last);

@@ -150,5 +150,46 @@ TEST(CueMarkers, ALabelListLeftEmptyIsLeftOut) {
     EXPECT_TRUE(bodies.labels.empty());
 }
 
+TEST(CueMarkers, ARenamedMarkerKeepsNoTraceOfItsOldText) {
+    struct Case {
+        const char* name;
+        Bytes before;  // the marker's sub-chunks
+        std::string label;
+        Bytes after;
+    };
+    const LabelEntry renamed{"labl", 1, "Chorus"};
+    const LabelEntry odd{"labl", 1, "Abc"};
+    const Case cases[] = {
+        {"a first label replaced in place, the rest kept", subChunks({intro, introNote, introAgain}),
+         "Chorus", subChunks({renamed, introNote, introAgain})},
+        {"a label added before a note", subChunks({introNote}), "Chorus",
+         subChunks({renamed, introNote})},
+        {"a label of odd length padded", {}, "Abc", subChunks({odd})},
+        {"an empty label removes it", subChunks({intro, introNote}), "", subChunks({introNote})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CueMarker marker{1, 10, "old", c.before};
+        setMarkerLabel(marker, c.label);
+        EXPECT_EQ(marker.label, c.label);
+        EXPECT_EQ(marker.labelChunks, c.after);
+    }
+}
+
+TEST(CueMarkers, MarkersOfAFileWithoutMarkerChunksMakeNewOnes) {
+    const std::vector<KeptChunk> chunks{chunk("LIST", testing::infoListBody({{"INAM", "Song"}}))};
+    CueMarker marker{4, 7, "", {}};
+    setMarkerLabel(marker, "Intro");
+    const MarkerChunkBodies bodies = markerChunkBodies(chunks, std::vector<CueMarker>{marker});
+    EXPECT_EQ(bodies.cueIndex, -1);
+    EXPECT_EQ(bodies.labelIndex, -1);
+    EXPECT_EQ(bodies.cue, cueChunkBody({{4, 7}}));
+    EXPECT_EQ(bodies.labels, labelListBody({{"labl", 4, "Intro"}}));
+    // Without labels no list is made.
+    const MarkerChunkBodies bare = markerChunkBodies(chunks, std::vector<CueMarker>{{4, 7, "", {}}});
+    EXPECT_EQ(bare.cue, cueChunkBody({{4, 7}}));
+    EXPECT_TRUE(bare.labels.empty());
+}
+
 }  // namespace
 }  // namespace tessarune

@@ -19,6 +19,7 @@
 
 #include "document/messages.h"
 #include "editing/clipboard.h"
+#include "editing/marker_edits.h"
 #include "editing/undo_journal.h"
 #include "effects/echo.h"
 #include "effects/volume_params.h"
@@ -387,6 +388,21 @@ TEST_F(CrashRecovery, SaveCloseAndACleanEndLeaveNothingToRecover) {
     run(command::invert);
     endRecoveryJournal();
     EXPECT_TRUE(journalFiles().empty());
+}
+
+// Marker edits are repeated from their requests, labels included, and so are their undos.
+TEST_F(CrashRecovery, MarkerEditsAreRecoveredWithTheirLabels) {
+    const auto putFile = [&] { putMarked("marked.wav"); };
+    expectRecovered(putFile, [&] {
+        openPath(directory.file("marked.wav"));
+        selectFrames(100, 0);
+        run(command::addMarker);
+        reportEdit(renameMarker(documentTable.currentIndex, 1, "Intro, renamed"));
+        reportEdit(moveMarker(documentTable.currentIndex, 2, 280));
+        reportEdit(deleteMarker(documentTable.currentIndex, 3));
+        run(command::undo);
+        reportEdit(addMarker(documentTable.currentIndex, 5, "early"));
+    });
 }
 
 // Undo past a save reaches an edit that the saved file cannot give again; the journal then

@@ -309,6 +309,15 @@ Canvas* HeadlessPlatform::acquireCanvas() { return canvasAvailable ? &canvas : n
 void HeadlessPlatform::releaseCanvas(Canvas&) { ++canvasReleases; }
 void HeadlessPlatform::postClose() { ++closeRequests; }
 
+void HeadlessPlatform::popUpMenu(int x, int y, std::span<const PopupItem> items) {
+    ShownPopup shown{x, y, {}, {}};
+    for (const PopupItem& item : items) {
+        shown.commands.push_back(item.command);
+        shown.texts.emplace_back(item.text);
+    }
+    popups.push_back(std::move(shown));
+}
+
 std::vector<MenuItem> HeadlessPlatform::windowEntries() const {
     return {windowMenu.begin() + 2, windowMenu.end()};
 }

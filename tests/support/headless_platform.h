@@ -192,6 +192,7 @@ public:
     Canvas* acquireCanvas() override;
     void releaseCanvas(Canvas& canvas) override;
     void postClose() override;
+    void popUpMenu(int x, int y, std::span<const PopupItem> items) override;
     // The document entries of the Window menu (after its two fixed items).
     std::vector<MenuItem> windowEntries() const;
 
@@ -246,6 +247,14 @@ public:
     bool canvasAvailable = true;
     int canvasReleases = 0;
     int closeRequests = 0;
+    // Every context menu shown, its items' commands in order; the test chooses by running one.
+    struct ShownPopup {
+        int x = 0;
+        int y = 0;
+        std::vector<CommandWord> commands;
+        std::vector<std::string> texts;
+    };
+    std::vector<ShownPopup> popups;
     std::vector<ControlTemplate> windowControls;  // as created, in order
     bool windowShown = false;
     bool windowEnabled = true;

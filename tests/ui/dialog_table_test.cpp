@@ -13,11 +13,11 @@ using testing::warning;
 
 class DialogTable : public testing::DialogTest {};
 
-TEST_F(DialogTable, ListsTheTwentySixDialogsInIdOrderAndCreatesTheBuiltOnes) {
-    ASSERT_EQ(dialogTable.size(), 26U);
+TEST_F(DialogTable, ListsTheTwentySevenDialogsInIdOrderAndCreatesTheBuiltOnes) {
+    ASSERT_EQ(dialogTable.size(), 27U);
     EXPECT_EQ(dialogTable.front().caption, "Adjust Volume Baseline");
     EXPECT_EQ(dialogTable[21].caption, "Select Display Units");
-    EXPECT_EQ(dialogTable.back().caption, "About Tessarune");
+    EXPECT_EQ(dialogTable.back().caption, "Markers");
 
     // A built dialog has both a procedure and a template, and the template is its own.
     for (const DialogEntry& entry : dialogTable) {
@@ -37,7 +37,7 @@ TEST_F(DialogTable, ListsTheTwentySixDialogsInIdOrderAndCreatesTheBuiltOnes) {
     }
     // The ten dialogs without behaviour are not built.
     EXPECT_EQ(created, (std::vector<DialogId>{401, 402, 403, 404, 407, 408, 409, 411, 414, 415,
-                                              418, 420, 422, 423, 425, 426}));
+                                              418, 420, 422, 423, 425, 426, 427}));
 }
 
 TEST_F(DialogTable, FillsTheListsOfTheBuiltDialogs) {

@@ -124,6 +124,10 @@ TEST(Accelerators, MatchTheirModifiersExactly) {
         {{'0', false, true}, command::zoomToFit},
         {{'0'}, std::nullopt},
         {{keyOf(Key::space)}, command::playOrStop},
+        {{'M', false, true}, command::addMarker},  // Paste Mix takes Shift with it
+        {{'M', true, true}, command::pasteMix},
+        {{keyOf(Key::right), false, true}, command::nextMarker},
+        {{keyOf(Key::left), false, true}, command::previousMarker},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stroke.key);
@@ -148,6 +152,10 @@ std::optional<KeyStroke> strokeOf(std::string_view name) {
         stroke.key = keyOf(Key::f1);
     } else if (name == "Space") {
         stroke.key = keyOf(Key::space);
+    } else if (name == "Left") {
+        stroke.key = keyOf(Key::left);
+    } else if (name == "Right") {
+        stroke.key = keyOf(Key::right);
     } else if (name.size() == 1) {
         stroke.key = name[0];
     } else {
@@ -182,7 +190,7 @@ TEST(MenuBar, EveryKeyShownInAMenuGivesThatItemsCommand) {
     for (const Menu& menu : menuBar()) {
         expectKeysMatch(menu.items, keyed);
     }
-    EXPECT_EQ(keyed, 39);  // every accelerator has its item
+    EXPECT_EQ(keyed, 42);  // every accelerator has its item
     EXPECT_EQ(menuBar()[windowMenuPosition].title, "Window");
     EXPECT_EQ(menuBar()[2].title, "View");  // between Edit and Play/Record
     EXPECT_EQ(menuBar()[3].title, "Play/Record");
