@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "document/command_ids.h"
@@ -31,14 +32,17 @@ constexpr std::int32_t documentFrames = 8 * rate;
 constexpr std::int32_t previewFrames = 5 * rate;
 
 // A tone with short quiet stretches every half second, none of them at the preview's end, so
-// that Noise Removal has something to remove.
+// that Noise Removal has something to remove; from 6 s on it stands off zero, so that a
+// baseline found from the first seconds alone is not the whole selection's.
 Bytes toneWithGaps() {
     std::vector<std::int16_t> values;
     values.reserve(std::size_t{documentFrames} * 2);
     for (std::int32_t i = 0; i < documentFrames; ++i) {
         const bool quiet = (i + 11'025) % 22'050 < 4'410;
         const double t = static_cast<double>(i) / rate;
-        const auto loud = static_cast<std::int16_t>(std::lround(9000.0 * std::sin(2 * M_PI * 440 * t)));
+        const double offset = i < 6 * static_cast<std::int32_t>(rate) ? 0.0 : 3000.0;
+        const auto loud =
+            static_cast<std::int16_t>(std::lround(offset + 9000.0 * std::sin(2 * M_PI * 440 * t)));
         const auto left = quiet ? static_cast<std::int16_t>(i % 3 - 1) : loud;
         values.push_back(left);
         values.push_back(static_cast<std::int16_t>(quiet ? 0 : loud / 3 + 100));
@@ -54,6 +58,8 @@ struct PreviewCase {
     std::int32_t frames;      // 0: nothing selected
     void (*settings)(HeadlessDialog& box);
 };
+
+void PrintTo(const PreviewCase& c, std::ostream* out) { *out << c.name; }
 
 const PreviewCase previewCases[] = {
     {"Volume", command::volume, dialog::volume, 0, 0,
