@@ -25,10 +25,17 @@ void handleDialogMessage(const DialogBehaviour& behaviour, const DialogMessage& 
             break;
         case DialogMessage::Kind::command: {
             const ControlId id = commandIdOf(message.command);
-            if (id == okButton && behaviour.canAccept != nullptr && !behaviour.canAccept()) {
+            const bool previews = id == previewButton && behaviour.preview != nullptr;
+            if ((id == okButton || previews) && behaviour.canAccept != nullptr &&
+                !behaviour.canAccept()) {
                 break;
             }
-            if (id == okButton || id == cancelButton) {
+            if ((id == okButton || id == cancelButton) && behaviour.stopPreview != nullptr) {
+                behaviour.stopPreview();
+            }
+            if (previews) {
+                behaviour.preview();
+            } else if (id == okButton || id == cancelButton) {
                 if (id == okButton && behaviour.accept != nullptr) {
                     behaviour.accept();
                 }
@@ -44,6 +51,9 @@ void handleDialogMessage(const DialogBehaviour& behaviour, const DialogMessage& 
             }
             break;
         case DialogMessage::Kind::close:
+            if (behaviour.stopPreview != nullptr) {
+                behaviour.stopPreview();
+            }
             if (behaviour.closing != nullptr) {
                 behaviour.closing();
             }

@@ -32,6 +32,8 @@ inline constexpr DialogId markers = 427;
 // Button ids every dialog shares.
 inline constexpr ControlId okButton = 1;
 inline constexpr ControlId cancelButton = 2;
+// The effect dialogs' Preview button.
+inline constexpr ControlId previewButton = 1090;
 
 // Disables the main window, then shows the dialog, which loads its controls.
 void showDialog(DialogId id);
@@ -45,7 +47,8 @@ struct DialogBehaviour {
     DialogId id;
     void (*load)() = nullptr;
     void (*accept)() = nullptr;
-    // Asked on OK before accept; false keeps the dialog open as it is, the user told why.
+    // Asked on OK before accept, and on Preview before preview; false keeps the dialog open as
+    // it is, the user told why.
     bool (*canAccept)() = nullptr;
     // Any control other than OK and Cancel, with its command word.
     void (*control)(CommandWord command) = nullptr;
@@ -53,6 +56,11 @@ struct DialogBehaviour {
     bool refreshWhenClosed = true;
     // Runs when the dialog closes, before it is hidden.
     void (*closing)() = nullptr;
+    // The Preview button: plays what OK would make of the start of the selection; null when
+    // the dialog has none.
+    void (*preview)() = nullptr;
+    // Ends what preview started: on OK before accept, on Cancel and when the dialog closes.
+    void (*stopPreview)() = nullptr;
 };
 
 void handleDialogMessage(const DialogBehaviour& behaviour, const DialogMessage& message);

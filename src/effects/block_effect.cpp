@@ -35,4 +35,16 @@ void runOnRange(BlockEffect& effect, std::span<std::uint8_t> range, std::int32_t
     }
 }
 
+bool runOnStartOfRange(BlockEffect& effect, std::span<const std::uint8_t> range,
+                       std::span<std::uint8_t> start) {
+    if (effect.runsBackward()) {
+        return false;
+    }
+    if (effect.needsFirstPass()) {
+        effect.scan(range);
+    }
+    effect.process(start);
+    return true;
+}
+
 }  // namespace tessarune

@@ -72,4 +72,11 @@ enum class Feeding { whole, inSteps };
 void runOnRange(BlockEffect& effect, std::span<std::uint8_t> range, std::int32_t blockAlign,
                 Feeding feeding);
 
+// Runs the effect over start, a copy of the first frames of range, as runOnRange would change
+// them: the first pass, when there is one, reads the whole range as it stands. False, with
+// start as it was, for an effect that runs backward, whose first frames come from the range's
+// end.
+bool runOnStartOfRange(BlockEffect& effect, std::span<const std::uint8_t> range,
+                       std::span<std::uint8_t> start);
+
 }  // namespace tessarune

@@ -35,12 +35,13 @@ std::span<std::uint8_t> framesOf(const EditOperation& operation) {
     return {first, static_cast<std::size_t>(std::int64_t{operation.count} * header.blockAlign)};
 }
 
-// The range's channel: its first sample and the frames stride bytes apart.
-ChannelRun channelOf(const EditOperation& operation, int channel) {
-    AudioDocument& document = documentTable.documents[static_cast<std::size_t>(operation.doc)];
+// The channel of frames in the operation's layout: its first sample and the frames stride
+// bytes apart.
+ChannelRun channelOf(const EditOperation& operation, std::span<std::uint8_t> frames,
+                     int channel) {
     const WavHeader& header = headerOf(operation);
-    return channelRunOf(document.samples.data() + std::int64_t{operation.start} * header.blockAlign,
-                        operation.count, header, channel);
+    return channelRunOf(frames.data(), static_cast<std::int32_t>(frames.size() / header.blockAlign),
+                        header, channel);
 }
 
 bool isStereoDocument(int doc) {
@@ -48,6 +49,7 @@ bool isStereoDocument(int doc) {
 }
 
 using ChannelEffect = void (*)(const ChannelRun&, const EditOperation&);
+using Frames = std::span<std::uint8_t>;
 
 // Channel 0 completely, then channel 1, each half of the work; a run cancelled in channel 0
 // leaves channel 1 alone.
@@ -68,19 +70,30 @@ void forBothChannels(const EditOperation& operation, Each each) {
 }
 
 template <ChannelEffect effect>
-void forEachChannel(const EditOperation& operation) {
-    forBothChannels(
-        operation, [&operation](int channel) { effect(channelOf(operation, channel), operation); });
+void forEachChannel(const EditOperation& operation, Frames frames) {
+    forBothChannels(operation, [&operation, frames](int channel) {
+        effect(channelOf(operation, frames, channel), operation);
+    });
 }
 
-// Each channel vibrates with the source's matching channel; a mono source serves both.
-void vibrateChannels(const EditOperation& operation) {
+// Each channel vibrates with the source's matching channel; a mono source serves both. A
+// source that is the document itself is the frames being changed, read as they are rewritten.
+void vibrateChannels(const EditOperation& operation, Frames frames) {
     const int source = vibrateSourceDocument(operation);
     const WavHeader& sourceHeader = documentTable.headers[static_cast<std::size_t>(source)];
     const std::int32_t secondOffset =
         sourceHeader.channels != 2 ? 0 : (sourceHeader.bitsPerSample == 16 ? 2 : 1);
-    forBothChannels(operation, [&operation, secondOffset](int channel) {
-        vibrate(channelOf(operation, channel), operation, channel == 0 ? 0 : secondOffset);
+    const bool ownSource = source == operation.doc;
+    forBothChannels(operation, [&](int channel) {
+        const ChannelRun target = channelOf(operation, frames, channel);
+        const std::int32_t offset = channel == 0 ? 0 : secondOffset;
+        if (ownSource) {
+            ChannelRun own = channelOf(operation, frames, 0);
+            own.first = frames.data() + offset;
+            vibrate(target, own, operation);
+        } else {
+            vibrate(target, vibrateSourceChannel(operation, offset), operation);
+        }
     });
 }
 
@@ -238,7 +251,7 @@ bool applyEffect(const EditOperation& operation) {
         return true;
     }
     if (row->routine != nullptr) {
-        row->routine(operation);
+        row->routine(operation, framesOf(operation));
         return true;
     }
     const WavHeader& header = headerOf(operation);
@@ -250,6 +263,21 @@ bool applyEffect(const EditOperation& operation) {
     runOnRange(*effect, framesOf(operation), header.blockAlign,
                row->reportsSteps ? Feeding::inSteps : Feeding::whole);
     return true;
+}
+
+bool applyEffectToStart(const EditOperation& operation, std::span<std::uint8_t> frames) {
+    const EffectRow* row = effectOfOpcode(operation.opcode);
+    if (row == nullptr || operation.count <= 0 || frames.empty()) {
+        return row != nullptr;
+    }
+    if (row->routine != nullptr) {
+        row->routine(operation, frames);
+        return true;
+    }
+    const WavHeader& header = headerOf(operation);
+    const std::unique_ptr<BlockEffect> effect =
+        row->blockForm(header, operation.params, operation.count);
+    return effect != nullptr && runOnStartOfRange(*effect, framesOf(operation), frames);
 }
 
 }  // namespace tessarune

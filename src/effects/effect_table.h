@@ -24,8 +24,9 @@ namespace tessarune {
 struct EffectRow {
     std::int8_t opcode;
     BlockEffectFactory blockForm;  // null: none
-    // Over the document's range, for an effect without a block form; null: the block form.
-    void (*routine)(const EditOperation& operation);
+    // Over frames, the operation's range or a copy of its first frames, for an effect without
+    // a block form; null: the block form.
+    void (*routine)(const EditOperation& operation, std::span<std::uint8_t> frames);
     std::string_view title;  // what its progress is shown as
     // Long work: the routine reports its steps and stops when the work is cancelled.
     bool reportsSteps = false;
@@ -41,6 +42,14 @@ const EffectRow* effectOfOpcode(std::int8_t opcode);
 // range part done for the executor to put back. False, with the range as it was, when the
 // effect cannot get the memory it works with.
 bool applyEffect(const EditOperation& operation);
+
+// The same over frames, a copy of the first frames of the operation's range, changed as
+// applyEffect would change them: a block form is made for the whole range and its first pass
+// reads the whole range as the document holds it. A routine sees only the copy, so an effect
+// whose change of a frame depends on frames after it (Noise Removal) may end differently
+// than over the whole range. False when the effect has no such form: one fed backward, or
+// one without the memory it works with.
+bool applyEffectToStart(const EditOperation& operation, std::span<std::uint8_t> frames);
 
 // The opcode's effect in blocks, for a range of rangeFrames frames in header's layout; null
 // when it has no block form for them.

@@ -196,14 +196,20 @@ int vibrateSourceDocument(const EditOperation& operation) {
     return source >= 0 && source < documentTable.documentCount ? source : operation.doc;
 }
 
+ChannelRun vibrateSourceChannel(const EditOperation& operation, std::int32_t sourceChannelOffset) {
+    return sourceChannel(vibrateSourceDocument(operation), operation.start, sourceChannelOffset);
+}
+
 void vibrate(const ChannelRun& channel, const EditOperation& operation,
              std::int32_t sourceChannelOffset) {
+    vibrate(channel, vibrateSourceChannel(operation, sourceChannelOffset), operation);
+}
+
+void vibrate(const ChannelRun& channel, const ChannelRun& source, const EditOperation& operation) {
     if (channel.frames <= 0) {
         return;
     }
     const VibrateParams params = vibrateParamsFrom(operation.params);
-    const ChannelRun source =
-        sourceChannel(vibrateSourceDocument(operation), operation.start, sourceChannelOffset);
     const double gain = params.volume / (source.wide ? 32768.0 : 128.0);
     if (source.frames == 0 || !std::isfinite(gain)) {
         return;

@@ -50,5 +50,10 @@ inline constexpr std::size_t vibrateExtremumLimit = 20000;
 // stands, frames already rewritten included.
 void vibrate(const ChannelRun& channel, const EditOperation& operation,
              std::int32_t sourceChannelOffset);
+// The same with the source channel given: the frames mixed in, from the range's first on.
+void vibrate(const ChannelRun& channel, const ChannelRun& source, const EditOperation& operation);
+// The channel at sourceChannelOffset of the operation's source document, from the range's
+// first frame on, as far as the source holds frames in memory.
+ChannelRun vibrateSourceChannel(const EditOperation& operation, std::int32_t sourceChannelOffset);
 
 }  // namespace tessarune

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "formats/wav_header.h"
 
@@ -38,6 +39,11 @@ struct PlaybackState {
     std::int32_t endPosition = 0;    // the ring position where the document's data ends
     std::int32_t savedPosition = 0;  // the play cursor, for resuming after a pause
     bool deviceOpen = false;
+    // What plays is samples of no document (an effect's preview), held here in the layout of
+    // samplesHeader, rather than the document playDocument.
+    bool playsSamples = false;
+    WavHeader samplesHeader;
+    std::vector<std::uint8_t> samples;
 };
 
 extern PlaybackState playbackState;

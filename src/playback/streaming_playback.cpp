@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "document/command_ids.h"
 #include "document/document_table.h"
@@ -56,6 +57,29 @@ ByteRange partToPlay(const AudioDocument& document) {
     return {start, end};
 }
 
+// The sound a stream reads: a document's, or frames held for playing.
+struct PlayedSound {
+    const WavHeader& header;
+    const std::uint8_t* samples;
+    std::int64_t held;  // the bytes there are to read
+};
+
+PlayedSound soundOfDocument(int document) {
+    const AudioDocument& source = documentTable.documents[static_cast<std::size_t>(document)];
+    // Only what is in memory is read: a document of which only the beginning could be
+    // loaded plays that beginning, then silence.
+    return {documentTable.headers[static_cast<std::size_t>(document)], source.samples.data(),
+            bytesHeldFromStart(source)};
+}
+
+PlayedSound playedSound() {
+    const PlaybackState& s = playbackState;
+    if (s.playsSamples) {
+        return {s.samplesHeader, s.samples.data(), static_cast<std::int64_t>(s.samples.size())};
+    }
+    return soundOfDocument(s.playDocument);
+}
+
 bool isInFirstHalf(std::int32_t ringPosition) { return ringPosition < halfRing; }
 
 // Past the part's end the device plays the silence written after it until the next tick
@@ -71,7 +95,7 @@ bool isPastTheEnd(const PlaybackState& s, std::int32_t cursor) {
 }
 
 void moveCursorTo(std::int64_t frame) {
-    if (frame >= 0) {
+    if (frame >= 0 && !playbackState.playsSamples) {
         showPlayCursor(frame);
     }
 }
@@ -152,6 +176,8 @@ void resetPlayback() {
     state().savedPosition = 0;
     state().playMode = PlayMode::stopped;
     state().stage = Stage::stopped;
+    state().playsSamples = false;
+    state().samples = {};
     timers().stopTimer(playTimer);
     hidePlayCursor();
 }
@@ -175,10 +201,11 @@ bool pausePlayback() {
     return failed;
 }
 
-void fillHalf(int document, std::int32_t ringOffset, std::int32_t bytes,
+namespace {
+
+void fillFrom(const PlayedSound& sound, std::int32_t ringOffset, std::int32_t bytes,
               std::int64_t& sourcePosition, std::int64_t& remainingBytes) {
-    const WavHeader& header = documentTable.headers[static_cast<std::size_t>(document)];
-    const AudioDocument& source = documentTable.documents[static_cast<std::size_t>(document)];
+    const WavHeader& header = sound.header;
     const std::int64_t blockAlign = header.blockAlign;
     const double ratio = state().byteRatio;
     const std::int64_t sourceBytes =
@@ -201,10 +228,8 @@ void fillHalf(int document, std::int32_t ringOffset, std::int32_t bytes,
     std::int64_t written = 0;
     std::int64_t converted = 0;
     if (remainingBytes > 0) {
-        // Only what is in memory is read: a document of which only the beginning could be
-        // loaded plays that beginning, then silence.
-        if (sourceStart + sourceBytes <= bytesHeldFromStart(source)) {
-            converted = convertSlice(region, header, source.samples.data() + sourceStart,
+        if (sourceStart + sourceBytes <= sound.held) {
+            converted = convertSlice(region, header, sound.samples + sourceStart,
                                      static_cast<std::int32_t>(sourceBytes / blockAlign),
                                      bytes / deviceHeader.blockAlign);
         }
@@ -214,6 +239,57 @@ void fillHalf(int document, std::int32_t ringOffset, std::int32_t bytes,
     device.unlock();
     sourcePosition += written;
     remainingBytes -= written;
+}
+
+void fillPlayed(std::int32_t ringOffset, std::int32_t bytes) {
+    fillFrom(playedSound(), ringOffset, bytes, state().sourcePosition, state().remainingBytes);
+}
+
+// Starts streaming part of the sound played, from the ring's start; nothing when the part
+// is shorter than a device frame.
+void startStream(const WavHeader& header, ByteRange part) {
+    PlaybackState& s = state();
+    const auto documentRate = static_cast<std::uint32_t>(header.blockAlign * header.sampleRate);
+    const auto deviceRate =
+        static_cast<std::uint32_t>(deviceHeader.blockAlign * deviceHeader.sampleRate);
+    const double ratio = static_cast<double>(documentRate) / static_cast<double>(deviceRate);
+    const std::int64_t total = roundDown(
+        static_cast<std::int64_t>(static_cast<double>(part.end - part.start) / ratio),
+        deviceHeader.blockAlign);
+    // Less than one device frame: nothing that could be heard.
+    if (total <= 0) {
+        return;
+    }
+    s.startByte = part.start;
+    s.totalBytes = total;
+    s.sourcePosition = 0;
+    s.savedPosition = 0;
+    s.byteRatio = ratio;
+    s.remainingBytes = total;
+    const auto endInRing = static_cast<std::int32_t>(total % ringSize);
+    s.endPosition = endInRing == 0 ? ringSize : endInRing;
+    s.stage = total <= halfRing  ? Stage::endsInFirstHalf
+              : total <= ringSize ? Stage::endedInSecondHalf
+                                  : Stage::secondHalfNewest;
+    fillPlayed(0, static_cast<std::int32_t>(std::min<std::int64_t>(total, ringSize)));
+    // A short part leaves the second half as the last playing left it: silence it, or the
+    // cursor would play old sound past the end before the next tick stops it.
+    if (total <= halfRing) {
+        fillPlayed(halfRing, 0);
+    }
+    if (resumePlayback()) {
+        resetPlayback();
+    } else {
+        timers().startTimer(playTimer, playTimerPeriodMs);
+        moveCursorTo(framePlaying());
+    }
+}
+
+}  // namespace
+
+void fillHalf(int document, std::int32_t ringOffset, std::int32_t bytes,
+              std::int64_t& sourcePosition, std::int64_t& remainingBytes) {
+    fillFrom(soundOfDocument(document), ringOffset, bytes, sourcePosition, remainingBytes);
 }
 
 void playCommand() {
@@ -228,44 +304,31 @@ void playCommand() {
     if (s.playMode == PlayMode::playing || document.dataBytes == 0 || !s.deviceOpen) {
         return;
     }
-    const WavHeader& header = *documentTable.currentHeader;
-    const auto documentRate = static_cast<std::uint32_t>(header.blockAlign * header.sampleRate);
-    const auto deviceRate =
-        static_cast<std::uint32_t>(deviceHeader.blockAlign * deviceHeader.sampleRate);
-    const double ratio = static_cast<double>(documentRate) / static_cast<double>(deviceRate);
-    const ByteRange part = partToPlay(document);
-    const std::int64_t total = roundDown(
-        static_cast<std::int64_t>(static_cast<double>(part.end - part.start) / ratio),
-        deviceHeader.blockAlign);
-    // Less than one device frame: nothing that could be heard.
-    if (total <= 0) {
+    s.playsSamples = false;
+    s.samples = {};
+    s.playDocument = documentTable.currentIndex;
+    startStream(*documentTable.currentHeader, partToPlay(document));
+}
+
+void playSamples(const WavHeader& header, std::vector<std::uint8_t> frames) {
+    stopCommand();
+    PlaybackState& s = state();
+    if (!s.deviceOpen || header.blockAlign == 0 || header.sampleRate == 0) {
         return;
     }
-    s.playDocument = documentTable.currentIndex;
-    s.startByte = part.start;
-    s.totalBytes = total;
-    s.sourcePosition = 0;
-    s.savedPosition = 0;
-    s.byteRatio = ratio;
-    s.remainingBytes = total;
-    const auto endInRing = static_cast<std::int32_t>(total % ringSize);
-    s.endPosition = endInRing == 0 ? ringSize : endInRing;
-    s.stage = total <= halfRing  ? Stage::endsInFirstHalf
-              : total <= ringSize ? Stage::endedInSecondHalf
-                                  : Stage::secondHalfNewest;
-    fillHalf(s.playDocument, 0, static_cast<std::int32_t>(std::min<std::int64_t>(total, ringSize)),
-             s.sourcePosition, s.remainingBytes);
-    // A short document leaves the second half as the last playing left it: silence it, or
-    // the cursor would play old sound past the end before the next tick stops it.
-    if (total <= halfRing) {
-        fillHalf(s.playDocument, halfRing, 0, s.sourcePosition, s.remainingBytes);
+    s.playsSamples = true;
+    s.samplesHeader = header;
+    s.samples = std::move(frames);
+    const auto bytes = static_cast<std::int64_t>(s.samples.size());
+    startStream(s.samplesHeader, {0, bytes - bytes % header.blockAlign});
+    if (s.playMode == PlayMode::stopped) {
+        s.playsSamples = false;
+        s.samples = {};
     }
-    if (resumePlayback()) {
-        resetPlayback();
-    } else {
-        timers().startTimer(playTimer, playTimerPeriodMs);
-        moveCursorTo(framePlaying());
-    }
+}
+
+bool playsSamples() {
+    return state().playsSamples && state().playMode != PlayMode::stopped;
 }
 
 void pauseCommand() {
@@ -298,7 +361,7 @@ void playOrStopCommand() {
 
 std::int64_t framePlaying() {
     const PlaybackState& s = state();
-    if (s.playMode == PlayMode::stopped || s.totalBytes <= 0) {
+    if (s.playMode == PlayMode::stopped || s.totalBytes <= 0 || s.playsSamples) {
         return -1;
     }
     const std::int32_t cursor =
@@ -339,25 +402,25 @@ void playbackTimerTick() {
     switch (s.stage) {
         case Stage::firstHalfNewest:
             if (inFirstHalf) {
-                fillHalf(s.playDocument, halfRing, slice, s.sourcePosition, s.remainingBytes);
+                fillPlayed(halfRing, slice);
                 s.stage = s.remainingBytes > 0 ? Stage::secondHalfNewest : Stage::endedInSecondHalf;
             }
             break;
         case Stage::secondHalfNewest:
             if (!inFirstHalf) {
-                fillHalf(s.playDocument, 0, slice, s.sourcePosition, s.remainingBytes);
+                fillPlayed(0, slice);
                 s.stage = s.remainingBytes > 0 ? Stage::firstHalfNewest : Stage::endedInFirstHalf;
             }
             break;
         case Stage::endedInFirstHalf:
             if (inFirstHalf) {
-                fillHalf(s.playDocument, halfRing, halfRing, s.sourcePosition, s.remainingBytes);
+                fillPlayed(halfRing, halfRing);
                 s.stage = Stage::endsInFirstHalf;
             }
             break;
         case Stage::endedInSecondHalf:
             if (!inFirstHalf) {
-                fillHalf(s.playDocument, 0, halfRing, s.sourcePosition, s.remainingBytes);
+                fillPlayed(0, halfRing);
                 s.stage = Stage::endsInSecondHalf;
             }
             break;

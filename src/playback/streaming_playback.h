@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "formats/wav_header.h"
 
 namespace tessarune {
 
@@ -28,6 +31,13 @@ bool pausePlayback();
 void fillHalf(int document, std::int32_t ringOffset, std::int32_t bytes,
               std::int64_t& sourcePosition, std::int64_t& remainingBytes);
 
+// Plays frames in header's layout from their first to their last, as Play plays a
+// document's part, with no play cursor in the view: an effect's preview. What played is
+// stopped first.
+void playSamples(const WavHeader& header, std::vector<std::uint8_t> frames);
+// Whether what plays (or is paused) is such frames.
+bool playsSamples();
+
 // Commands 122, 123 and 124; and the Space key's, which plays as Play does or stops what
 // plays.
 void playCommand();
@@ -39,7 +49,7 @@ void playOrStopCommand();
 void playbackTimerTick();
 
 // The frame of the played document being heard, from the device's own play cursor (where
-// it paused, while paused); negative when stopped.
+// it paused, while paused); negative when stopped or when what plays is no document's.
 std::int64_t framePlaying();
 
 }  // namespace tessarune

@@ -6,6 +6,7 @@
 #include "editing/edit_operation.h"
 #include "effects/volume_baseline.h"
 #include "program/edit_reports.h"
+#include "ui/effect_preview.h"
 #include "ui/number_boxes.h"
 
 namespace tessarune {
@@ -39,18 +40,36 @@ bool canAccept() {
     return baselineParams.useExactValue != 1 || holdsWholeNumber(self, valueBox);
 }
 
+// The settings with the typed value, as OK takes them.
+BaselineParams typedParams() {
+    BaselineParams params = baselineParams;
+    params.baselineValue = typedCount(dialogs().controlsOf(self).text(valueBox));
+    return params;
+}
+
 void accept() {
     // Stored in the automatic mode too: it is shown again next time.
-    baselineParams.baselineValue = typedCount(dialogs().controlsOf(self).text(valueBox));
+    baselineParams = typedParams();
     const ParameterBlock params = toParameters(baselineParams);
     reportEdit(runEffect(documentTable.currentIndex, opVolumeBaseline, params, params));
+}
+
+void preview() {
+    const ParameterBlock params = toParameters(typedParams());
+    previewEffect(opVolumeBaseline, params, params);
 }
 
 }  // namespace
 
 void baselineDialogProcedure(const DialogMessage& message) {
     handleDialogMessage(
-        {.id = self, .load = load, .accept = accept, .canAccept = canAccept, .control = choose},
+        {.id = self,
+         .load = load,
+         .accept = accept,
+         .canAccept = canAccept,
+         .control = choose,
+         .preview = preview,
+         .stopPreview = stopEffectPreview},
         message);
 }
 

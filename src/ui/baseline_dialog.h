@@ -21,6 +21,7 @@ inline constexpr ControlTemplate baselineDialogControls[] = {
     {ControlKind::radioButton, baseline_dialog::exactValue, "Set exact baseline value...", 7, 22,
      124, 10, 0, 1},
     {ControlKind::edit, baseline_dialog::valueBox, "", 135, 21, 50, 12},
+    {ControlKind::button, previewButton, "Preview", 7, 42, 50, 14},
     {ControlKind::defaultButton, okButton, "OK", 81, 42, 50, 14},
     {ControlKind::button, cancelButton, "Cancel", 135, 42, 50, 14},
 };

@@ -10,6 +10,7 @@
 #include "formats/resampling.h"
 #include "platform/message_boxes.h"
 #include "program/edit_reports.h"
+#include "ui/effect_preview.h"
 #include "ui/number_boxes.h"
 
 namespace tessarune {
@@ -139,11 +140,23 @@ void start() {
     reportEdit(runEffect(documentTable.currentIndex, opChangeFrequency, params, params));
 }
 
+// After canAccept, which confirmed the typed rate for this showing only: the next starts afresh.
+void preview() {
+    const ParameterBlock params = toParameters(frequencyChangeParams);
+    previewEffect(opChangeFrequency, params, params);
+}
+
 }  // namespace
 
 void changeFrequencyDialogProcedure(const DialogMessage& message) {
     handleDialogMessage(
-        {.id = self, .load = load, .accept = start, .canAccept = canAccept, .control = control},
+        {.id = self,
+         .load = load,
+         .accept = start,
+         .canAccept = canAccept,
+         .control = control,
+         .preview = preview,
+         .stopPreview = stopEffectPreview},
         message);
 }
 

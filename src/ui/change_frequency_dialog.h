@@ -60,6 +60,7 @@ inline constexpr ControlTemplate changeFrequencyDialogControls[] = {
      147, 104, 10, 0, 2},
     {ControlKind::radioButton, change_frequency_dialog::noAntiAliasButton, "Do Not Anti-alias", 14,
      160, 104, 10, 0, 2},
+    {ControlKind::button, previewButton, "Preview", 186, 138, 50, 14},
     {ControlKind::defaultButton, okButton, "OK", 132, 158, 50, 14},
     {ControlKind::button, cancelButton, "Cancel", 186, 158, 50, 14},
 };

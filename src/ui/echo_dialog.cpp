@@ -7,6 +7,7 @@
 #include "editing/edit_operation.h"
 #include "effects/echo.h"
 #include "program/edit_reports.h"
+#include "ui/effect_preview.h"
 #include "ui/number_boxes.h"
 
 namespace tessarune {
@@ -45,10 +46,22 @@ void control(CommandWord word) {
     }
 }
 
+// The settings with the typed delay, as OK takes them.
+EchoParams typedParams() {
+    EchoParams params = echoParams;
+    params.delayMs = typedCount(dialogs().controlsOf(self).text(delayBox));
+    return params;
+}
+
 void accept() {
-    echoParams.delayMs = typedCount(dialogs().controlsOf(self).text(delayBox));
+    echoParams = typedParams();
     const ParameterBlock params = toParameters(echoParams);
     reportEdit(runEffect(documentTable.currentIndex, opEcho, params, params));
+}
+
+void preview() {
+    const ParameterBlock params = toParameters(typedParams());
+    previewEffect(opEcho, params, params);
 }
 
 }  // namespace
@@ -59,7 +72,9 @@ void echoDialogProcedure(const DialogMessage& message) {
                          .accept = accept,
                          .canAccept = [] { return holdsWholeNumber(self, delayBox); },
                          .control = control,
-                         .slider = slide},
+                         .slider = slide,
+                         .preview = preview,
+                         .stopPreview = stopEffectPreview},
                         message);
 }
 

@@ -26,6 +26,7 @@ inline constexpr ControlTemplate echoDialogControls[] = {
     {ControlKind::label, 0, "75%", 128, 60, 18, 8},
     {ControlKind::label, 0, "100%", 165, 60, 20, 8},
     {ControlKind::checkBox, echo_dialog::linearDecayBox, "Linear Volume Decay", 7, 76, 176, 10},
+    {ControlKind::button, previewButton, "Preview", 7, 96, 50, 14},
     {ControlKind::defaultButton, okButton, "OK", 79, 96, 50, 14},
     {ControlKind::button, cancelButton, "Cancel", 133, 96, 50, 14},
 };

@@ -7,6 +7,7 @@
 #include "editing/edit_operation.h"
 #include "effects/volume_params.h"
 #include "program/edit_reports.h"
+#include "ui/effect_preview.h"
 
 namespace tessarune {
 
@@ -63,10 +64,21 @@ void accept() {
     reportEdit(runEffect(documentTable.currentIndex, opFade, params, params));
 }
 
+void preview() {
+    const ParameterBlock params = toParameters(fadeParams);
+    previewEffect(opFade, params, params);
+}
+
 }  // namespace
 
 void fadeDialogProcedure(const DialogMessage& message) {
-    handleDialogMessage({.id = self, .load = load, .accept = accept, .slider = slide}, message);
+    handleDialogMessage({.id = self,
+                         .load = load,
+                         .accept = accept,
+                         .slider = slide,
+                         .preview = preview,
+                         .stopPreview = stopEffectPreview},
+                        message);
 }
 
 }  // namespace tessarune

@@ -29,6 +29,7 @@ inline constexpr ControlTemplate fadeDialogControls[] = {
     {ControlKind::label, 0, "50%", 89, 88, 20, 8},
     {ControlKind::label, 0, "75%", 131, 88, 20, 8},
     {ControlKind::label, 0, "100%", 167, 88, 18, 8},
+    {ControlKind::button, previewButton, "Preview", 7, 106, 50, 14},
     {ControlKind::defaultButton, okButton, "OK", 81, 106, 50, 14},
     {ControlKind::button, cancelButton, "Cancel", 135, 106, 50, 14},
 };

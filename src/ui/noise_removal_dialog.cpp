@@ -6,6 +6,7 @@
 #include "editing/edit_operation.h"
 #include "effects/noise_removal.h"
 #include "program/edit_reports.h"
+#include "ui/effect_preview.h"
 #include "ui/number_boxes.h"
 
 namespace tessarune {
@@ -36,10 +37,22 @@ void choose(CommandWord word) {
     }
 }
 
+// The settings with the typed threshold, as OK takes them.
+NoiseRemovalParams typedParams() {
+    NoiseRemovalParams params = noiseRemovalParams;
+    params.threshold = typedCount(dialogs().controlsOf(self).text(thresholdBox));
+    return params;
+}
+
 void accept() {
-    noiseRemovalParams.threshold = typedCount(dialogs().controlsOf(self).text(thresholdBox));
+    noiseRemovalParams = typedParams();
     const ParameterBlock params = toParameters(noiseRemovalParams);
     reportEdit(runEffect(documentTable.currentIndex, opNoiseRemoval, params, params));
+}
+
+void preview() {
+    const ParameterBlock params = toParameters(typedParams());
+    previewEffect(opNoiseRemoval, params, params);
 }
 
 }  // namespace
@@ -49,7 +62,9 @@ void noiseRemovalDialogProcedure(const DialogMessage& message) {
                          .load = load,
                          .accept = accept,
                          .canAccept = [] { return holdsWholeNumber(self, thresholdBox); },
-                         .control = choose},
+                         .control = choose,
+                         .preview = preview,
+                         .stopPreview = stopEffectPreview},
                         message);
 }
 

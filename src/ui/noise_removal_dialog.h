@@ -17,16 +17,17 @@ inline constexpr ControlId transitionLast = 1040;
 inline constexpr ControlTemplate noiseRemovalDialogControls[] = {
     {ControlKind::label, 0, "Noise threshold:", 7, 9, 64, 8},
     {ControlKind::edit, noise_removal_dialog::thresholdBox, "", 75, 7, 64, 12},
-    {ControlKind::groupBox, 0, "", 7, 26, 132, 50},
+    {ControlKind::groupBox, 0, "", 7, 26, 186, 50},
     {ControlKind::radioButton, 1038, "Parabolic transition", 14, 35, 118, 10, 0, 1},
     {ControlKind::radioButton, 1039, "Linear transition", 14, 48, 118, 10, 0, 1},
     {ControlKind::radioButton, 1040, "No transition", 14, 61, 118, 10, 0, 1},
-    {ControlKind::defaultButton, okButton, "OK", 35, 84, 50, 14},
-    {ControlKind::button, cancelButton, "Cancel", 89, 84, 50, 14},
+    {ControlKind::button, previewButton, "Preview", 7, 84, 50, 14},
+    {ControlKind::defaultButton, okButton, "OK", 89, 84, 50, 14},
+    {ControlKind::button, cancelButton, "Cancel", 143, 84, 50, 14},
 };
 
 inline constexpr DialogTemplate noiseRemovalDialogTemplate{
-    dialog::noiseRemoval, "Noise Removal", 146, 105, noiseRemovalDialogControls};
+    dialog::noiseRemoval, "Noise Removal", 200, 105, noiseRemovalDialogControls};
 
 void noiseRemovalDialogProcedure(const DialogMessage& message);
 

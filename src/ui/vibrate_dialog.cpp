@@ -6,6 +6,7 @@
 #include "editing/edit_operation.h"
 #include "effects/vibrate.h"
 #include "program/edit_reports.h"
+#include "ui/effect_preview.h"
 #include "ui/number_boxes.h"
 
 namespace tessarune {
@@ -51,12 +52,24 @@ void slide(ControlId slider, SliderAction action) {
         stepSlider(dialogs().controlsOf(self), volumeSlider, action, volumeAt));
 }
 
-void accept() {
+// The settings with the typed frequency and the chosen source, as OK takes them.
+VibrateParams typedParams() {
     Controls& boxes = dialogs().controlsOf(self);
-    confirmVibrate(vibrateParams, boxes.text(frequencyBox), boxes.currentItem(sourceList),
+    VibrateParams params = vibrateParams;
+    confirmVibrate(params, boxes.text(frequencyBox), boxes.currentItem(sourceList),
                    documentTable.currentIndex);
+    return params;
+}
+
+void accept() {
+    vibrateParams = typedParams();
     const ParameterBlock params = toParameters(vibrateParams);
     reportEdit(runEffect(documentTable.currentIndex, opVibrate, params, params));
+}
+
+void preview() {
+    const ParameterBlock params = toParameters(typedParams());
+    previewEffect(opVibrate, params, params);
 }
 
 }  // namespace
@@ -66,7 +79,9 @@ void vibrateDialogProcedure(const DialogMessage& message) {
                          .load = load,
                          .accept = accept,
                          .canAccept = [] { return holdsRealNumber(self, frequencyBox); },
-                         .slider = slide},
+                         .slider = slide,
+                         .preview = preview,
+                         .stopPreview = stopEffectPreview},
                         message);
 }
 

@@ -28,6 +28,7 @@ inline constexpr ControlTemplate vibrateDialogControls[] = {
     {ControlKind::label, 0, "Vibration Frequency:", 7, 89, 80, 8},
     {ControlKind::edit, vibrate_dialog::frequencyBox, "", 91, 87, 56, 12},
     {ControlKind::label, 0, "Hz", 151, 89, 12, 8},
+    {ControlKind::button, previewButton, "Preview", 7, 108, 50, 14},
     {ControlKind::defaultButton, okButton, "OK", 79, 108, 50, 14},
     {ControlKind::button, cancelButton, "Cancel", 133, 108, 50, 14},
 };

@@ -7,6 +7,7 @@
 #include "effects/volume_params.h"
 #include "program/edit_reports.h"
 #include "ui/number_boxes.h"
+#include "ui/effect_preview.h"
 
 namespace tessarune {
 
@@ -75,10 +76,22 @@ void control(CommandWord command) {
     }
 }
 
+// The settings with the typed factor, as OK takes them.
+VolumeParams typedParams() {
+    VolumeParams params = volumeParams;
+    params.factor = acceptedVolumeFactor(box().text(factorBox));
+    return params;
+}
+
 void accept() {
-    volumeParams.factor = acceptedVolumeFactor(box().text(factorBox));
+    volumeParams = typedParams();
     const ParameterBlock params = toParameters(volumeParams);
     reportEdit(runEffect(documentTable.currentIndex, opVolume, params, params));
+}
+
+void preview() {
+    const ParameterBlock params = toParameters(typedParams());
+    previewEffect(opVolume, params, params);
 }
 
 }  // namespace
@@ -89,7 +102,9 @@ void volumeDialogProcedure(const DialogMessage& message) {
                          .accept = accept,
                          .canAccept = [] { return holdsRealNumber(self, factorBox); },
                          .control = control,
-                         .slider = slide},
+                         .slider = slide,
+                         .preview = preview,
+                         .stopPreview = stopEffectPreview},
                         message);
 }
 

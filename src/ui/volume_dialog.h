@@ -31,6 +31,7 @@ inline constexpr ControlTemplate volumeDialogControls[] = {
      0, 1},
     {ControlKind::radioButton, volume_dialog::smartFixDistortion,
      "Automatically Smart-Fix Distortion", 7, 85, 178, 10, 0, 1},
+    {ControlKind::button, previewButton, "Preview", 7, 104, 50, 14},
     {ControlKind::defaultButton, okButton, "OK", 81, 104, 50, 14},
     {ControlKind::button, cancelButton, "Cancel", 135, 104, 50, 14},
 };
@@ -38,7 +39,8 @@ inline constexpr ControlTemplate volumeDialogControls[] = {
 inline constexpr DialogTemplate volumeDialogTemplate{dialog::volume, "Adjust Sample Volume", 192,
                                                      125, volumeDialogControls};
 
-// OK scales the current document's selection, or the whole document when nothing is selected.
+// OK scales the current document's selection, or the whole document when nothing is selected;
+// Preview plays the start of what OK would make.
 void volumeDialogProcedure(const DialogMessage& message);
 
 }  // namespace tessarune

@@ -59,6 +59,35 @@ TEST_F(VolumeDialogsGui, ATypedFactorAndEnterScaleTheWholeDocument) {
     EXPECT_TRUE(current().modified);
 }
 
+TEST_F(VolumeDialogsGui, PreviewPlaysWithTheDialogOpenAndCancelStopsIt) {
+    openRamp();
+    chooseMenuItem("Effects", "Volume...");
+    qt::TemplateDialog& dialog = dialogWindow(dialog::volume);
+    auto* factor = dialogControl<QLineEdit>(dialog::volume, volume_dialog::factorBox);
+    auto* preview = dialogControl<QPushButton>(dialog::volume, previewButton);
+    auto* ok = dialogControl<QPushButton>(dialog::volume, okButton);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->text(), "Preview");
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_FALSE(preview->geometry().intersects(ok->geometry()));
+
+    retype(factor, "0.5");
+    QTest::mouseClick(preview, Qt::LeftButton);
+    settle();
+
+    EXPECT_TRUE(sound.playing);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(window().menuBar()->isEnabled()) << "the window waits for the dialog, as before";
+    EXPECT_EQ(sampleAt(999), 16 * 999);
+    EXPECT_FALSE(current().modified);
+
+    QTest::mouseClick(dialogControl<QPushButton>(dialog::volume, cancelButton), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(sound.playing);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(current().modified);
+}
+
 TEST_F(VolumeDialogsGui, AFactorThatIsNoNumberIsAskedForWithTheFocusBackInTheBox) {
     openRamp();
     chooseMenuItem("Effects", "Volume...");

@@ -88,6 +88,7 @@ TEST(EffectDialogLayout, TextsFitAndNothingOverlaps) {
         const Box dialogBox{0, 0, layout->width, layout->height};
         Box ok{};
         Box cancel{};
+        Box preview{};
         for (const ControlTemplate& control : layout->controls) {
             SCOPED_TRACE(std::string(control.text) + " " + std::to_string(control.id));
             EXPECT_TRUE(inside(boxOf(control), dialogBox));
@@ -95,10 +96,12 @@ TEST(EffectDialogLayout, TextsFitAndNothingOverlaps) {
             if (control.kind == ControlKind::edit) {
                 EXPECT_EQ(control.height, 12);
             }
-            if (control.id == okButton || control.id == cancelButton) {
+            if (control.id == okButton || control.id == cancelButton ||
+                control.id == previewButton) {
                 EXPECT_EQ(control.width, 50);
                 EXPECT_EQ(control.height, 14);
-                (control.id == okButton ? ok : cancel) = boxOf(control);
+                (control.id == okButton ? ok : control.id == cancelButton ? cancel : preview) =
+                    boxOf(control);
             }
             for (const ControlTemplate& other : layout->controls) {
                 if (&other == &control || control.kind == ControlKind::groupBox ||
@@ -108,13 +111,17 @@ TEST(EffectDialogLayout, TextsFitAndNothingOverlaps) {
                 EXPECT_FALSE(overlap(boxOf(control), boxOf(other))) << other.text;
             }
         }
-        // OK and Cancel side by side in the bottom right corner.
+        // OK and Cancel side by side in the bottom right corner, Preview on their row at the
+        // left.
         EXPECT_EQ(ok.top, cancel.top);
+        EXPECT_EQ(preview.top, ok.top);
+        EXPECT_LT(preview.right, ok.left);
         EXPECT_LT(ok.right, cancel.left);
         EXPECT_LE(layout->width - cancel.right, 10);
         EXPECT_LE(layout->height - cancel.bottom, 10);
         for (const ControlTemplate& control : layout->controls) {
-            if (control.id != okButton && control.id != cancelButton) {
+            if (control.id != okButton && control.id != cancelButton &&
+                control.id != previewButton) {
                 EXPECT_LE(boxOf(control).bottom, ok.top) << control.text;
             }
             if (control.kind == ControlKind::radioButton) {
