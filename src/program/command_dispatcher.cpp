@@ -21,6 +21,7 @@
 #include "program/crash_recovery.h"
 #include "program/document_lifecycle.h"
 #include "program/edit_reports.h"
+#include "program/recent_files.h"
 #include "program/srf_batches.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
@@ -106,7 +107,7 @@ void openChosenFiles() {
     for (const std::string& path : chooseOpenFiles("Open Sound File", soundFileFilters, "wav")) {
         const int countBefore = documentTable.documentCount;
         if (storeChosenPath(path)) {
-            openDocument();
+            openAndNoteChosenPath();
         }
         if (countBefore == maxDocuments && documentTable.documentCount == maxDocuments) {
             break;
@@ -446,6 +447,12 @@ void dispatchCommand(CommandWord word) {
     if (isDocumentEntry(id)) {
         selectDocument(static_cast<int>(id - command::firstDocument));
         refreshLater();
+    } else if (isRecentFileEntry(id)) {
+        openRecentFile(id);
+    } else if (id == command::removeMissingRecentFiles) {
+        forgetMissingRecentFiles();
+    } else if (id == command::clearRecentFiles) {
+        clearRecentFiles();
     } else if (id > command::refreshAll) {
         dispatchControl(id, notificationOf(word));
     } else if (id == command::refreshAll) {

@@ -17,6 +17,7 @@
 #include "formats/sound_file.h"
 #include "program/crash_recovery.h"
 #include "program/document_files.h"
+#include "program/recent_files.h"
 
 namespace tessarune {
 
@@ -95,6 +96,7 @@ bool writeUnderChosenPath() {
     if (written) {
         document.untitled = false;
         journalDocumentSaved(documentTable.currentIndex);
+        noteRecentFile(document.path.data());
     } else {
         journalSaveFailed(documentTable.currentIndex);
         document.path = previousPath;
@@ -270,6 +272,7 @@ bool saveDocument() {
         return false;
     }
     journalDocumentSaved(documentTable.currentIndex);
+    noteRecentFile(document.path.data());
     return true;
 }
 

@@ -13,6 +13,8 @@
 #include "playback/streaming_playback.h"
 #include "program/crash_recovery.h"
 #include "program/document_lifecycle.h"
+#include "program/recent_files.h"
+#include "ui/kept_settings.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
 #include "view/waveform_drawing.h"
@@ -119,6 +121,7 @@ bool mainWindowCloseRequested() {
         return false;
     }
     endRecoveryJournal();
+    saveKeptSettings();
     releaseDocuments();
     releaseDevice();
     return true;
@@ -144,7 +147,7 @@ void openNamedFiles(std::span<const std::string> paths) {
     for (const std::string& path : paths) {
         stopPlayback();
         if (storeChosenPath(path)) {
-            openDocument();
+            openAndNoteChosenPath();
         }
     }
 }
