@@ -63,6 +63,7 @@ public:
     void appendWindowMenuItem(CommandWord, std::string_view) override {}
     void deleteWindowMenuItem(int) override {}
     void redrawMenuBar() override {}
+    void showRecentFiles(std::span<const RecentFileItem>) override {}
     void setMenuItemEnabled(CommandWord, bool) override {}
     ClientSize clientSize() override { return {clientWidth, clientHeight}; }
     Canvas* acquireCanvas() override { return &canvas; }

@@ -56,6 +56,7 @@ public:
     void appendWindowMenuItem(CommandWord, std::string_view) override {}
     void deleteWindowMenuItem(int) override {}
     void redrawMenuBar() override {}
+    void showRecentFiles(std::span<const RecentFileItem>) override {}
     void setMenuItemEnabled(CommandWord, bool) override {}
     ClientSize clientSize() override { return {640, 480}; }
     Canvas* acquireCanvas() override { return nullptr; }

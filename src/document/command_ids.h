@@ -121,6 +121,12 @@ inline constexpr CommandWord lastUserCommand = 205;
 // Document i of the table is Window menu entry firstDocument + i.
 inline constexpr CommandWord firstDocument = 350;
 
+// Entry i of the File menu's recent files is firstRecentFile + i, up to ten of them.
+inline constexpr CommandWord firstRecentFile = 440;
+inline constexpr CommandWord lastRecentFile = 449;
+inline constexpr CommandWord removeMissingRecentFiles = 450;
+inline constexpr CommandWord clearRecentFiles = 451;
+
 // Repaint the whole view and update the scrollbar, magnification and position boxes.
 inline constexpr CommandWord refreshAll = 490;
 inline constexpr CommandWord redrawOverview = 491;

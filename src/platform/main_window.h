@@ -22,6 +22,14 @@ struct PopupItem {
     std::string_view text;
 };
 
+// An entry of the File menu's recent files: its text, with "&" before the letter of its key
+// and "&&" for an ampersand, and whether it can be chosen.
+struct RecentFileItem {
+    CommandWord command;
+    std::string_view label;
+    bool available;
+};
+
 class MainWindow {
 public:
     virtual ~MainWindow() = default;
@@ -40,6 +48,9 @@ public:
     virtual void appendWindowMenuItem(CommandWord command, std::string_view label) = 0;
     virtual void deleteWindowMenuItem(int position) = 0;
     virtual void redrawMenuBar() = 0;
+    // The File menu's recent files, in place of those shown before; an unavailable one is
+    // greyed.
+    virtual void showRecentFiles(std::span<const RecentFileItem> items) = 0;
     // A greyed item of the menu bar cannot be chosen.
     virtual void setMenuItemEnabled(CommandWord command, bool enabled) = 0;
     virtual ClientSize clientSize() = 0;

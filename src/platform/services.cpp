@@ -3,6 +3,7 @@
 #include "platform/file_choosers.h"
 #include "platform/main_window.h"
 #include "platform/service_slot.h"
+#include "platform/settings_store.h"
 #include "platform/sound_device.h"
 #include "platform/timers.h"
 
@@ -15,6 +16,7 @@ ServiceSlot<Timers> installedTimers{"timers"};
 ServiceSlot<FileChoosers> installedFileChoosers{"file choosers"};
 ServiceSlot<Dialogs> installedDialogs{"dialogs"};
 ServiceSlot<SoundDevice> installedSoundDevice{"sound device"};
+SettingsStore* installedSettings = nullptr;
 }  // namespace
 
 void installControls(Controls* service) { installedControls.install(service); }
@@ -34,5 +36,8 @@ Dialogs& dialogs() { return installedDialogs.get(); }
 
 void installSoundDevice(SoundDevice* service) { installedSoundDevice.install(service); }
 SoundDevice& soundDevice() { return installedSoundDevice.get(); }
+
+void installSettingsStore(SettingsStore* store) { installedSettings = store; }
+SettingsStore* installedSettingsStore() { return installedSettings; }
 
 }  // namespace tessarune

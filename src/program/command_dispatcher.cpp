@@ -26,6 +26,7 @@
 #include "program/named_messages.h"
 #include "program/edit_reports.h"
 #include "program/marker_commands.h"
+#include "program/recent_files.h"
 #include "program/srf_batches.h"
 #include "view/marker_view.h"
 #include "view/mouse_selection.h"
@@ -118,7 +119,7 @@ void openChosenFiles() {
         const int countBefore = documentTable.documentCount;
         const WarningsNaming naming(path, paths.size() > 1);
         if (storeChosenPath(path)) {
-            openDocument();
+            openAndNoteChosenPath();
         }
         if (countBefore == maxDocuments && documentTable.documentCount == maxDocuments) {
             break;
@@ -479,6 +480,12 @@ void dispatchCommand(CommandWord word) {
     if (isDocumentEntry(id)) {
         selectDocument(static_cast<int>(id - command::firstDocument));
         refreshLater();
+    } else if (isRecentFileEntry(id)) {
+        openRecentFile(id);
+    } else if (id == command::removeMissingRecentFiles) {
+        forgetMissingRecentFiles();
+    } else if (id == command::clearRecentFiles) {
+        clearRecentFiles();
     } else if (id > command::refreshAll) {
         dispatchControl(id, notificationOf(word));
     } else if (id == command::refreshAll) {

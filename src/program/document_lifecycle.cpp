@@ -19,6 +19,7 @@
 #include "program/crash_recovery.h"
 #include "program/document_files.h"
 #include "program/named_messages.h"
+#include "program/recent_files.h"
 
 namespace tessarune {
 
@@ -98,6 +99,7 @@ bool writeUnderChosenPath() {
     if (written) {
         document.untitled = false;
         journalDocumentSaved(documentTable.currentIndex);
+        noteRecentFile(document.path.data());
     } else {
         journalSaveFailed(documentTable.currentIndex);
         document.path = previousPath;
@@ -282,6 +284,7 @@ bool saveDocument() {
         return false;
     }
     journalDocumentSaved(documentTable.currentIndex);
+    noteRecentFile(document.path.data());
     return true;
 }
 

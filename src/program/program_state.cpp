@@ -21,6 +21,7 @@
 #include "playback/playback_state.h"
 #include "program/crash_recovery.h"
 #include "program/document_lifecycle.h"
+#include "program/recent_files.h"
 #include "program/streamed_jobs.h"
 #include "view/marker_view.h"
 #include "view/mouse_selection.h"
@@ -53,6 +54,7 @@ void resetProgramState() {
     resetWindowEntries();
     clearChosenPath();
     resetDocumentLifecycle();
+    resetRecentFiles();
     resetPositions();
     resetTypedSelection();
     resetWaveformDrawing();

@@ -13,11 +13,14 @@
 #include "qt/qt_main_window.h"
 #include "qt/qt_progress.h"
 #include "qt/qt_services.h"
+#include "qt/qt_settings_store.h"
 #include "ui/start_up.h"
 
 namespace tessarune::qt {
 
 struct Editor::Services {
+    // First, so that the window can read its kept place when it is shown.
+    QtSettingsStore settings;
     QtMainWindow window;
     QtMessageBoxes messageBoxes;
     QtCommandChannel commands{window};
@@ -34,6 +37,7 @@ Editor::Editor(SoundDevice& sound) : services_(std::make_unique<Services>()) {
     // with a '.', which is what they are read with.
     std::setlocale(LC_NUMERIC, "C");
     Services& s = *services_;
+    installSettingsStore(&s.settings);
     installMessageBoxes(&s.messageBoxes);
     installCommandChannel(&s.commands);
     installMainWindow(&s.window);
@@ -60,6 +64,7 @@ Editor::~Editor() {
     installMainWindow(nullptr);
     installCommandChannel(nullptr);
     installMessageBoxes(nullptr);
+    installSettingsStore(nullptr);
 }
 
 bool Editor::start(std::span<const std::string> files) { return startProgram(files); }

@@ -14,10 +14,13 @@
 
 #include "document/command_ids.h"
 #include "program/command_dispatcher.h"
+#include "program/recent_files.h"
 #include "qt/icons.h"
 #include "qt/qt_progress.h"
+#include "platform/settings_store.h"
 #include "ui/main_window_procedure.h"
 #include "ui/menu_table.h"
+#include "ui/window_place.h"
 #include "view/mouse_selection.h"
 
 namespace tessarune::qt {
@@ -50,26 +53,37 @@ QFont controlFont() {
     return font;
 }
 
-void addItems(QMenu& menu, std::span<const MenuItem> items,
-              std::map<CommandWord, QAction*>& actions) {
+}  // namespace
+
+void QtMainWindow::addItems(QMenu& menu, std::span<const MenuItem> items) {
     for (const MenuItem& item : items) {
         switch (item.kind) {
             case MenuItem::Kind::separator:
                 menu.addSeparator();
                 break;
             case MenuItem::Kind::submenu:
-                addItems(*menu.addMenu(fromUtf8(item.text)), item.submenu, actions);
+                addItems(*menu.addMenu(fromUtf8(item.text)), item.submenu);
                 break;
             case MenuItem::Kind::command: {
                 const CommandWord command = item.command;
                 QAction* action = menu.addAction(fromUtf8(item.text));
                 QObject::connect(action, &QAction::triggered, [command] { dispatch(command); });
-                actions[command] = action;
+                commandActions_[command] = action;
                 break;
             }
+            case MenuItem::Kind::recentFiles:
+                // The entries go before this separator, which shows only beneath some.
+                recentMenu_ = &menu;
+                recentEnd_ = menu.addSeparator();
+                recentEnd_->setVisible(false);
+                // A file may have gone since the list was last shown.
+                QObject::connect(&menu, &QMenu::aboutToShow, [] { tessarune::showRecentFiles(); });
+                break;
         }
     }
 }
+
+namespace {
 
 std::optional<ScrollCode> scrollCodeOf(int action) {
     switch (action) {
@@ -208,7 +222,7 @@ void QtMainWindow::buildMenus() {
     const std::span<const Menu> menus = tessarune::menuBar();
     for (std::size_t i = 0; i < menus.size(); ++i) {
         QMenu* menu = QMainWindow::menuBar()->addMenu(fromUtf8(menus[i].title));
-        addItems(*menu, menus[i].items, commandActions_);
+        addItems(*menu, menus[i].items);
         if (static_cast<int>(i) == windowMenuPosition) {
             windowMenu_ = menu;
         }
@@ -240,16 +254,48 @@ void QtMainWindow::scrolled(int action) {
     bar->setSliderPosition(controls_->scrollSettings(control::scrollbar).position);
 }
 
-// The client area is 640 × 480 and the window centred on the screen.
+// The window opens where the last run left it; the first time it takes about two thirds of
+// the screen, centred.
 void QtMainWindow::show() {
-    resize(clientWidth, clientHeight + QMainWindow::menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        move(available.center() - rect().center());
+    if (!restoreKeptPlace()) {
+        placeOnScreen();
     }
     QMainWindow::show();
     // Keys start as commands, not as typing into the first box.
     client_->setFocus(Qt::OtherFocusReason);
+}
+
+bool QtMainWindow::restoreKeptPlace() {
+    SettingsStore* store = installedSettingsStore();
+    if (store == nullptr) {
+        return false;
+    }
+    const std::optional<std::vector<std::uint8_t>> kept = store->bytes(windowPlaceSetting);
+    // A damaged block is refused by Qt, and a place off every screen is moved onto one.
+    return kept && restoreGeometry(QByteArray(reinterpret_cast<const char*>(kept->data()),
+                                              static_cast<qsizetype>(kept->size())));
+}
+
+void QtMainWindow::placeOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        resize(clientWidth, clientHeight + QMainWindow::menuBar()->sizeHint().height());
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    const ClientSize size = startingWindowSize({available.width(), available.height()});
+    resize(size.width, size.height);
+    move(available.center() - rect().center());
+}
+
+void QtMainWindow::keepPlace() {
+    if (SettingsStore* store = installedSettingsStore()) {
+        const QByteArray place = saveGeometry();
+        store->setBytes(windowPlaceSetting,
+                        {reinterpret_cast<const std::uint8_t*>(place.constData()),
+                         static_cast<std::size_t>(place.size())});
+        store->commit();
+    }
 }
 
 // A shown dialog is application-modal, which keeps input away from the window; the menu
@@ -277,6 +323,23 @@ void QtMainWindow::deleteWindowMenuItem(int position) {
         windowMenu_->removeAction(action);
         delete action;
     }
+}
+
+void QtMainWindow::showRecentFiles(std::span<const RecentFileItem> items) {
+    for (QAction* action : recentActions_) {
+        recentMenu_->removeAction(action);
+        delete action;
+    }
+    recentActions_.clear();
+    for (const RecentFileItem& item : items) {
+        auto* action = new QAction(fromUtf8(item.label), recentMenu_);
+        action->setEnabled(item.available);
+        const CommandWord command = item.command;
+        connect(action, &QAction::triggered, [command] { dispatch(command); });
+        recentMenu_->insertAction(recentEnd_, action);
+        recentActions_.push_back(action);
+    }
+    recentEnd_->setVisible(!items.empty());
 }
 
 void QtMainWindow::redrawMenuBar() { QMainWindow::menuBar()->update(); }
@@ -316,6 +379,9 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     if (closed_ || mainWindowCloseRequested()) {
+        if (!closed_) {
+            keepPlace();
+        }
         closed_ = true;
         event->accept();
         QApplication::quit();

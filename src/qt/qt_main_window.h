@@ -4,6 +4,8 @@
 
 #include <map>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include <QAction>
 #include <QImage>
@@ -11,6 +13,7 @@
 
 #include "platform/main_window.h"
 #include "platform/pixel_canvas.h"
+#include "ui/menu_table.h"
 #include "qt/widget_controls.h"
 
 class QMenu;
@@ -67,6 +70,7 @@ public:
     void appendWindowMenuItem(CommandWord command, std::string_view label) override;
     void deleteWindowMenuItem(int position) override;
     void redrawMenuBar() override;
+    void showRecentFiles(std::span<const RecentFileItem> items) override;
     void setMenuItemEnabled(CommandWord command, bool enabled) override;
     ClientSize clientSize() override;
     Canvas* acquireCanvas() override;
@@ -80,11 +84,18 @@ protected:
 
 private:
     void buildMenus();
+    bool restoreKeptPlace();
+    void placeOnScreen();
+    void keepPlace();
+    void addItems(QMenu& menu, std::span<const MenuItem> items);
     void scrolled(int action);
 
     ClientArea* client_;
     std::unique_ptr<WidgetControls> controls_;
     QMenu* windowMenu_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QAction* recentEnd_ = nullptr;
+    std::vector<QAction*> recentActions_;
     // The menu bar's command items, to grey them.
     std::map<CommandWord, QAction*> commandActions_;
     ImageTextCanvas canvas_;

@@ -20,7 +20,9 @@ void addEntries(std::span<const MenuItem> items, const std::string& menu,
                 std::vector<CommandIndexEntry>& entries) {
     for (const MenuItem& item : items) {
         switch (item.kind) {
+            // The recent files change as files are opened; they are no commands to look up.
             case MenuItem::Kind::separator:
+            case MenuItem::Kind::recentFiles:
                 break;
             case MenuItem::Kind::submenu:
                 addEntries(item.submenu, menu + " > " + std::string(item.text), entries);

@@ -1,6 +1,7 @@
 #include "ui/dialog_table.h"
 
 #include <span>
+#include <utility>
 
 #include "effects/change_frequency.h"
 #include "formats/format_list.h"
@@ -16,6 +17,7 @@
 #include "ui/filter_dialog.h"
 #include "ui/insert_silence_dialog.h"
 #include "ui/markers_dialog.h"
+#include "ui/kept_settings.h"
 #include "ui/mix_options_dialog.h"
 #include "ui/new_file_dialog.h"
 #include "ui/noise_removal_dialog.h"
@@ -108,12 +110,31 @@ std::string_view dialogCaption(DialogId id) {
     return dialogTable[static_cast<std::size_t>(id - dialog::first)].caption;
 }
 
+namespace {
+
+// Every dialog's procedure, followed by keeping the settings once the dialog closes, so
+// that what it set outlives a run that does not end cleanly.
+template <std::size_t row>
+void procedureKeepingSettings(const DialogMessage& message) {
+    dialogTable[row].procedure(message);
+    if (message.kind == DialogMessage::Kind::close) {
+        saveKeptSettings();
+    }
+}
+
+constexpr auto keepingProcedures = []<std::size_t... rows>(std::index_sequence<rows...>) {
+    return std::array<DialogProcedure, sizeof...(rows)>{&procedureKeepingSettings<rows>...};
+}(std::make_index_sequence<dialog::count>());
+
+}  // namespace
+
 bool createDialogs() {
-    for (const DialogEntry& entry : dialogTable) {
+    for (std::size_t row = 0; row < dialogTable.size(); ++row) {
+        const DialogEntry& entry = dialogTable[row];
         if (entry.layout == nullptr) {
             continue;
         }
-        if (!dialogs().create(*entry.layout, entry.procedure)) {
+        if (!dialogs().create(*entry.layout, keepingProcedures[row])) {
             showWarning("CreateDialog returned NULL", "Warning!");
             return false;
         }

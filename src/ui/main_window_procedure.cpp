@@ -15,6 +15,8 @@
 #include "program/named_messages.h"
 #include "program/document_lifecycle.h"
 #include "view/marker_view.h"
+#include "program/recent_files.h"
+#include "ui/kept_settings.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
 #include "view/waveform_drawing.h"
@@ -121,6 +123,7 @@ bool mainWindowCloseRequested() {
         return false;
     }
     endRecoveryJournal();
+    saveKeptSettings();
     releaseDocuments();
     releaseDevice();
     return true;
@@ -161,7 +164,7 @@ void openNamedFiles(std::span<const std::string> paths) {
         stopPlayback();
         const WarningsNaming naming(path, paths.size() > 1);
         if (storeChosenPath(path)) {
-            openDocument();
+            openAndNoteChosenPath();
         }
     }
 }

@@ -25,6 +25,10 @@ constexpr std::array fileMenu{
     item(command::batchAssemble, "Batch Assemble..."),
     item(command::batchExtract, "Batch Extract..."),
     separator,
+    MenuItem{MenuItem::Kind::recentFiles, 0, "", {}},
+    item(command::removeMissingRecentFiles, "Remove Missing Files"),
+    item(command::clearRecentFiles, "Clear Recent Files"),
+    separator,
     item(command::exit, "Exit\tCtrl+Q"),
 };
 

@@ -10,7 +10,8 @@
 namespace tessarune {
 
 struct MenuItem {
-    enum class Kind { command, separator, submenu };
+    // recentFiles: where the File menu lists the files last opened or saved.
+    enum class Kind { command, separator, submenu, recentFiles };
     Kind kind;
     CommandWord command = 0;
     std::string_view text;

@@ -7,7 +7,9 @@
 #include "playback/streaming_playback.h"
 #include "program/crash_recovery.h"
 #include "program/program_state.h"
+#include "program/recent_files.h"
 #include "ui/dialog_table.h"
+#include "ui/kept_settings.h"
 #include "ui/main_window_procedure.h"
 
 namespace tessarune {
@@ -24,6 +26,8 @@ bool startProgram(std::span<const std::string> files) {
     resetDialogSettings();
 
     createMainWindowControls();
+    loadKeptSettings();
+    loadRecentFiles();
     mainWindow().show();
     paintMainWindow();
     if (!startDevice()) {

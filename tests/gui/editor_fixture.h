@@ -57,6 +57,10 @@ protected:
         editor = std::make_unique<qt::Editor>(sound);
         ASSERT_TRUE(editor->start({}));
         settle();
+        // The window opens at a size of the screen's; the tests' rows and columns are
+        // measured in a client area of 640 x 480.
+        window().resize(640, 480 + window().menuBar()->height());
+        settle();
     }
     void TearDown() override {
         editor.reset();

@@ -23,6 +23,7 @@ TEST_F(EditorWindow, StartsWithNoDocumentInSamplesAtMagnificationOne) {
     for (ControlId box : {control::startBox, control::lengthBox, control::endBox}) {
         EXPECT_EQ(control<QLineEdit>(box)->text(), "0");
     }
+    // The layout of the fixture's client area.
     EXPECT_EQ(window().clientSize().width, 640);
     EXPECT_EQ(window().clientSize().height, 480);
     EXPECT_EQ(waveHeight, 272);

@@ -40,6 +40,9 @@ HeadlessPlatform::~HeadlessPlatform() {
     if (installedProgressDisplay() == this) {
         installProgressDisplay(nullptr);
     }
+    if (installedSettingsStore() == &settings) {
+        installSettingsStore(nullptr);
+    }
 }
 
 void HeadlessPlatform::install() {
@@ -53,6 +56,7 @@ void HeadlessPlatform::install() {
     installSoundDevice(&sound);
     installProgressDisplay(this);
     installHelpWindows(&help);
+    installSettingsStore(&settings);
 }
 
 void HeadlessPlatform::warn(std::string_view text, std::string_view caption) {
@@ -297,6 +301,13 @@ void HeadlessPlatform::deleteWindowMenuItem(int position) {
 
 void HeadlessPlatform::redrawMenuBar() { ++menuBarRedraws; }
 
+void HeadlessPlatform::showRecentFiles(std::span<const RecentFileItem> items) {
+    recentMenu.clear();
+    for (const RecentFileItem& item : items) {
+        recentMenu.push_back({item.command, std::string(item.label), item.available});
+    }
+}
+
 void HeadlessPlatform::setMenuItemEnabled(CommandWord command, bool enabled) {
     if (enabled) {
         greyedMenuItems.erase(command);
@@ -430,6 +441,75 @@ void HeadlessPlatform::close() {
         return;
     }
     progress.back().closed = true;
+}
+
+}  // namespace tessarune::testing
+
+namespace tessarune::testing {
+
+namespace {
+
+template <typename Kind>
+const Kind* valueAs(const MemorySettingsStore::Value* value) {
+    return value != nullptr ? std::get_if<Kind>(value) : nullptr;
+}
+
+const MemorySettingsStore::Value* find(const MemorySettingsStore& store, std::string_view key) {
+    const auto found = store.values.find(key);
+    return found != store.values.end() ? &found->second : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> MemorySettingsStore::text(std::string_view key) {
+    const std::string* value = valueAs<std::string>(find(*this, key));
+    return value != nullptr ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+void MemorySettingsStore::setText(std::string_view key, std::string_view value) {
+    values.insert_or_assign(std::string(key), std::string(value));
+}
+
+std::optional<std::int64_t> MemorySettingsStore::integer(std::string_view key) {
+    const Value* value = find(*this, key);
+    if (const std::int64_t* number = valueAs<std::int64_t>(value)) {
+        return *number;
+    }
+    return std::nullopt;
+}
+
+void MemorySettingsStore::setInteger(std::string_view key, std::int64_t value) {
+    values.insert_or_assign(std::string(key), value);
+}
+
+std::optional<double> MemorySettingsStore::real(std::string_view key) {
+    const Value* value = find(*this, key);
+    if (const double* number = valueAs<double>(value)) {
+        return *number;
+    }
+    if (const std::int64_t* number = valueAs<std::int64_t>(value)) {
+        return static_cast<double>(*number);
+    }
+    return std::nullopt;
+}
+
+void MemorySettingsStore::setReal(std::string_view key, double value) {
+    values.insert_or_assign(std::string(key), value);
+}
+
+std::optional<std::vector<std::uint8_t>> MemorySettingsStore::bytes(std::string_view key) {
+    const auto* value = valueAs<std::vector<std::uint8_t>>(find(*this, key));
+    return value != nullptr ? std::optional<std::vector<std::uint8_t>>(*value) : std::nullopt;
+}
+
+void MemorySettingsStore::setBytes(std::string_view key, std::span<const std::uint8_t> value) {
+    values.insert_or_assign(std::string(key), std::vector<std::uint8_t>(value.begin(), value.end()));
+}
+
+void MemorySettingsStore::remove(std::string_view key) {
+    if (const auto found = values.find(key); found != values.end()) {
+        values.erase(found);
+    }
 }
 
 }  // namespace tessarune::testing

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/commands.h"
@@ -20,6 +21,7 @@
 #include "platform/main_window.h"
 #include "platform/message_boxes.h"
 #include "platform/progress.h"
+#include "platform/settings_store.h"
 #include "platform/timers.h"
 #include "support/image_canvas.h"
 #include "support/virtual_sound_device.h"
@@ -46,6 +48,40 @@ struct MenuItem {
     bool operator==(const MenuItem&) const = default;
     friend void PrintTo(const MenuItem& item, std::ostream* out) {
         *out << item.command << " \"" << item.label << '"';
+    }
+};
+
+// The settings a run keeps, in memory: what one HeadlessPlatform's run writes, the next
+// start-up on the same platform reads.
+class MemorySettingsStore final : public SettingsStore {
+public:
+    using Value = std::variant<std::string, std::int64_t, double, std::vector<std::uint8_t>>;
+
+    std::optional<std::string> text(std::string_view key) override;
+    void setText(std::string_view key, std::string_view value) override;
+    std::optional<std::int64_t> integer(std::string_view key) override;
+    void setInteger(std::string_view key, std::int64_t value) override;
+    std::optional<double> real(std::string_view key) override;
+    void setReal(std::string_view key, double value) override;
+    std::optional<std::vector<std::uint8_t>> bytes(std::string_view key) override;
+    void setBytes(std::string_view key, std::span<const std::uint8_t> value) override;
+    void remove(std::string_view key) override;
+    void commit() override { ++commits; }
+
+    // A value as a hand-edited file could hold it: any kind under any name. A number read
+    // as the other kind of number converts, as it does from a text file.
+    std::map<std::string, Value, std::less<>> values;
+    int commits = 0;
+};
+
+struct RecentEntry {
+    CommandWord command;
+    std::string label;
+    bool available;
+
+    bool operator==(const RecentEntry&) const = default;
+    friend void PrintTo(const RecentEntry& entry, std::ostream* out) {
+        *out << entry.command << " \"" << entry.label << '"' << (entry.available ? "" : " greyed");
     }
 };
 
@@ -187,6 +223,7 @@ public:
     void appendWindowMenuItem(CommandWord command, std::string_view label) override;
     void deleteWindowMenuItem(int position) override;
     void redrawMenuBar() override;
+    void showRecentFiles(std::span<const RecentFileItem> items) override;
     void setMenuItemEnabled(CommandWord command, bool enabled) override;
     ClientSize clientSize() override;
     Canvas* acquireCanvas() override;
@@ -240,6 +277,8 @@ protected:
 public:
     std::string title;
     std::vector<MenuItem> windowMenu;  // the whole Window menu
+    std::vector<RecentEntry> recentMenu;  // the File menu's recent files
+    MemorySettingsStore settings;
     int menuBarRedraws = 0;
     std::set<CommandWord> greyedMenuItems;
     ClientSize client{640, 480};
