@@ -22,6 +22,7 @@
 #include "document/window_entries.h"
 #include "editing/clipboard.h"
 #include "editing/undo_journal.h"
+#include "effects/vibrate.h"
 #include "formats/resampling.h"
 #include "formats/wav_writer.h"
 #include "platform/message_boxes.h"
@@ -260,6 +261,13 @@ void journalEditDone() {
         return;
     }
     guarded([&] {
+        // Vibrate from another document reads samples this journal does not hold: the
+        // document begins again from what it holds now.
+        if (request.opcode == opVibrate &&
+            vibrateParamsFrom(request.params).sourceDocument != request.doc) {
+            keepSnapshot(request.doc);
+            return;
+        }
         RecoveryStep step;
         step.kind = RecoveryStepKind::edit;
         step.request = request;

@@ -30,8 +30,8 @@ void fillSourceList(Controls& boxes) {
             fileNameOfPath(documentTable.documents[static_cast<std::size_t>(index)].path.data());
         boxes.addItem(sourceList, name != nullptr ? name : "");
     }
-    // Nothing chosen means the current document; a list may choose its first entry itself.
-    boxes.selectItem(sourceList, -1);
+    // The current document is the source until another is chosen, and the list says so.
+    boxes.selectItem(sourceList, documentTable.documentCount > 0 ? documentTable.currentIndex : -1);
 }
 
 void load() {

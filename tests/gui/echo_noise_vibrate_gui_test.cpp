@@ -123,12 +123,12 @@ TEST_F(EffectDialogWindows, VibrateMixesInTheDocumentChosenFromItsList) {
     ASSERT_EQ(sources->count(), 2);
     EXPECT_EQ(sources->itemText(0), "burst.wav");
     EXPECT_EQ(sources->itemText(1), "wave.wav");
-    EXPECT_EQ(sources->currentIndex(), -1);  // nothing chosen: the current document
+    EXPECT_EQ(sources->currentIndex(), 1);  // the current document
     auto* frequency = in<QLineEdit>(dialog::vibrate, 1060);
     EXPECT_EQ(frequency->text(), "20.00");
 
     sources->setFocus();
-    QTest::keyClick(sources, Qt::Key_Down);
+    QTest::keyClick(sources, Qt::Key_Up);
     EXPECT_EQ(sources->currentIndex(), 0);
     QTest::keyClick(in<QSlider>(dialog::vibrate, 1050), Qt::Key_End);
     replaceText(frequency, "5512.5");

@@ -22,6 +22,7 @@
 #include "editing/marker_edits.h"
 #include "editing/undo_journal.h"
 #include "effects/echo.h"
+#include "effects/vibrate.h"
 #include "effects/volume_params.h"
 #include "formats/mixing.h"
 #include "program/document_lifecycle.h"
@@ -469,6 +470,24 @@ TEST_F(CrashRecovery, AJournalThatFailsTurnsRecoveryOffAndTheEditGoesOn) {
     EXPECT_TRUE(journalFiles().empty());
     run(command::paste);
     EXPECT_EQ(platform.messages.size(), 1u);
+}
+
+// Vibrate from another document reads samples that no step of this one holds.
+TEST_F(CrashRecovery, VibrateFromAnotherDocumentIsRecovered) {
+    const auto putFiles = [&] {
+        putMarked("target.wav");
+        put("source.wav", testing::canonicalWav(2, 16, 22050, Bytes(1200, 0x7F)));
+    };
+    // The source is only opened: it is not recovered, so no document of the new editor holds it.
+    expectRecovered(putFiles, [&] {
+        openPath(directory.file("source.wav"));
+        openPath(directory.file("target.wav"));
+        const VibrateParams vibrate{0.7f, 0, 35.0f};  // the source is document 0
+        reportEdit(runEffect(documentTable.currentIndex, opVibrate, toParameters(vibrate),
+                             toParameters(vibrate)));
+        run(command::undo);
+        run(command::redo);
+    });
 }
 
 // ---- The crash harness ----------------------------------------------------------------------

@@ -414,7 +414,7 @@ TEST_F(EffectDialogs, VibrateListsTheOpenDocumentsAfreshAtEachShowing) {
     run(vibrateCommand);
     using Names = std::vector<std::string>;
     EXPECT_EQ(vibrateBox().controlRegistry[sourceList].items, (Names{"a.wav", "b.wav"}));
-    EXPECT_EQ(vibrateBox().currentItem(sourceList), -1);
+    EXPECT_EQ(vibrateBox().currentItem(sourceList), 1);  // the current document
     EXPECT_EQ(vibrateBox().text(frequencyBox), "20.00");
     vibrateBox().choose(sourceList, 1);
     press(dialog::vibrate, cancelButton);
@@ -423,7 +423,7 @@ TEST_F(EffectDialogs, VibrateListsTheOpenDocumentsAfreshAtEachShowing) {
     run(vibrateCommand);
     EXPECT_EQ(vibrateBox().controlRegistry[sourceList].items,
               (Names{"a.wav", "b.wav", "c.wav"}));
-    EXPECT_EQ(vibrateBox().currentItem(sourceList), -1);  // the earlier choice is gone
+    EXPECT_EQ(vibrateBox().currentItem(sourceList), 2);  // the earlier choice is gone
     press(dialog::vibrate, cancelButton);
 
     // Closing the first document moves the last one into its slot, and so in the list.
@@ -501,7 +501,7 @@ TEST_F(EffectDialogs, VibrateCancelKeepsTheVolumeOnly) {
     run(vibrateCommand);
     EXPECT_EQ(vibrateBox().sliderPosition(volumeSlider), 6144);
     EXPECT_EQ(vibrateBox().text(frequencyBox), "20.00");
-    EXPECT_EQ(vibrateBox().currentItem(sourceList), -1);
+    EXPECT_EQ(vibrateBox().currentItem(sourceList), documentTable.currentIndex);
 }
 
 }  // namespace
