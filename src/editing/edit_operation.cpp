@@ -52,16 +52,27 @@ bool selectWholeWhenNothingSelected(int doc) {
     return true;
 }
 
-// The saved bytes of range 1, taken before the edit; false when they cannot be held.
-bool saveFirstRange(EditOperation& operation, std::int32_t blockAlign) {
+// Room for the saved bytes of range 1, had before anything changes; false when they cannot
+// be held.
+bool holdFirstRange(EditOperation& operation, std::int32_t blockAlign) {
     const std::int64_t bytes = std::int64_t{operation.count} * blockAlign;
-    if (bytes == 0) {
-        return true;
+    return bytes == 0 || operation.savedData.allocate(static_cast<std::int32_t>(bytes));
+}
+
+// Copies range 1 into its saved bytes as part of the running work, a piece at a time, so that
+// copying a long range shows the work and can be cancelled: false then, with nothing changed.
+bool copyFirstRange(EditOperation& operation, std::int32_t blockAlign) {
+    constexpr std::int64_t piece = std::int64_t{8} << 20;
+    const std::int64_t bytes = std::int64_t{operation.count} * blockAlign;
+    const std::uint8_t* from =
+        documentAt(operation.doc).samples.data() + std::int64_t{operation.start} * blockAlign;
+    for (std::int64_t done = 0; done < bytes; done += piece) {
+        std::memcpy(operation.savedData.data() + done, from + done,
+                    static_cast<std::size_t>(std::min(piece, bytes - done)));
+        if (done + piece < bytes && !workGoesOn(0.0)) {
+            return false;
+        }
     }
-    if (!operation.savedData.allocate(static_cast<std::int32_t>(bytes))) {
-        return false;
-    }
-    saveRange(operation);
     return true;
 }
 
@@ -483,7 +494,7 @@ EditOutcome executePending(BeyondUndo beyondUndo) {
     // Everything that can fail is had before anything changes.
     if (!reserveSamples(operation.doc, bytesAfter(operation, ba)) ||
         (operation.opcode != opInsertSilence && !beyondBudget &&
-         !saveFirstRange(operation, ba))) {
+         !holdFirstRange(operation, ba))) {
         operation.savedData.release();
         return EditOutcome::outOfMemory;
     }
@@ -495,13 +506,19 @@ EditOutcome executePending(BeyondUndo beyondUndo) {
     // Beyond the budget the range is copied only so that Cancel can put it back; where nobody
     // can cancel, or without the memory for that, the edit runs to its end.
     if (beyondBudget && reportsSteps(operation.opcode) && workCanBeCancelled() &&
-        !saveFirstRange(operation, ba)) {
+        !holdFirstRange(operation, ba)) {
         operation.savedData.release();
     }
     const bool savedWhole = operation.count > 0 && operation.savedData.hasBuffer();
 
+    // The copy of a long range is part of the work the user waits for.
     const LongWork work(titleOf(operation.opcode),
                         savedWhole ? Cancelling::offered : Cancelling::impossible);
+    if (operation.savedData.hasBuffer() && !copyFirstRange(operation, ba)) {
+        operation.savedData.release();
+        operation.savedMarkers.reset();
+        return EditOutcome::cancelled;
+    }
     if (!perform(operation)) {
         operation.savedData.release();
         operation.savedMarkers.reset();

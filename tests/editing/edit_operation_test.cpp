@@ -466,5 +466,28 @@ TEST_F(EditOperations, AnEditBeyondUndoIsPutBackWhenCancelledAndRunsOnWithoutACo
     }
 }
 
+// Copying a long range for undo is part of the work shown: even an effect without steps of
+// its own (Invert) shows the work while its range is copied, and Cancel there changes nothing.
+TEST_F(EditOperations, TheCopyOfALongRangeShowsTheWorkAndCanBeCancelled) {
+    openWav("long.wav", 2, 16, 44100, Bytes(std::size_t{24} << 20, 0x11));  // 24 MiB
+    selectFrames(0, current().frameCount);
+    const Bytes before = samplesOf(current());
+    platform.progress.clear();
+    platform.clockStepMs = 1000;
+    platform.cancelAtUpdate = 1;
+    run(command::invert);
+    ASSERT_EQ(platform.progress.size(), 1u);
+    EXPECT_EQ(platform.progress[0].name, "Invert");
+    EXPECT_TRUE(platform.progress[0].cancellable);
+    EXPECT_EQ(samplesOf(current()), before);
+    EXPECT_FALSE(current().modified);
+    EXPECT_EQ(undoJournal.entryCount, 0);
+
+    platform.cancelAtUpdate = 0;
+    run(command::invert);
+    EXPECT_NE(samplesOf(current()), before);
+    EXPECT_EQ(undoJournal.entryCount, 1);
+}
+
 }  // namespace
 }  // namespace tessarune
