@@ -98,6 +98,20 @@ inline constexpr CommandWord zoomToFit = 175;
 // Play/Record: the Space key plays, or stops what plays
 inline constexpr CommandWord playOrStop = 176;
 
+// The keys that move the cursor (Home, End, Left, Right), with Shift the selection's moving
+// end, and page the view (Page Up, Page Down); Escape leaves a position box.
+inline constexpr CommandWord cursorToStart = 186;
+inline constexpr CommandWord cursorToEnd = 187;
+inline constexpr CommandWord cursorLeft = 188;
+inline constexpr CommandWord cursorRight = 189;
+inline constexpr CommandWord extendToStart = 190;
+inline constexpr CommandWord extendToEnd = 191;
+inline constexpr CommandWord extendLeft = 192;
+inline constexpr CommandWord extendRight = 193;
+inline constexpr CommandWord pageBack = 194;
+inline constexpr CommandWord pageOn = 195;
+inline constexpr CommandWord leavePositionBox = 196;
+
 // Copy Special, and Help
 inline constexpr CommandWord copySpecial = 201;
 inline constexpr CommandWord helpContents = 203;
