@@ -100,14 +100,27 @@ inline constexpr CommandWord playOrStop = 176;
 
 // Markers: Add Marker puts one at the cursor; Rename and Delete act on the marker the context
 // menu was opened on (markerAtPointer in view/marker_view).
-inline constexpr CommandWord addMarker = 185;
-inline constexpr CommandWord markers = 186;
-inline constexpr CommandWord nextMarker = 187;
-inline constexpr CommandWord previousMarker = 188;
-inline constexpr CommandWord renameMarker = 189;
-inline constexpr CommandWord deleteMarker = 190;
+inline constexpr CommandWord addMarker = 177;
+inline constexpr CommandWord markers = 178;
+inline constexpr CommandWord nextMarker = 179;
+inline constexpr CommandWord previousMarker = 180;
+inline constexpr CommandWord renameMarker = 181;
+inline constexpr CommandWord deleteMarker = 182;
 // A marker dragged in the view was let go where it now stands.
-inline constexpr CommandWord dropDraggedMarker = 191;
+inline constexpr CommandWord dropDraggedMarker = 183;
+// The keys that move the cursor (Home, End, Left, Right), with Shift the selection's moving
+// end, and page the view (Page Up, Page Down); Escape leaves a position box.
+inline constexpr CommandWord cursorToStart = 186;
+inline constexpr CommandWord cursorToEnd = 187;
+inline constexpr CommandWord cursorLeft = 188;
+inline constexpr CommandWord cursorRight = 189;
+inline constexpr CommandWord extendToStart = 190;
+inline constexpr CommandWord extendToEnd = 191;
+inline constexpr CommandWord extendLeft = 192;
+inline constexpr CommandWord extendRight = 193;
+inline constexpr CommandWord pageBack = 194;
+inline constexpr CommandWord pageOn = 195;
+inline constexpr CommandWord leavePositionBox = 196;
 
 // Copy Special, and Help
 inline constexpr CommandWord copySpecial = 201;

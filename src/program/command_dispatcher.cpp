@@ -29,6 +29,7 @@
 #include "program/recent_files.h"
 #include "program/srf_batches.h"
 #include "view/marker_view.h"
+#include "view/cursor_keys.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
 #include "view/typed_selection.h"
@@ -89,6 +90,9 @@ bool leavesPlaybackRunning(CommandWord word) {
         case command::zoomOut:
         case command::zoomToSelection:
         case command::zoomToFit:
+        case command::pageBack:
+        case command::pageOn:
+        case command::leavePositionBox:
         case command::units:
         case command::helpContents:
         case command::helpIndex:
@@ -145,13 +149,33 @@ void selectAll() {
     refreshLater();
 }
 
-void cut() {
-    const int doc = documentTable.currentIndex;
-    // A selection the clipboard cannot hold is not deleted either.
-    if (copySelection(doc)) {
-        reportEdit(deleteSelection(doc));
+// The removed range leaves a cursor where it began, not a selection over the sound that
+// moved in, which a second Delete would remove as well.
+void removeSelection() {
+    AudioDocument& document = *documentTable.currentDocument;
+    const std::int32_t start = document.selStart;
+    const EditOutcome outcome = deleteSelection(documentTable.currentIndex);
+    if (outcome == EditOutcome::done) {
+        placeCursor(document, start);
     }
+    reportEdit(outcome);
     refreshLater();
+}
+
+void cut() {
+    // A selection the clipboard cannot hold is not deleted either.
+    if (copySelection(documentTable.currentIndex)) {
+        removeSelection();
+    } else {
+        refreshLater();
+    }
+}
+
+// Escape in a position box: what was typed is dropped and the keys go back to the waveform.
+void leavePositionBox() {
+    mainWindow().takeFocus();
+    showPositions();
+    resetTypedSelection();
 }
 
 void pasteSubtract() {
@@ -292,8 +316,7 @@ void dispatchUserCommand(CommandWord id) {
             pasteSubtract();
             break;
         case command::deleteSelection:
-            reportEdit(deleteSelection(documentTable.currentIndex));
-            refreshLater();
+            removeSelection();
             break;
         case command::cropToSelection:
             crop();
@@ -372,6 +395,39 @@ void dispatchUserCommand(CommandWord id) {
         case command::zoomToFit:
             zoomToFit();
             break;
+        case command::cursorToStart:
+            moveCursor(CursorMove::toStart, false);
+            break;
+        case command::cursorToEnd:
+            moveCursor(CursorMove::toEnd, false);
+            break;
+        case command::cursorLeft:
+            moveCursor(CursorMove::columnLeft, false);
+            break;
+        case command::cursorRight:
+            moveCursor(CursorMove::columnRight, false);
+            break;
+        case command::extendToStart:
+            moveCursor(CursorMove::toStart, true);
+            break;
+        case command::extendToEnd:
+            moveCursor(CursorMove::toEnd, true);
+            break;
+        case command::extendLeft:
+            moveCursor(CursorMove::columnLeft, true);
+            break;
+        case command::extendRight:
+            moveCursor(CursorMove::columnRight, true);
+            break;
+        case command::pageBack:
+            scrollPage(-1);
+            break;
+        case command::pageOn:
+            scrollPage(1);
+            break;
+        case command::leavePositionBox:
+            leavePositionBox();
+            break;
         case command::batchAssemble:
             showDialog(dialog::batchAssemble);
             break;
@@ -448,7 +504,9 @@ void dispatchControl(CommandWord id, std::uint16_t code) {
             if (code == notification::editChanged) {
                 noteBoxEdited(static_cast<ControlId>(id));
             } else if (code == notification::enterPressed) {
+                // Applied, the keys go back to the waveform: Space plays, Delete deletes.
                 applyTypedSelection();
+                mainWindow().takeFocus();
             }
             break;
         case control::unitsCombo:

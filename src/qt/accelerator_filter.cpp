@@ -32,24 +32,55 @@ std::optional<int> keyOfEvent(int qtKey) {
             return keyOf(Key::pause);
         case Qt::Key_F1:
             return keyOf(Key::f1);
+        case Qt::Key_Home:
+            return keyOf(Key::home);
+        case Qt::Key_End:
+            return keyOf(Key::end);
         case Qt::Key_Left:
             return keyOf(Key::left);
         case Qt::Key_Right:
             return keyOf(Key::right);
+        case Qt::Key_PageUp:
+            return keyOf(Key::pageUp);
+        case Qt::Key_PageDown:
+            return keyOf(Key::pageDown);
+        case Qt::Key_Escape:
+            return keyOf(Key::escape);
         default:
             return std::nullopt;
     }
 }
 
-std::optional<CommandWord> commandOfKey(const QKeyEvent& event) {
+std::optional<KeyStroke> strokeOf(const QKeyEvent& event) {
     const std::optional<int> key = keyOfEvent(event.key());
     if (!key) {
         return std::nullopt;
     }
     const Qt::KeyboardModifiers held = event.modifiers();
-    return acceleratorCommand({*key, held.testFlag(Qt::ShiftModifier),
-                               held.testFlag(Qt::ControlModifier),
-                               held.testFlag(Qt::AltModifier)});
+    return KeyStroke{*key, held.testFlag(Qt::ShiftModifier), held.testFlag(Qt::ControlModifier),
+                     held.testFlag(Qt::AltModifier)};
+}
+
+// An edit field of the main window's toolbar, not one of another window.
+bool focusIsInPositionBox() {
+    const QWidget* focus = QApplication::focusWidget();
+    return focusIsInEditField() && qobject_cast<const QMainWindow*>(focus->window()) != nullptr;
+}
+
+// While an edit field has the focus, the keys type into it; only a position box's own keys
+// give commands there.
+std::optional<CommandWord> commandOfKey(const QKeyEvent& event) {
+    const std::optional<KeyStroke> stroke = strokeOf(event);
+    if (!stroke) {
+        return std::nullopt;
+    }
+    if (focusIsInPositionBox()) {
+        return positionBoxKeyCommand(*stroke);
+    }
+    if (focusIsInEditField()) {
+        return std::nullopt;
+    }
+    return acceleratorCommand(*stroke);
 }
 
 }  // namespace
@@ -69,7 +100,7 @@ bool AcceleratorFilter::eventFilter(QObject* watched, QEvent* event) {
     if (qobject_cast<const QMainWindow*>(static_cast<QWidget*>(watched)->window()) == nullptr) {
         return false;
     }
-    if (focusIsInEditField() || QApplication::activeModalWidget() != nullptr ||
+    if (QApplication::activeModalWidget() != nullptr ||
         QApplication::activePopupWidget() != nullptr) {
         return false;
     }

@@ -63,19 +63,50 @@ constexpr std::array<Accelerator, 42> accelerators{{
     {keyOf(Key::space), plain, command::playOrStop},
 }};
 
-}  // namespace
+// The keys that move the cursor and the view. With Shift the cursor keys move only the
+// selection's moving end; Ctrl with them is left to other commands.
+constexpr std::array<Accelerator, 10> movementKeys{{
+    {keyOf(Key::home), plain, command::cursorToStart},
+    {keyOf(Key::end), plain, command::cursorToEnd},
+    {keyOf(Key::left), plain, command::cursorLeft},
+    {keyOf(Key::right), plain, command::cursorRight},
+    {keyOf(Key::home), shift, command::extendToStart},
+    {keyOf(Key::end), shift, command::extendToEnd},
+    {keyOf(Key::left), shift, command::extendLeft},
+    {keyOf(Key::right), shift, command::extendRight},
+    {keyOf(Key::pageUp), plain, command::pageBack},
+    {keyOf(Key::pageDown), plain, command::pageOn},
+}};
 
-std::optional<CommandWord> acceleratorCommand(const KeyStroke& stroke) {
+template <std::size_t count>
+std::optional<CommandWord> commandIn(const std::array<Accelerator, count>& table,
+                                     const KeyStroke& stroke) {
     if (stroke.alt) {
         return std::nullopt;
     }
     const int held = (stroke.shift ? shift : plain) | (stroke.control ? ctrl : plain);
-    for (const Accelerator& accelerator : accelerators) {
+    for (const Accelerator& accelerator : table) {
         if (accelerator.key == stroke.key && accelerator.modifiers == held) {
             return accelerator.command;
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CommandWord> acceleratorCommand(const KeyStroke& stroke) {
+    if (const std::optional<CommandWord> command = commandIn(accelerators, stroke)) {
+        return command;
+    }
+    return commandIn(movementKeys, stroke);
+}
+
+std::optional<CommandWord> positionBoxKeyCommand(const KeyStroke& stroke) {
+    constexpr std::array<Accelerator, 1> boxKeys{{
+        {keyOf(Key::escape), plain, command::leavePositionBox},
+    }};
+    return commandIn(boxKeys, stroke);
 }
 
 }  // namespace tessarune

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "document/command_ids.h"
 #include "document/document_table.h"
@@ -54,6 +55,14 @@ void selectFromAnchorTo(std::int32_t position) {
     document.selStart = std::min(mouseSelection.dragAnchor, position);
     document.selEnd = std::max(mouseSelection.dragAnchor, position);
     updateSelLength(document);
+}
+
+// Shift-click moves the selection's end nearer the click; the other end, or the cursor,
+// becomes the anchor a drag goes on from.
+std::int32_t anchorAwayFrom(const AudioDocument& document, std::int32_t position) {
+    const std::int64_t toStart = std::abs(std::int64_t{position} - document.selStart);
+    const std::int64_t toEnd = std::abs(std::int64_t{position} - document.selEnd);
+    return toStart <= toEnd ? document.selEnd : document.selStart;
 }
 
 void limitViewStart(AudioDocument& document) {
@@ -183,6 +192,7 @@ void mouseButtonDown(int x, int y, bool shift) {
     }
     const std::int32_t position = positionOfColumn(x);
     if (shift) {
+        mouseSelection.dragAnchor = anchorAwayFrom(document, position);
         selectFromAnchorTo(position);
     } else {
         mouseSelection.dragAnchor = position;

@@ -24,8 +24,9 @@ enum class ScrollCode {
     endScroll,
 };
 
-// A press starts a drag in the waveform area (with shift, the selection runs from the drag's
-// anchor to the pointer) or, in the overview strip, moves the view there.
+// A press starts a drag in the waveform area (with shift, the selection's end nearer the
+// pointer moves there, the other end staying as the drag's anchor) or, in the overview
+// strip, moves the view there.
 void mouseButtonDown(int x, int y, bool shift);
 void mouseButtonUp(int x, int y);
 void mouseMoved(int x, int y);
@@ -45,6 +46,7 @@ void bringIntoView(AudioDocument& document, std::int32_t position);
 
 struct MouseSelectionState {
     bool dragging = false;
+    // The end a selection is extended from, by Shift with a click or a key.
     std::int32_t dragAnchor = 0;
     std::int32_t lastMouseX = 0;
     std::int32_t lastMouseY = 0;

@@ -142,6 +142,15 @@ void updateSelLength(AudioDocument& document) {
     }
 }
 
+void placeCursor(AudioDocument& document, std::int32_t position) {
+    const std::int32_t ba = document.blockAlign;
+    const std::int32_t last = std::max(0, document.dataBytes - ba);
+    const std::int32_t limited = std::clamp(position, 0, last);
+    document.selStart = limited - limited % ba;
+    document.selEnd = document.selStart;
+    document.selLength = 0;
+}
+
 void normalizeSelection(AudioDocument& document, bool force) {
     bool swapped = false;
     if (document.selStart > document.selEnd) {

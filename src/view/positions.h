@@ -25,6 +25,8 @@ void showPositions();
 bool clampSelStart(AudioDocument& document);
 bool clampSelEnd(AudioDocument& document);
 void updateSelLength(AudioDocument& document);
+// Nothing selected, the cursor at the frame of that byte position, kept within the data.
+void placeCursor(AudioDocument& document, std::int32_t position);
 // Orders, clamps and re-measures the selection; rewrites the boxes when something moved or
 // when forced.
 void normalizeSelection(AudioDocument& document, bool force);

@@ -43,13 +43,14 @@ protected:
     }
 };
 
-TEST_F(EditOperations, DeleteKeepsTheSelectionSoTheFramesAfterAreSelected) {
+TEST_F(EditOperations, DeleteRemovesTheSelectionAndLeavesACursorWhereItBegan) {
     openWav("delete.wav", 1, 8, 11025, {1, 2, 3, 4, 5, 6, 7, 8});
     selectFrames(2, 3);
     run(command::deleteSelection);
     EXPECT_EQ(samplesOf(current()), (Bytes{1, 2, 6, 7, 8}));
     EXPECT_EQ(current().selStart, 2);
-    EXPECT_EQ(current().selEnd, 4);
+    EXPECT_EQ(current().selEnd, 2);
+    EXPECT_EQ(current().selLength, 0);
     EXPECT_TRUE(current().modified);
     const EditOperation& entry = latestEntry();
     EXPECT_EQ(entry.opcode, -opDelete);

@@ -120,17 +120,19 @@ TEST_F(EditorWindow, KeysGiveCommandsExceptWhileAnEditFieldHasTheFocus) {
 
 TEST_F(EditorWindow, DeleteThenUndoRestoresThePicture) {
     openRamp();
+    // The picture of the whole sound with the cursor where the deleted range will begin.
+    drag(104, 104);
+    const QImage before = client().image().copy();
     drag(104, 204);
-    const QImage selected = client().image().copy();
     client().setFocus();
     QTest::keyClick(&client(), Qt::Key_Delete);
     settle();
     EXPECT_EQ(current().dataBytes, 4000 - 202);
-    EXPECT_NE(client().image(), selected);
+    EXPECT_NE(client().image(), before);
     QTest::keyClick(&client(), Qt::Key_Z, Qt::ControlModifier);
     settle();
     EXPECT_EQ(current().dataBytes, 4000);
-    EXPECT_EQ(client().image(), selected);
+    EXPECT_EQ(client().image(), before);
 }
 
 TEST_F(EditorWindow, ExitAsksAboutAModifiedDocumentAndCancelKeepsRunning) {

@@ -4,6 +4,7 @@
 
 #include "document/command_ids.h"
 #include "document/messages.h"
+#include "editing/undo_journal.h"
 #include "effects/effect_table.h"
 #include "playback/playback_state.h"
 #include "program/document_lifecycle.h"
@@ -78,6 +79,11 @@ TEST_F(CommandDispatcher, EveryCommandThatChangesADocumentOrTheSelectionStopsPla
         {"waveform redraw", command::redrawWaveform, false},
         {"Help Contents", command::helpContents, false},
         {"Help Index", command::helpIndex, false},
+        {"Home", command::cursorToStart, true},
+        {"Shift+Right", command::extendRight, true},
+        {"Page Down", command::pageOn, false},
+        {"Page Up", command::pageBack, false},
+        {"Escape in a position box", command::leavePositionBox, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,6 +325,77 @@ TEST_F(CommandDispatcher, FormatCommandsConvertAsAnEditThatEndsTheRedo) {
     EXPECT_EQ(documentTable.currentHeader->bitsPerSample, 8);
     EXPECT_EQ(current().frameCount, 1);
     EXPECT_EQ(current().formatIndex, 0);
+}
+
+TEST_F(CommandDispatcher, EnterInAPositionBoxGivesTheKeysBackToTheWaveform) {
+    openWav("boxes.wav", 1, 8, 11025, testing::Bytes(20, 0x80));
+    platform.type(control::startBox, "3");
+    const int focusBefore = platform.windowFocusTaken;
+    platform.pressEnter(control::startBox);
+    platform.pump();
+    EXPECT_EQ(current().selStart, 3);
+    EXPECT_EQ(platform.windowFocusTaken, focusBefore + 1);
+    EXPECT_EQ(platform.focus, 0);
+}
+
+TEST_F(CommandDispatcher, EscapeInAPositionBoxLeavesItWithoutApplying) {
+    openWav("boxes.wav", 1, 8, 11025, testing::Bytes(20, 0x80));
+    selectFrames(2, 5);
+    run(command::refreshAll);
+    platform.type(control::startBox, "9");
+    platform.type(control::lengthBox, "1");
+    const int focusBefore = platform.windowFocusTaken;
+    run(command::leavePositionBox);
+    EXPECT_EQ(platform.windowFocusTaken, focusBefore + 1);
+    EXPECT_EQ(platform.text(control::startBox), "2");
+    EXPECT_EQ(platform.text(control::lengthBox), "5");
+    // What was typed is forgotten: Update Selection afterwards keeps the selection.
+    run(commandWord(control::updateSelectionButton, notification::clicked));
+    EXPECT_EQ(current().selStart, 2);
+    EXPECT_EQ(current().selLength, 5);
+}
+
+TEST_F(CommandDispatcher, CutAndDeleteLeaveACursorWhereTheRemovedRangeBegan) {
+    struct Case {
+        const char* name;
+        CommandWord command;
+        std::int32_t first;
+        std::int32_t count;
+        testing::Bytes left;
+        std::int32_t cursor;
+    };
+    const Case cases[] = {
+        {"Delete in the middle", command::deleteSelection, 2, 3, {0, 1, 5, 6, 7}, 2},
+        {"Cut in the middle", command::cut, 2, 3, {0, 1, 5, 6, 7}, 2},
+        {"Delete at the end: the cursor on the last frame left", command::deleteSelection, 5, 3,
+         {0, 1, 2, 3, 4}, 4},
+        {"Cut of everything", command::cut, 0, 8, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        openWav("cut.wav", 1, 8, 11025, {0, 1, 2, 3, 4, 5, 6, 7});
+        selectFrames(c.first, c.count);
+        run(c.command);
+        EXPECT_EQ(samplesOf(current()), c.left);
+        EXPECT_EQ(current().selStart, c.cursor);
+        EXPECT_EQ(current().selEnd, c.cursor);
+        EXPECT_EQ(current().selLength, 0);
+        EXPECT_EQ(platform.text(control::lengthBox), "0");
+        // A second Delete has nothing selected to remove.
+        run(command::deleteSelection);
+        EXPECT_EQ(samplesOf(current()), c.left);
+    }
+}
+
+TEST_F(CommandDispatcher, ARefusedDeleteKeepsTheSelection) {
+    openWav("big.wav", 1, 8, 11025, testing::Bytes(1001, 3));
+    undoJournal.byteBudget = 1000;
+    run(command::selectAll);
+    platform.answers.push_back(Answer::no);
+    run(command::deleteSelection);
+    EXPECT_EQ(current().dataBytes, 1001);
+    EXPECT_EQ(current().selLength, 1001);
 }
 
 TEST_F(CommandDispatcher, TypedPositionsAreAppliedByUpdateSelection) {

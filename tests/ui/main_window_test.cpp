@@ -135,6 +135,39 @@ TEST(Accelerators, MatchTheirModifiersExactly) {
     }
 }
 
+TEST(Accelerators, TheCursorKeysMoveAndWithShiftExtendAndEscapeLeavesABox) {
+    struct Case {
+        KeyStroke stroke;
+        std::optional<CommandWord> command;
+    };
+    const Case cases[] = {
+        {{keyOf(Key::home)}, command::cursorToStart},
+        {{keyOf(Key::end)}, command::cursorToEnd},
+        {{keyOf(Key::left)}, command::cursorLeft},
+        {{keyOf(Key::right)}, command::cursorRight},
+        {{keyOf(Key::home), true}, command::extendToStart},
+        {{keyOf(Key::end), true}, command::extendToEnd},
+        {{keyOf(Key::left), true}, command::extendLeft},
+        {{keyOf(Key::right), true}, command::extendRight},
+        {{keyOf(Key::pageUp)}, command::pageBack},
+        {{keyOf(Key::pageDown)}, command::pageOn},
+        {{keyOf(Key::left), false, false, true}, std::nullopt},
+        {{keyOf(Key::escape)}, std::nullopt},  // outside a box Escape gives nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stroke.key);
+        EXPECT_EQ(acceleratorCommand(c.stroke), c.command);
+    }
+    // In a position box only Escape is a command; letters, Space and Delete type.
+    EXPECT_EQ(positionBoxKeyCommand({keyOf(Key::escape)}), command::leavePositionBox);
+    for (const KeyStroke stroke : {KeyStroke{'P'}, KeyStroke{'E'}, KeyStroke{keyOf(Key::space)},
+                                   KeyStroke{keyOf(Key::del)}, KeyStroke{keyOf(Key::home)},
+                                   KeyStroke{keyOf(Key::escape), true}}) {
+        SCOPED_TRACE(stroke.key);
+        EXPECT_EQ(positionBoxKeyCommand(stroke), std::nullopt);
+    }
+}
+
 // The key a menu item names after its tab, as a stroke.
 std::optional<KeyStroke> strokeOf(std::string_view name) {
     KeyStroke stroke{0};

@@ -4,6 +4,7 @@
 
 #include "document/command_ids.h"
 #include "support/app_test.h"
+#include "view/positions.h"
 
 namespace tessarune {
 namespace {
@@ -31,6 +32,50 @@ TEST_F(MouseSelection, AClickPlacesTheCursorAndShiftClickSelectsFromTheAnchor) {
     EXPECT_EQ(current().selLength, 204);
     EXPECT_EQ(platform.text(control::startBox), "50");
     EXPECT_EQ(platform.posted.back(), command::redrawWaveform);
+}
+
+TEST_F(MouseSelection, ShiftClickMovesTheEndNearerTheClick) {
+    openLong();
+    struct Case {
+        const char* name;
+        std::int32_t selStart;  // frames
+        std::int32_t selEnd;
+        int x;                  // frame x - 4 at magnification 1
+        std::int32_t newStart;
+        std::int32_t newEnd;
+    };
+    const Case cases[] = {
+        {"before a selection: its start moves", 100, 300, 54, 50, 300},
+        {"inside, nearer the start: the start moves", 100, 300, 154, 150, 300},
+        {"inside, nearer the end: the end moves", 100, 300, 254, 100, 250},
+        {"after it: the end moves", 100, 300, 404, 100, 400},
+        {"from a cursor: the selection runs from it", 200, 200, 104, 100, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A stale anchor from an earlier click counts for nothing.
+        mouseButtonDown(504, inWave, false);
+        mouseButtonUp(504, inWave);
+        current().selStart = c.selStart * 4;
+        current().selEnd = c.selEnd * 4;
+        updateSelLength(current());
+        mouseButtonDown(c.x, inWave, true);
+        mouseButtonUp(c.x, inWave);
+        EXPECT_EQ(current().selStart, c.newStart * 4);
+        EXPECT_EQ(current().selEnd, c.newEnd * 4);
+    }
+}
+
+TEST_F(MouseSelection, ADragAfterShiftClickGoesOnFromTheEndThatStayed) {
+    openLong();
+    mouseButtonDown(104, inWave, false);
+    mouseMoved(304, inWave);
+    mouseButtonUp(304, inWave);
+    mouseButtonDown(124, inWave, true);  // nearer the start: frame 300 stays
+    mouseMoved(404, inWave);
+    mouseButtonUp(404, inWave);
+    EXPECT_EQ(current().selStart, 300 * 4);
+    EXPECT_EQ(current().selEnd, 400 * 4);
 }
 
 TEST_F(MouseSelection, ColumnsBecomeFramesByTheMagnification) {
