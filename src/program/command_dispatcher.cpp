@@ -1,6 +1,7 @@
 #include "program/command_dispatcher.h"
 
 #include <array>
+#include <optional>
 
 #include "document/chosen_path.h"
 #include "document/command_ids.h"
@@ -395,6 +396,14 @@ void dispatchUserCommand(CommandWord id) {
     }
 }
 
+// A box that holds no time is named and given the keys; the selection stays as it was.
+void applyTypedPositions() {
+    if (const std::optional<ControlId> box = applyTypedSelection()) {
+        showWarning(messages::notATime, messages::updateSelection);
+        controls().setFocus(*box);
+    }
+}
+
 void dispatchControl(CommandWord id, std::uint16_t code) {
     switch (id) {
         case command::redrawOverview:
@@ -414,7 +423,7 @@ void dispatchControl(CommandWord id, std::uint16_t code) {
             if (code == notification::editChanged) {
                 noteBoxEdited(static_cast<ControlId>(id));
             } else if (code == notification::enterPressed) {
-                applyTypedSelection();
+                applyTypedPositions();
             }
             break;
         case control::unitsCombo:
@@ -428,7 +437,7 @@ void dispatchControl(CommandWord id, std::uint16_t code) {
             }
             break;
         case control::updateSelectionButton:
-            applyTypedSelection();
+            applyTypedPositions();
             break;
         default:
             break;

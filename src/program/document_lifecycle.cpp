@@ -17,6 +17,7 @@
 #include "formats/sound_file.h"
 #include "program/crash_recovery.h"
 #include "program/document_files.h"
+#include "view/zoom.h"
 
 namespace tessarune {
 
@@ -192,6 +193,7 @@ void openDocument(SampleHolding holding) {
         giveBackSlot(previousIndex);
         return;
     }
+    fitWhenLonger(*documentTable.currentDocument);
     appendWindowEntry();
     journalDocumentAdded(documentTable.currentIndex);
     postCommand(command::refreshAll);

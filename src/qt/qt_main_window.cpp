@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QWheelEvent>
 #include <QWindowStateChangeEvent>
 
@@ -152,6 +154,8 @@ void ClientArea::mouseMoveEvent(QMouseEvent* event) {
     mouseMoved(at.x(), at.y());
 }
 
+void ClientArea::leaveEvent(QEvent*) { mouseLeft(); }
+
 void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const QPoint at = event->position().toPoint();
@@ -197,6 +201,7 @@ QtMainWindow::QtMainWindow() : client_(new ClientArea(this)) {
     controls_ = std::make_unique<WidgetControls>(*client_, dispatch);
     controls_->fitListsToEntries();
     buildMenus();
+    buildStatusBar();
 }
 
 QtMainWindow::~QtMainWindow() = default;
@@ -209,6 +214,17 @@ void QtMainWindow::buildMenus() {
         if (static_cast<int>(i) == windowMenuPosition) {
             windowMenu_ = menu;
         }
+    }
+}
+
+// The selection's field takes the room that is left; the others are as wide as their text.
+void QtMainWindow::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(true);
+    for (std::size_t i = 0; i < statusFields_.size(); ++i) {
+        statusFields_[i] = new QLabel(bar);
+        const bool selection = static_cast<StatusField>(i) == StatusField::selection;
+        bar->addWidget(statusFields_[i], selection ? 1 : 0);
     }
 }
 
@@ -239,7 +255,8 @@ void QtMainWindow::scrolled(int action) {
 
 // The client area is 640 × 480 and the window centred on the screen.
 void QtMainWindow::show() {
-    resize(clientWidth, clientHeight + QMainWindow::menuBar()->sizeHint().height());
+    resize(clientWidth, clientHeight + QMainWindow::menuBar()->sizeHint().height() +
+                            statusBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
         move(available.center() - rect().center());
@@ -259,6 +276,10 @@ void QtMainWindow::takeFocus() {
 }
 
 void QtMainWindow::setTitle(std::string_view title) { setWindowTitle(fromUtf8(title)); }
+
+void QtMainWindow::setStatusText(StatusField field, std::string_view text) {
+    statusFields_[static_cast<std::size_t>(field)]->setText(fromUtf8(text));
+}
 
 void QtMainWindow::appendWindowMenuItem(CommandWord command, std::string_view label) {
     // An ampersand in a file name is a letter, not a mnemonic.

@@ -2,6 +2,7 @@
 // program draws on; child controls sit on top of it.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "platform/pixel_canvas.h"
 #include "qt/widget_controls.h"
 
+class QLabel;
 class QMenu;
 
 namespace tessarune::qt {
@@ -39,6 +41,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -64,6 +67,7 @@ public:
     void setEnabled(bool enabled) override;
     void takeFocus() override;
     void setTitle(std::string_view title) override;
+    void setStatusText(StatusField field, std::string_view text) override;
     void appendWindowMenuItem(CommandWord command, std::string_view label) override;
     void deleteWindowMenuItem(int position) override;
     void redrawMenuBar() override;
@@ -81,7 +85,10 @@ private:
     void buildMenus();
     void scrolled(int action);
 
+    void buildStatusBar();
+
     ClientArea* client_;
+    std::array<QLabel*, statusFieldCount> statusFields_{};
     std::unique_ptr<WidgetControls> controls_;
     QMenu* windowMenu_ = nullptr;
     // The menu bar's command items, to grey them.

@@ -13,6 +13,7 @@
 #include "playback/streaming_playback.h"
 #include "program/crash_recovery.h"
 #include "program/document_lifecycle.h"
+#include "ui/units_dialog.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
 #include "view/waveform_drawing.h"
@@ -37,15 +38,12 @@ constexpr std::array<ControlTemplate, 13> windowControls{{
     {ControlKind::dropDownList, control::unitsCombo, "", 136, 2, 84, 0},
     // Wide enough for the smallest levels of long documents, "1/65536" and beyond.
     {ControlKind::dropDownList, control::magnificationCombo, "", 298, 2, 72, 0},
-    {ControlKind::numberEdit, control::startBox, "", 44, 32, 72, 24},
-    {ControlKind::numberEdit, control::lengthBox, "", 184, 32, 72, 24},
-    {ControlKind::numberEdit, control::endBox, "", 304, 32, 72, 24},
+    {ControlKind::positionEdit, control::startBox, "", 44, 32, 72, 24},
+    {ControlKind::positionEdit, control::lengthBox, "", 184, 32, 72, 24},
+    {ControlKind::positionEdit, control::endBox, "", 304, 32, 72, 24},
     {ControlKind::horizontalScrollbar, control::scrollbar, "", 0, 352, 560, 16},
 }};
 
-constexpr std::array<std::string_view, 3> unitNames{"Samples", "Bytes", "Milliseconds"};
-
-constexpr int toolbarAndStripHeight = 192;
 constexpr int stripHeight = 128;
 
 void fillList(ControlId id, std::span<const std::string_view> names, int selected) {
@@ -79,7 +77,7 @@ void createMainWindowControls() {
             return;
         }
     }
-    fillList(control::unitsCombo, unitNames, 0);
+    fillList(control::unitsCombo, displayUnitNames, 0);
     displayUnit = DisplayUnit::samples;
     // The Magnify list depends on the document and the width: the layout fills it.
     scrollbarHeight = controls().geometry(control::scrollbar).height;
@@ -88,7 +86,7 @@ void createMainWindowControls() {
 
 void layoutControls() {
     const ClientSize client = mainWindow().clientSize();
-    waveHeight = client.height - scrollbarHeight - toolbarAndStripHeight;
+    waveHeight = client.height - scrollbarHeight - waveTop - stripHeight;
     controls().setGeometry(control::scrollbar, {0, client.height - scrollbarHeight - stripHeight,
                                                 client.width, scrollbarHeight});
     keepFitted();

@@ -2,18 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-#include "document/text_buffer.h"
 #include "document/window_entries.h"
 #include "formats/little_endian.h"
 #include "platform/main_window.h"
 #include "view/peak_scan.h"
 #include "view/play_cursor.h"
 #include "view/positions.h"
+#include "view/status_bar.h"
+#include "view/time_ruler.h"
 
 namespace tessarune {
 
-std::int32_t waveHeight = 272;
+std::int32_t waveHeight = 252;
 std::int32_t lastLeftColumn = 0;
 std::int32_t lastRightColumn = 0;
 std::int32_t lastOverviewLeft = 0;
@@ -21,7 +23,6 @@ std::int32_t lastOverviewRight = -1;
 
 namespace {
 
-constexpr int waveTop = 64;
 constexpr int stripHeight = 128;
 constexpr const char* noSampleData = "This file has no sample data.";
 
@@ -227,11 +228,12 @@ void drawCursorLine(Canvas& canvas, std::int64_t column, int top, int bottom) {
 
 void paintView(Canvas& canvas) {
     updateTitle();
+    showDocumentStatus();
     for (const Label& label : labels) {
         drawLabel(canvas, label.text, label.left, label.top, label.right, label.bottom);
     }
-    drawLabel(canvas, formatText("Size:  %d samples", documentTable.currentDocument->frameCount).data(),
-              490, 4, 640, 28);
+    drawLabel(canvas, ("Size:  " + unitLabel(documentTable.currentDocument->dataBytes)).c_str(), 490,
+              4, 640, 28);
     const Colour previous = canvas.selectPen(black);
     canvas.moveTo(0, 29);
     canvas.lineTo(mainWindow().clientSize().width, 29);
@@ -252,8 +254,9 @@ void drawWaveform(const AudioDocument& document, Canvas& canvas) {
     const int width = mainWindow().clientSize().width;
     const int columns = waveformColumns();
     canvas.fill(0, waveTop, width, waveTop + waveHeight, SystemColour::window);
+    drawRuler(document, canvas);
     if (document.dataBytes == 0) {
-        canvas.text(64, 72 + waveHeight / 2, noSampleData, black);
+        canvas.text(64, waveTop + 8 + waveHeight / 2, noSampleData, black);
         return;
     }
     const Colour previousPen = canvas.selectPen(black);
@@ -261,12 +264,12 @@ void drawWaveform(const AudioDocument& document, Canvas& canvas) {
     const int half = (waveHeight - 4) / 2;
     double scale = half / amplitude;
     const bool stereo = isStereoDocument();
-    Trace left{68 + half};
+    Trace left{waveTop + 4 + half};
     Trace right{0};
     if (stereo) {
         scale /= 2;
         const int quarter = (waveHeight - 4) / 4;
-        left.centre = 67 + quarter;
+        left.centre = waveTop + 3 + quarter;
         right.centre = left.centre + half;
     }
     canvas.moveTo(4, left.centre);
@@ -368,6 +371,16 @@ std::int64_t waveformColumnOf(const AudioDocument& document, std::int64_t frame)
         std::floor(static_cast<double>(fromView) * static_cast<double>(document.magnification)));
 }
 
+ColumnRange highlightColumns(const AudioDocument& document) {
+    if (document.selLength == 0) {
+        const std::int64_t column = std::clamp<std::int64_t>(
+            waveformColumnOf(document, document.selStart / document.blockAlign), -1,
+            std::numeric_limits<std::int32_t>::max());
+        return {static_cast<std::int32_t>(column), static_cast<std::int32_t>(column)};
+    }
+    return {selectionLeftColumn(document), selectionRightColumn(document)};
+}
+
 std::int32_t selectionLeftColumn(const AudioDocument& document) {
     const std::int32_t frames = (document.selStart - document.viewStart) / document.blockAlign;
     return static_cast<std::int32_t>(frames * static_cast<double>(document.magnification));
@@ -382,8 +395,9 @@ std::int32_t selectionRightColumn(const AudioDocument& document) {
 void drawSelection(const AudioDocument& document, Canvas& canvas, std::int32_t left,
                    std::int32_t right, bool given) {
     if (!given) {
-        left = selectionLeftColumn(document);
-        right = selectionRightColumn(document);
+        const ColumnRange highlight = highlightColumns(document);
+        left = highlight.first;
+        right = highlight.last;
         lastLeftColumn = left;
         lastRightColumn = right;
     }
@@ -393,7 +407,7 @@ void drawSelection(const AudioDocument& document, Canvas& canvas, std::int32_t l
     }
     left = std::max(left, 0);
     right = std::min(right, columns - 1);
-    canvas.invert(left + 4, 68, right - left + 1, waveHeight - 4);
+    canvas.invert(left + 4, waveTop + 4, right - left + 1, waveHeight - 4);
 }
 
 void updateOverviewSelection(const AudioDocument& document, Canvas& canvas) {
@@ -418,7 +432,7 @@ void updateOverviewSelection(const AudioDocument& document, Canvas& canvas) {
 }
 
 void resetWaveformDrawing() {
-    waveHeight = 272;
+    waveHeight = 252;
     lastLeftColumn = 0;
     lastRightColumn = 0;
     lastOverviewLeft = 0;

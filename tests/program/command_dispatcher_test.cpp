@@ -125,6 +125,7 @@ TEST_F(CommandDispatcher, EnterInAPositionBoxUpdatesTheSelection) {
 
 TEST_F(CommandDispatcher, AfterAPasteTheViewShowsWhereThePastedPartBegins) {
     openWav("long.wav", 1, 8, 11025, testing::Bytes(20'000, 0x80));
+    atOnePixelAFrame();
     selectFrames(0, 10);
     run(command::copy);
     current().viewStart = 0;

@@ -3,6 +3,7 @@
 // a queue that the test pumps.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -174,6 +175,9 @@ public:
     void takeFocus() override;
     using HeadlessControls::setEnabled;
     void setTitle(std::string_view title) override;
+    void setStatusText(StatusField field, std::string_view text) override;
+    // The status bar's field as last set.
+    const std::string& statusText(StatusField field) const;
     void appendWindowMenuItem(CommandWord command, std::string_view label) override;
     void deleteWindowMenuItem(int position) override;
     void redrawMenuBar() override;
@@ -228,6 +232,7 @@ protected:
 
 public:
     std::string title;
+    std::array<std::string, statusFieldCount> status;
     std::vector<MenuItem> windowMenu;  // the whole Window menu
     int menuBarRedraws = 0;
     std::set<CommandWord> greyedMenuItems;

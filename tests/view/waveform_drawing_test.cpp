@@ -28,7 +28,7 @@ TEST_F(WaveformDrawing, AnEmptyDocumentSaysSoInBothAreas) {
     newDocument(11);
     run(command::refreshAll);
     const std::string none = "This file has no sample data.";
-    EXPECT_TRUE(hasText(canvas(), {64, 72 + 272 / 2, none, black}));
+    EXPECT_TRUE(hasText(canvas(), {64, waveTop + 8 + 252 / 2, none, black}));
     EXPECT_TRUE(hasText(canvas(), {4, stripTop + 4, none, black}));
     EXPECT_TRUE(hasText(canvas(), {490, 4, "Size:  0 samples", black}));
     EXPECT_TRUE(hasText(canvas(), {104, 4, "Unit", black}));
@@ -40,11 +40,12 @@ TEST_F(WaveformDrawing, AnEmptyDocumentSaysSoInBothAreas) {
 
 TEST_F(WaveformDrawing, SixteenBitExtremesReachHalfTheAreaBelowAndAbove) {
     openWav("mono.wav", 1, 16, 44100, samples16({0, -32768, -32768, 32767, 32767, 0}));
-    waveHeight = 200;  // half 98, centre 166
+    waveHeight = 200;  // half 98
+    const int centre = waveTop + 4 + 98;
     run(command::redrawWaveform);
-    EXPECT_EQ(canvas().pixel(5, 166 + 98), red);
-    EXPECT_EQ(canvas().pixel(7, 166 - 97), red);
-    EXPECT_EQ(canvas().pixel(100, 166), black);  // the zero line runs past the data
+    EXPECT_EQ(canvas().pixel(5, centre + 98), red);
+    EXPECT_EQ(canvas().pixel(7, centre - 97), red);
+    EXPECT_EQ(canvas().pixel(100, centre), black);  // the zero line runs past the data
 }
 
 TEST_F(WaveformDrawing, TheOverviewShowsEachChannelAroundItsOwnZero) {
@@ -60,7 +61,7 @@ TEST_F(WaveformDrawing, AViewStartPastTheDataLeavesOnlyTheZeroLine) {
     openWav("short.wav", 1, 8, 11025, {200, 10, 200, 10});
     current().viewStart = 100;
     run(command::redrawWaveform);
-    const int centre = 68 + (272 - 4) / 2;
+    const int centre = waveTop + 4 + (252 - 4) / 2;
     for (int x = 4; x < 20; ++x) {
         for (int row : canvas().rowsOf(x, red)) {
             EXPECT_GE(row, stripTop) << "a trace in the waveform area at column " << x;
@@ -102,6 +103,7 @@ TEST_F(WaveformDrawing, SelectionColumnsFollowTheMagnification) {
 
 TEST_F(WaveformDrawing, TheHighlightInvertsItsColumnsAndASecondInversionRestoresThem) {
     openWav("select.wav", 1, 8, 11025, std::vector<std::uint8_t>(1000, 128));
+    atOnePixelAFrame();
     selectFrames(10, 5);
     run(command::redrawWaveform);
     EXPECT_EQ(canvas().pixel(4 + 10, 100), 0x000000);  // white inverted
