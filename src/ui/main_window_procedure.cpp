@@ -32,12 +32,13 @@ constexpr std::array<ControlTemplate, 13> windowControls{{
     {ControlKind::iconButton, command::pause, "", 26, 2, 24, 24, 302},
     {ControlKind::iconButton, command::stop, "", 50, 2, 24, 24, 303},
     {ControlKind::iconButton, command::record, "", 74, 2, 24, 24, 304},
-    {ControlKind::iconButton, command::waveformProperties, "", 374, 2, 24, 24, 308},
-    {ControlKind::iconButton, command::mixOptions, "", 398, 2, 24, 24, 309},
+    {ControlKind::iconButton, command::waveformProperties, "", 430, 2, 24, 24, 308},
+    {ControlKind::iconButton, command::mixOptions, "", 454, 2, 24, 24, 309},
     {ControlKind::button, control::updateSelectionButton, "Update Selection", 390, 32, 100, 24},
-    {ControlKind::dropDownList, control::unitsCombo, "", 136, 2, 84, 0},
+    // Wide enough for "Time (h:mm:ss.mmm)".
+    {ControlKind::dropDownList, control::unitsCombo, "", 136, 2, 152, 0},
     // Wide enough for the smallest levels of long documents, "1/65536" and beyond.
-    {ControlKind::dropDownList, control::magnificationCombo, "", 298, 2, 72, 0},
+    {ControlKind::dropDownList, control::magnificationCombo, "", 354, 2, 72, 0},
     {ControlKind::positionEdit, control::startBox, "", 44, 32, 72, 24},
     {ControlKind::positionEdit, control::lengthBox, "", 184, 32, 72, 24},
     {ControlKind::positionEdit, control::endBox, "", 304, 32, 72, 24},

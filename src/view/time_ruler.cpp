@@ -38,24 +38,24 @@ int partsOf(std::int64_t size, int mantissa) {
     return size % 2 == 0 ? 2 : 1;
 }
 
-// 1, 2, 5, 10, ... of the unit; in the time unit, clock steps from 15 s to an hour.
+// 1, 2, 5, 10, ... of the unit; in the time unit, clock steps from 15 s to an hour and then
+// 1, 2, 5, 10, ... hours.
 std::vector<Step> candidateSteps() {
     std::vector<Step> steps;
     const bool clock = displayUnit == DisplayUnit::time;
     for (std::int64_t power = 1; power <= 1'000'000'000'000'000; power *= 10) {
         for (const int mantissa : {1, 2, 5}) {
             const std::int64_t size = mantissa * power;
-            if (clock && size > 10 * second && size <= hour) {
-                continue;
+            if (!clock || size <= 10 * second) {
+                steps.push_back({size, partsOf(size, mantissa)});
             }
-            if (clock && size > hour && size % hour != 0) {
-                continue;
+            if (clock && size > 1 && power <= 1'000'000'000) {
+                steps.push_back({size * hour, partsOf(size, mantissa)});
             }
-            steps.push_back({size, partsOf(size, mantissa)});
         }
-        if (clock && power == 10 * second) {
-            steps.insert(steps.end(), std::begin(clockSteps), std::end(clockSteps));
-        }
+    }
+    if (clock) {
+        steps.insert(steps.end(), std::begin(clockSteps), std::end(clockSteps));
     }
     std::sort(steps.begin(), steps.end(), [](Step a, Step b) { return a.size < b.size; });
     return steps;

@@ -35,7 +35,7 @@ struct Label {
 };
 
 constexpr Label labels[] = {
-    {"Unit", 104, 4, 136, 28},   {"Magnify", 240, 4, 298, 28}, {"Start", 8, 36, 44, 60},
+    {"Unit", 104, 4, 136, 28},   {"Magnify", 296, 4, 354, 28}, {"Start", 8, 36, 44, 60},
     {"Length", 134, 36, 184, 60}, {"End", 274, 36, 304, 60},
 };
 
@@ -214,11 +214,13 @@ void invertOverviewColumns(Canvas& canvas, std::int32_t first, std::int32_t last
     }
 }
 
-void drawCursorLine(Canvas& canvas, std::int64_t column, int top, int bottom) {
+// The play line, in the colour that shows on what lies under it.
+void drawCursorLine(Canvas& canvas, std::int64_t column, int top, int bottom, bool onSelection) {
     if (column < 0 || column >= waveformColumns()) {
         return;
     }
-    const Colour previous = canvas.selectPen(playCursorColour);
+    const Colour previous =
+        canvas.selectPen(onSelection ? playCursorOnSelectionColour : playCursorColour);
     canvas.moveTo(static_cast<int>(column) + 4, top);
     canvas.lineTo(static_cast<int>(column) + 4, bottom);
     canvas.selectPen(previous);
@@ -310,8 +312,9 @@ void drawWaveform(const AudioDocument& document, Canvas& canvas) {
     canvas.selectPen(previousPen);
     drawSelection(document, canvas, 0, 0, false);
     if (playCursorFrame >= 0) {
-        drawCursorLine(canvas, waveformColumnOf(document, playCursorFrame), waveTop,
-                       waveTop + waveHeight);
+        const std::int64_t column = waveformColumnOf(document, playCursorFrame);
+        drawCursorLine(canvas, column, waveTop, waveTop + waveHeight,
+                       column >= lastLeftColumn && column <= lastRightColumn);
     }
 }
 
@@ -346,8 +349,9 @@ void drawOverview(const AudioDocument& document, Canvas& canvas) {
     lastOverviewLeft = selected.first;
     lastOverviewRight = selected.last;
     if (playCursorFrame >= 0) {
-        drawCursorLine(canvas, overviewColumns(document, playCursorFrame, playCursorFrame).first,
-                       top, client.height);
+        const std::int32_t column = overviewColumns(document, playCursorFrame, playCursorFrame).first;
+        drawCursorLine(canvas, column, top, client.height,
+                       column >= lastOverviewLeft && column <= lastOverviewRight);
     }
 }
 

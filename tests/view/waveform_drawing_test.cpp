@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "document/command_ids.h"
 #include "program/document_lifecycle.h"
 #include "support/app_test.h"
+#include "view/mouse_selection.h"
+#include "view/play_cursor.h"
+#include "view/zoom.h"
 
 namespace tessarune {
 namespace {
@@ -117,6 +122,119 @@ TEST_F(WaveformDrawing, TheHighlightInvertsItsColumnsAndASecondInversionRestores
     current().viewStart = 500;
     run(command::redrawWaveform);
     EXPECT_EQ(canvas().pixel(4, 100), testing::windowColour);
+}
+
+TEST_F(WaveformDrawing, LongFilesOpenAtFitShortOnesAndNewAsBefore) {
+    struct Case {
+        const char* name;
+        std::size_t frames;
+        bool fitted;
+    };
+    const Case cases[] = {
+        {"longer than the view at one pixel a frame", 633, true},
+        {"as long as the view", 632, false},
+        {"a few frames", 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        openWav("sound.wav", 1, 8, 11025, std::vector<std::uint8_t>(c.frames, 128));
+        EXPECT_EQ(current().magnifiedToFit, c.fitted);
+        EXPECT_EQ(current().viewStart, 0);
+        if (c.fitted) {
+            EXPECT_EQ(current().magnification, filledMagnification(c.frames, 632));
+            const auto& items = platform.controlRegistry[control::magnificationCombo].items;
+            EXPECT_EQ(items.at(static_cast<std::size_t>(platform.currentItem(control::magnificationCombo))),
+                      "Fit");
+        } else {
+            EXPECT_EQ(current().magnification, 1.0f);
+        }
+    }
+    newDocument(11);
+    platform.pump();
+    EXPECT_FALSE(current().magnifiedToFit);
+    EXPECT_EQ(current().magnification, 1.0f);
+}
+
+// At Fit a frame has no column of its own; the cursor still shows as a line of one column.
+TEST_F(WaveformDrawing, ACursorIsALineAtAnyMagnification) {
+    openWav("cursor.wav", 1, 8, 11025, std::vector<std::uint8_t>(10'000, 128));
+    const float magnifications[] = {current().magnification, 1.0f, 8.0f};
+    for (const float magnification : magnifications) {
+        SCOPED_TRACE(magnification);
+        current().magnification = magnification;
+        current().magnifiedToFit = false;
+        selectFrames(40, 0);
+        run(command::redrawWaveform);
+        const int column = static_cast<int>(40 * magnification) + 4;
+        EXPECT_EQ(canvas().pixel(column, 100), black);
+        EXPECT_EQ(canvas().pixel(column - 1, 100), testing::windowColour);
+        EXPECT_EQ(canvas().pixel(column + 1, 100), testing::windowColour);
+    }
+}
+
+// Dragging from a cursor inverts only what changed, and the picture is the one a full redraw
+// gives, cursor line included.
+TEST_F(WaveformDrawing, ADragFromTheCursorLineEndsAsAFullRedrawWouldDrawIt) {
+    openWav("drag.wav", 1, 8, 11025, std::vector<std::uint8_t>(100'000, 128));
+    run(command::refreshAll);
+    const int x = 4 + 100;
+    mouseButtonDown(x, 150, false);
+    platform.pump();
+    const int line = selectionLeftColumn(current()) + 4;
+    EXPECT_EQ(canvas().pixel(line, 150), black) << "the cursor line at Fit";
+    EXPECT_EQ(canvas().pixel(line + 1, 150), testing::windowColour);
+    // Out from the cursor and back onto it, the highlight changes in place.
+    for (int to : {x + 40, x + 10, x, x + 20}) {
+        mouseMoved(to, 150);
+        EXPECT_TRUE(platform.posted.empty()) << to;
+    }
+    // Across the anchor both ends move, which redraws the area.
+    mouseMoved(x - 30, 150);
+    platform.pump();
+    mouseMoved(x, 150);
+    EXPECT_TRUE(platform.posted.empty());
+    mouseButtonUp(x, 150);
+    const testing::ImageCanvas dragged = canvas();
+    run(command::redrawWaveform);
+    for (int column = 0; column < 640; ++column) {
+        ASSERT_EQ(dragged.pixel(column, 150), canvas().pixel(column, 150)) << column;
+    }
+}
+
+// Contrast ratio of two colours, as readers of a screen judge it.
+double contrast(Colour a, Colour b) {
+    auto luminance = [](Colour c) {
+        auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel((c >> 16) & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) +
+               0.0722 * channel(c & 0xFF);
+    };
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return std::max(la, lb) / std::min(la, lb);
+}
+
+TEST_F(WaveformDrawing, ThePlayLineShowsOnTheSelectionAndOffIt) {
+    openWav("play.wav", 1, 8, 11025, std::vector<std::uint8_t>(1000, 128));
+    atOnePixelAFrame();
+    selectFrames(100, 200);
+    for (const std::int64_t frame : {50, 150}) {
+        SCOPED_TRACE(frame);
+        playCursorFrame = frame;
+        run(command::redrawWaveform);
+        const int x = static_cast<int>(frame) + 4;
+        const Colour line = canvas().pixel(x, 100);
+        const Colour around = canvas().pixel(x + 1, 100);
+        EXPECT_EQ(line, frame < 100 ? playCursorColour : playCursorOnSelectionColour);
+        EXPECT_GE(contrast(line, around), 3.0);
+        const int stripTop = 480 - 128;
+        const int stripColumn = overviewColumns(current(), frame, frame).first + 4;
+        EXPECT_EQ(canvas().pixel(stripColumn, stripTop + 10), line) << "and in the overview";
+    }
+    playCursorFrame = -1;
 }
 
 }  // namespace
