@@ -313,8 +313,9 @@ void drawWaveform(const AudioDocument& document, Canvas& canvas) {
     drawSelection(document, canvas, 0, 0, false);
     if (playCursorFrame >= 0) {
         const std::int64_t column = waveformColumnOf(document, playCursorFrame);
+        // Over the cursor's line the play line covers it in its usual colour.
         drawCursorLine(canvas, column, waveTop, waveTop + waveHeight,
-                       column >= lastLeftColumn && column <= lastRightColumn);
+                       document.selLength > 0 && column >= lastLeftColumn && column <= lastRightColumn);
     }
 }
 

@@ -338,11 +338,19 @@ TEST_F(StreamingPlayback, PlaysTheSelectionOrFromTheCursorToTheEnd) {
     }
 }
 
+// The rows of column x in either colour of the play cursor (on and off the selection).
+std::vector<int> playCursorRows(const testing::ImageCanvas& canvas, int x) {
+    std::vector<int> rows = canvas.rowsOf(x, playCursorColour);
+    const std::vector<int> onSelection = canvas.rowsOf(x, playCursorOnSelectionColour);
+    rows.insert(rows.end(), onSelection.begin(), onSelection.end());
+    return rows;
+}
+
 // The play cursor's column in the waveform area, or -1 when no column shows it.
 int cursorColumn(const testing::ImageCanvas& canvas) {
     int found = -1;
     for (int x = 0; x < 640; ++x) {
-        const std::vector<int> rows = canvas.rowsOf(x, playCursorColour);
+        const std::vector<int> rows = playCursorRows(canvas, x);
         const std::size_t waveRows = static_cast<std::size_t>(
             std::count_if(rows.begin(), rows.end(), [](int y) { return y >= waveTop && y < waveTop + 252; }));
         if (waveRows == 252) {
@@ -358,7 +366,7 @@ int cursorColumn(const testing::ImageCanvas& canvas) {
 // The same in the overview strip.
 int stripCursorColumn(const testing::ImageCanvas& canvas) {
     for (int x = 0; x < 640; ++x) {
-        const std::vector<int> rows = canvas.rowsOf(x, playCursorColour);
+        const std::vector<int> rows = playCursorRows(canvas, x);
         if (std::count_if(rows.begin(), rows.end(), [](int y) { return y >= 352; }) == 128) {
             return x - 4;
         }

@@ -228,8 +228,11 @@ TEST_F(WaveformDrawing, ThePlayLineShowsOnTheSelectionAndOffIt) {
         const int x = static_cast<int>(frame) + 4;
         const Colour line = canvas().pixel(x, 100);
         const Colour around = canvas().pixel(x + 1, 100);
-        EXPECT_EQ(line, frame < 100 ? playCursorColour : playCursorOnSelectionColour);
-        EXPECT_GE(contrast(line, around), 3.0);
+        const bool onSelection = frame >= 100;
+        EXPECT_EQ(line, onSelection ? playCursorOnSelectionColour : playCursorColour);
+        // A line needs 3:1 against what is around it; on the black of the highlight, among
+        // inverted traces, it is drawn to stand out at a glance (7:1).
+        EXPECT_GE(contrast(line, around), onSelection ? 7.0 : 3.0);
         const int stripTop = 480 - 128;
         const int stripColumn = overviewColumns(current(), frame, frame).first + 4;
         EXPECT_EQ(canvas().pixel(stripColumn, stripTop + 10), line) << "and in the overview";
