@@ -53,6 +53,7 @@ public:
     void setEnabled(bool) override {}
     void takeFocus() override {}
     void setTitle(std::string_view) override {}
+    void setStatusText(StatusField, std::string_view) override {}
     void appendWindowMenuItem(CommandWord, std::string_view) override {}
     void deleteWindowMenuItem(int) override {}
     void redrawMenuBar() override {}

@@ -42,6 +42,8 @@ inline constexpr std::string_view partlyLoadedNotSaved =
 
 
 inline constexpr std::string_view confirmSave = "Confirm Save";
+inline constexpr std::string_view notATime = "Please type a time as h:mm:ss.mmm, m:ss.mmm or ss.mmm.";
+inline constexpr std::string_view updateSelection = "Update Selection";
 
 inline constexpr std::string_view notValidSrf = "This is not a valid SRF file.";
 inline constexpr std::string_view batchAssemble = "Batch Assemble";

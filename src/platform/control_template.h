@@ -19,6 +19,7 @@ enum class ControlKind {
     label,
     icon,           // a picture of the icon resource
     numberEdit,     // an edit box that takes digits only
+    positionEdit,   // an edit box that takes digits, colons and points: a count or a time
     edit,
     dropDownList,
     listBox,

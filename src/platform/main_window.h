@@ -1,5 +1,5 @@
-// The main window as the program's logic sees it: its title, its Window menu, the size of
-// its client area, and the request to close it.
+// The main window as the program's logic sees it: its title, its status bar, its Window menu,
+// the size of its client area, and the request to close it.
 #pragma once
 
 #include <span>
@@ -29,6 +29,9 @@ struct RecentFileItem {
     std::string_view label;
     bool available;
 };
+// The fields of the status bar at the window's foot, left to right.
+enum class StatusField { format, length, selection, pointer };
+inline constexpr int statusFieldCount = 4;
 
 class MainWindow {
 public:
@@ -44,6 +47,7 @@ public:
     virtual void takeFocus() = 0;
 
     virtual void setTitle(std::string_view title) = 0;
+    virtual void setStatusText(StatusField field, std::string_view text) = 0;
     // The Window menu: items are plain texts that send their command when chosen.
     virtual void appendWindowMenuItem(CommandWord command, std::string_view label) = 0;
     virtual void deleteWindowMenuItem(int position) = 0;

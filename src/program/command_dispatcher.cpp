@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "document/chosen_path.h"
 #include "document/command_ids.h"
@@ -485,6 +486,17 @@ void dispatchUserCommand(CommandWord id) {
     }
 }
 
+// A box that holds no time is named and given the keys; the selection stays as it was.
+// True when the typed positions were applied.
+bool applyTypedPositions() {
+    if (const std::optional<ControlId> box = applyTypedSelection()) {
+        showWarning(messages::notATime, messages::updateSelection);
+        controls().setFocus(*box);
+        return false;
+    }
+    return true;
+}
+
 void dispatchControl(CommandWord id, std::uint16_t code) {
     switch (id) {
         case command::redrawOverview:
@@ -505,8 +517,9 @@ void dispatchControl(CommandWord id, std::uint16_t code) {
                 noteBoxEdited(static_cast<ControlId>(id));
             } else if (code == notification::enterPressed) {
                 // Applied, the keys go back to the waveform: Space plays, Delete deletes.
-                applyTypedSelection();
-                mainWindow().takeFocus();
+                if (applyTypedPositions()) {
+                    mainWindow().takeFocus();
+                }
             }
             break;
         case control::unitsCombo:
@@ -520,7 +533,7 @@ void dispatchControl(CommandWord id, std::uint16_t code) {
             }
             break;
         case control::updateSelectionButton:
-            applyTypedSelection();
+            applyTypedPositions();
             break;
         default:
             break;

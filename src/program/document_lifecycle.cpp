@@ -20,6 +20,7 @@
 #include "program/document_files.h"
 #include "program/named_messages.h"
 #include "program/recent_files.h"
+#include "view/zoom.h"
 
 namespace tessarune {
 
@@ -205,6 +206,7 @@ void openDocument(SampleHolding holding) {
         giveBackSlot(previousIndex);
         return;
     }
+    fitWhenLonger(*documentTable.currentDocument);
     appendWindowEntry();
     journalDocumentAdded(documentTable.currentIndex);
     postCommand(command::refreshAll);

@@ -4,11 +4,13 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMenu>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QWheelEvent>
 #include <QWindowStateChangeEvent>
 
@@ -169,6 +171,8 @@ void ClientArea::mouseMoveEvent(QMouseEvent* event) {
     mouseMoved(at.x(), at.y());
 }
 
+void ClientArea::leaveEvent(QEvent*) { mouseLeft(); }
+
 void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const QPoint at = event->position().toPoint();
@@ -214,6 +218,7 @@ QtMainWindow::QtMainWindow() : client_(new ClientArea(this)) {
     controls_ = std::make_unique<WidgetControls>(*client_, dispatch);
     controls_->fitListsToEntries();
     buildMenus();
+    buildStatusBar();
 }
 
 QtMainWindow::~QtMainWindow() = default;
@@ -226,6 +231,17 @@ void QtMainWindow::buildMenus() {
         if (static_cast<int>(i) == windowMenuPosition) {
             windowMenu_ = menu;
         }
+    }
+}
+
+// The selection's field takes the room that is left; the others are as wide as their text.
+void QtMainWindow::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(true);
+    for (std::size_t i = 0; i < statusFields_.size(); ++i) {
+        statusFields_[i] = new QLabel(bar);
+        const bool selection = static_cast<StatusField>(i) == StatusField::selection;
+        bar->addWidget(statusFields_[i], selection ? 1 : 0);
     }
 }
 
@@ -279,7 +295,8 @@ bool QtMainWindow::restoreKeptPlace() {
 void QtMainWindow::placeOnScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
-        resize(clientWidth, clientHeight + QMainWindow::menuBar()->sizeHint().height());
+        resize(clientWidth, clientHeight + QMainWindow::menuBar()->sizeHint().height() +
+                                statusBar()->sizeHint().height());
         return;
     }
     const QRect available = screen->availableGeometry();
@@ -308,6 +325,10 @@ void QtMainWindow::takeFocus() {
 }
 
 void QtMainWindow::setTitle(std::string_view title) { setWindowTitle(fromUtf8(title)); }
+
+void QtMainWindow::setStatusText(StatusField field, std::string_view text) {
+    statusFields_[static_cast<std::size_t>(field)]->setText(fromUtf8(text));
+}
 
 void QtMainWindow::appendWindowMenuItem(CommandWord command, std::string_view label) {
     // An ampersand in a file name is a letter, not a mnemonic.

@@ -2,6 +2,7 @@
 // program draws on; child controls sit on top of it.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <span>
@@ -16,6 +17,7 @@
 #include "ui/menu_table.h"
 #include "qt/widget_controls.h"
 
+class QLabel;
 class QMenu;
 
 namespace tessarune::qt {
@@ -42,6 +44,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -67,6 +70,7 @@ public:
     void setEnabled(bool enabled) override;
     void takeFocus() override;
     void setTitle(std::string_view title) override;
+    void setStatusText(StatusField field, std::string_view text) override;
     void appendWindowMenuItem(CommandWord command, std::string_view label) override;
     void deleteWindowMenuItem(int position) override;
     void redrawMenuBar() override;
@@ -90,7 +94,10 @@ private:
     void addItems(QMenu& menu, std::span<const MenuItem> items);
     void scrolled(int action);
 
+    void buildStatusBar();
+
     ClientArea* client_;
+    std::array<QLabel*, statusFieldCount> statusFields_{};
     std::unique_ptr<WidgetControls> controls_;
     QMenu* windowMenu_ = nullptr;
     QMenu* recentMenu_ = nullptr;

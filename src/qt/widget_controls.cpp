@@ -174,11 +174,15 @@ QWidget* WidgetControls::make(const ControlTemplate& control) {
             return picture;
         }
         case ControlKind::numberEdit:
+        case ControlKind::positionEdit:
         case ControlKind::edit: {
             auto* edit = new QLineEdit(fromUtf8(control.text), &parent_);
             if (control.kind == ControlKind::numberEdit) {
                 edit->setValidator(
                     new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+            } else if (control.kind == ControlKind::positionEdit) {
+                edit->setValidator(
+                    new QRegularExpressionValidator(QRegularExpression("[0-9:.]*"), edit));
             }
             QObject::connect(edit, &QLineEdit::textEdited, &lifetime_,
                              [this, id] { notify(id, notification::editChanged); });

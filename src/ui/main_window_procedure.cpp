@@ -17,6 +17,7 @@
 #include "view/marker_view.h"
 #include "program/recent_files.h"
 #include "ui/kept_settings.h"
+#include "ui/units_dialog.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
 #include "view/waveform_drawing.h"
@@ -35,21 +36,19 @@ constexpr std::array<ControlTemplate, 13> windowControls{{
     {ControlKind::iconButton, command::pause, "", 26, 2, 24, 24, 302},
     {ControlKind::iconButton, command::stop, "", 50, 2, 24, 24, 303},
     {ControlKind::iconButton, command::record, "", 74, 2, 24, 24, 304},
-    {ControlKind::iconButton, command::waveformProperties, "", 374, 2, 24, 24, 308},
-    {ControlKind::iconButton, command::mixOptions, "", 398, 2, 24, 24, 309},
+    {ControlKind::iconButton, command::waveformProperties, "", 430, 2, 24, 24, 308},
+    {ControlKind::iconButton, command::mixOptions, "", 454, 2, 24, 24, 309},
     {ControlKind::button, control::updateSelectionButton, "Update Selection", 390, 32, 100, 24},
-    {ControlKind::dropDownList, control::unitsCombo, "", 136, 2, 84, 0},
+    // Wide enough for "Time (h:mm:ss.mmm)".
+    {ControlKind::dropDownList, control::unitsCombo, "", 136, 2, 152, 0},
     // Wide enough for the smallest levels of long documents, "1/65536" and beyond.
-    {ControlKind::dropDownList, control::magnificationCombo, "", 298, 2, 72, 0},
-    {ControlKind::numberEdit, control::startBox, "", 44, 32, 72, 24},
-    {ControlKind::numberEdit, control::lengthBox, "", 184, 32, 72, 24},
-    {ControlKind::numberEdit, control::endBox, "", 304, 32, 72, 24},
+    {ControlKind::dropDownList, control::magnificationCombo, "", 354, 2, 72, 0},
+    {ControlKind::positionEdit, control::startBox, "", 44, 32, 72, 24},
+    {ControlKind::positionEdit, control::lengthBox, "", 184, 32, 72, 24},
+    {ControlKind::positionEdit, control::endBox, "", 304, 32, 72, 24},
     {ControlKind::horizontalScrollbar, control::scrollbar, "", 0, 352, 560, 16},
 }};
 
-constexpr std::array<std::string_view, 3> unitNames{"Samples", "Bytes", "Milliseconds"};
-
-constexpr int toolbarAndStripHeight = 192;
 constexpr int stripHeight = 128;
 
 void fillList(ControlId id, std::span<const std::string_view> names, int selected) {
@@ -83,7 +82,7 @@ void createMainWindowControls() {
             return;
         }
     }
-    fillList(control::unitsCombo, unitNames, 0);
+    fillList(control::unitsCombo, displayUnitNames, 0);
     displayUnit = DisplayUnit::samples;
     // The Magnify list depends on the document and the width: the layout fills it.
     scrollbarHeight = controls().geometry(control::scrollbar).height;
@@ -92,7 +91,7 @@ void createMainWindowControls() {
 
 void layoutControls() {
     const ClientSize client = mainWindow().clientSize();
-    waveHeight = client.height - scrollbarHeight - toolbarAndStripHeight;
+    waveHeight = client.height - scrollbarHeight - waveTop - stripHeight;
     controls().setGeometry(control::scrollbar, {0, client.height - scrollbarHeight - stripHeight,
                                                 client.width, scrollbarHeight});
     keepFitted();

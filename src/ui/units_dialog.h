@@ -8,6 +8,7 @@
 
 #include "document/dialog_windows.h"
 #include "platform/dialogs.h"
+#include "view/positions.h"
 
 namespace tessarune {
 
@@ -17,8 +18,8 @@ inline constexpr ControlId startupUnitList = 1006;
 }  // namespace units_dialog
 
 // The entries of both lists, in the order of DisplayUnit.
-inline constexpr std::array<std::string_view, 3> displayUnitNames{"Samples", "Bytes",
-                                                                  "Milliseconds"};
+inline constexpr std::array<std::string_view, displayUnitCount> displayUnitNames{
+    "Samples", "Bytes", "Milliseconds", "Time (h:mm:ss.mmm)"};
 
 // The choice of "Default Unit on Startup": kept for the run and shown again, nothing more.
 extern std::int8_t startupUnit;

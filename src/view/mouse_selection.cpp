@@ -12,6 +12,7 @@
 #include "platform/timers.h"
 #include "view/marker_view.h"
 #include "view/positions.h"
+#include "view/status_bar.h"
 #include "view/waveform_drawing.h"
 #include "view/zoom.h"
 
@@ -28,8 +29,8 @@ std::int32_t blockAlign() { return documentTable.currentHeader->blockAlign; }
 int clientWidth() { return mainWindow().clientSize().width; }
 int clientHeight() { return mainWindow().clientSize().height; }
 bool inOverview(int y) { return y >= clientHeight() - stripHeight; }
-bool inSelectionZone(int y) { return y >= 64 && y < waveHeight + 60; }
-bool inWaveformArea(int y) { return y >= 64 && y < 64 + waveHeight; }
+bool inSelectionZone(int y) { return y >= waveTop && y < waveTop + waveHeight - 4; }
+bool inWaveformArea(int y) { return y >= waveTop && y < waveTop + waveHeight; }
 
 // The pointer held inside the drawing columns.
 int limitedColumn(int x) { return std::clamp(x, 4, waveformColumns() + 3); }
@@ -82,8 +83,9 @@ void redrawHighlightInPlace() {
         return;
     }
     const AudioDocument& document = current();
-    const std::int32_t left = selectionLeftColumn(document);
-    const std::int32_t right = selectionRightColumn(document);
+    const ColumnRange highlight = highlightColumns(document);
+    const std::int32_t left = highlight.first;
+    const std::int32_t right = highlight.last;
     if (left == lastLeftColumn) {
         if (right > lastRightColumn) {
             drawSelection(document, *canvas, lastRightColumn + 1, right, true);
@@ -167,6 +169,27 @@ void dragMarkerTo(int x) {
     postCommand(command::redrawWaveform);
 }
 
+bool inRuler(int y) { return y >= rulerTop && y < waveTop; }
+
+// The status bar names the position under the pointer in the waveform area, the ruler
+// above it and the overview strip.
+void showWhatThePointerIsOver(int x, int y) {
+    const AudioDocument& document = current();
+    if (document.dataBytes <= 0) {
+        showPointerStatus(PointerOver::nothing, 0);
+    } else if (inOverview(y) && y < clientHeight()) {
+        const double frame =
+            document.frameCount * static_cast<double>(limitedColumn(x) - 4) / waveformColumns();
+        const auto position = std::min<std::int64_t>(static_cast<std::int64_t>(frame) * blockAlign(),
+                                                     document.dataBytes - blockAlign());
+        showPointerStatus(PointerOver::overview, static_cast<std::int32_t>(position));
+    } else if (inRuler(y) || inWaveformArea(y)) {
+        showPointerStatus(PointerOver::waveform, positionOfColumn(limitedColumn(x)));
+    } else {
+        showPointerStatus(PointerOver::nothing, 0);
+    }
+}
+
 }  // namespace
 
 void mouseButtonDown(int x, int y, bool shift) {
@@ -225,6 +248,7 @@ void mouseButtonUp(int x, int y) {
 }
 
 void mouseMoved(int x, int y) {
+    showWhatThePointerIsOver(x, y);
     if (markerDrag.state == MarkerDrag::State::held) {
         dragMarkerTo(x);
         return;
@@ -236,6 +260,8 @@ void mouseMoved(int x, int y) {
     mouseSelection.lastMouseY = y;
     dragStep();
 }
+
+void mouseLeft() { showPointerStatus(PointerOver::nothing, 0); }
 
 void selectionTimerTick() {
     // A pointer held on an edge counts as beyond it again.

@@ -29,7 +29,10 @@ enum class ScrollCode {
 // strip, moves the view there.
 void mouseButtonDown(int x, int y, bool shift);
 void mouseButtonUp(int x, int y);
+// Also names in the status bar what the pointer is over.
 void mouseMoved(int x, int y);
+// The pointer left the client area.
+void mouseLeft();
 // The wheel turned `steps` notches, positive away from the user. Alone it scrolls the view
 // an eighth of a page a notch, back in time for positive steps; with Ctrl it zooms in for
 // positive steps, the frame under the pointer staying there when the pointer is over the

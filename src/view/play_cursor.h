@@ -9,6 +9,8 @@
 namespace tessarune {
 
 inline constexpr Colour playCursorColour = 0x00A000;
+// Over the highlight, whose inverted white is black, the line is drawn bright to stand out.
+inline constexpr Colour playCursorOnSelectionColour = 0x00FF00;
 
 // The frame of the current document under the cursor; negative when none is shown.
 extern std::int64_t playCursorFrame;

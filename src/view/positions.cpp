@@ -11,6 +11,9 @@
 #include "platform/controls.h"
 #include "platform/main_window.h"
 #include "platform/mul_div.h"
+#include "document/typed_numbers.h"
+#include "view/status_bar.h"
+#include "view/time_text.h"
 #include "view/zoom.h"
 
 namespace tessarune {
@@ -21,8 +24,6 @@ namespace {
 
 // The waveform area leaves four pixels free at either side of the client area.
 constexpr int waveformMargins = 8;
-// "Samples", "Bytes", "Milliseconds".
-constexpr std::size_t displayUnitCount = 3;
 
 std::int32_t saturated(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
@@ -37,8 +38,13 @@ std::int32_t headerByteRate() {
     return static_cast<std::int32_t>(documentTable.currentHeader->byteRate);
 }
 
-void showNumber(ControlId box, std::int32_t value) {
-    controls().setText(box, std::to_string(value));
+void showPosition(ControlId box, std::int32_t bytes) { controls().setText(box, unitText(bytes)); }
+
+// Typed milliseconds in bytes, rounded to nearest as the millisecond unit converts, and
+// saturated: a typed time may be far beyond any document.
+std::int32_t millisecondsToBytes(std::int64_t milliseconds) {
+    const auto bytes = static_cast<double>(milliseconds) * headerByteRate() / 1000.0;
+    return saturated(static_cast<std::int64_t>(std::clamp(std::round(bytes), -4e18, 4e18)));
 }
 
 // The bytes of whole frames that fit in the waveform area, limited to the data. A window
@@ -80,6 +86,7 @@ std::int32_t bytesToUnit(std::int32_t bytes) {
         case DisplayUnit::samples:
             return bytes / headerBlockAlign();
         case DisplayUnit::milliseconds:
+        case DisplayUnit::time:
             return mulDiv(bytes, 1000, headerByteRate());
         case DisplayUnit::bytes:
             break;
@@ -94,17 +101,52 @@ std::int32_t unitToBytes(std::int32_t value) {
             return saturated(std::int64_t{value} * headerBlockAlign());
         case DisplayUnit::milliseconds:
             return mulDiv(value, headerByteRate(), 1000);
+        case DisplayUnit::time:
+            return millisecondsToBytes(value);
         case DisplayUnit::bytes:
             break;
     }
     return value;
 }
 
+std::string unitText(std::int32_t bytes) {
+    if (displayUnit == DisplayUnit::time) {
+        return timeText(bytesToUnit(bytes));
+    }
+    return std::to_string(bytesToUnit(bytes));
+}
+
+std::string unitLabel(std::int32_t bytes) {
+    switch (displayUnit) {
+        case DisplayUnit::samples:
+            return unitText(bytes) + " samples";
+        case DisplayUnit::bytes:
+            return unitText(bytes) + " bytes";
+        case DisplayUnit::milliseconds:
+            return unitText(bytes) + " ms";
+        case DisplayUnit::time:
+            break;
+    }
+    return unitText(bytes);
+}
+
+std::optional<std::int32_t> typedUnitBytes(std::string_view text) {
+    if (displayUnit != DisplayUnit::time) {
+        return unitToBytes(typedWholeNumber(text));
+    }
+    const std::optional<std::int64_t> milliseconds = typedTime(text.substr(0, typedTextLimit));
+    if (!milliseconds) {
+        return std::nullopt;
+    }
+    return millisecondsToBytes(*milliseconds);
+}
+
 void showPositions() {
     const AudioDocument& document = *documentTable.currentDocument;
-    showNumber(control::startBox, bytesToUnit(document.selStart));
-    showNumber(control::lengthBox, bytesToUnit(document.selLength));
-    showNumber(control::endBox, bytesToUnit(document.selEnd));
+    showPosition(control::startBox, document.selStart);
+    showPosition(control::lengthBox, document.selLength);
+    showPosition(control::endBox, document.selEnd);
+    showSelectionStatus();
 }
 
 bool clampSelStart(AudioDocument& document) {
@@ -214,6 +256,8 @@ void applyChosenUnit() {
     }
     displayUnit = static_cast<DisplayUnit>(entry);
     showPositions();
+    // The ruler, "Size:" and the status bar speak the unit too.
+    postCommand(command::refreshAll);
 }
 
 void resetPositions() {

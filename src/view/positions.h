@@ -3,20 +3,36 @@
 // the current document of the table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "document/document_table.h"
 
 namespace tessarune {
 
-enum class DisplayUnit : std::int32_t { samples = 0, bytes = 1, milliseconds = 2 };
+enum class DisplayUnit : std::int32_t { samples = 0, bytes = 1, milliseconds = 2, time = 3 };
+
+// "Samples", "Bytes", "Milliseconds", "Time (h:mm:ss.mmm)".
+inline constexpr std::size_t displayUnitCount = 4;
 
 // The unit of the position boxes; outlives document switches.
 extern DisplayUnit displayUnit;
 
-// Conversions through the current document's header.
+// Conversions through the current document's header; the time unit counts milliseconds.
 std::int32_t bytesToUnit(std::int32_t bytes);
 std::int32_t unitToBytes(std::int32_t value);
+
+// A position or length as the boxes show it: a number, or h:mm:ss.mmm in the time unit.
+std::string unitText(std::int32_t bytes);
+// The same with the unit named, as the status bar and "Size:" show it: "1200 samples",
+// "4800 bytes", "27 ms", "0:00:00.027".
+std::string unitLabel(std::int32_t bytes);
+// What a box's text gives in bytes: the leading number of the text in the counting units
+// (0 without one), the time in the time unit; nothing for text that is not a time.
+std::optional<std::int32_t> typedUnitBytes(std::string_view text);
 
 // Writes the selection's start, length and end into the three boxes, in displayUnit.
 void showPositions();

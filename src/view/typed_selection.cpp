@@ -5,10 +5,10 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "document/command_ids.h"
 #include "document/document_table.h"
-#include "document/typed_numbers.h"
 #include "platform/commands.h"
 #include "view/positions.h"
 
@@ -25,8 +25,18 @@ std::int32_t saturated(std::int64_t value) {
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-std::int32_t typedBytes(ControlId box) {
-    return unitToBytes(typedWholeNumber(controls().text(box)));
+std::int32_t typedBytes(ControlId box) { return typedUnitBytes(controls().text(box)).value_or(0); }
+
+// The first edited box that holds no position, in the order Start, Length, End.
+std::optional<ControlId> unreadableBox() {
+    const std::pair<bool, ControlId> boxes[] = {
+        {startEdited, control::startBox}, {lengthEdited, control::lengthBox}, {endEdited, control::endBox}};
+    for (const auto& [edited, box] : boxes) {
+        if (edited && !typedUnitBytes(controls().text(box))) {
+            return box;
+        }
+    }
+    return std::nullopt;
 }
 
 void applyTypedLength(AudioDocument& document) {
@@ -62,7 +72,10 @@ void noteBoxEdited(ControlId box) {
     }
 }
 
-void applyTypedSelection() {
+std::optional<ControlId> applyTypedSelection() {
+    if (const std::optional<ControlId> box = unreadableBox()) {
+        return box;
+    }
     AudioDocument& document = *documentTable.currentDocument;
     if (startEdited) {
         document.selStart = typedBytes(control::startBox);
@@ -80,6 +93,7 @@ void applyTypedSelection() {
     resetTypedSelection();
     normalizeSelection(document, true);
     postCommand(command::redrawWaveform);
+    return std::nullopt;
 }
 
 void resetTypedSelection() {

@@ -2,6 +2,8 @@
 // "Update Selection" button.
 #pragma once
 
+#include <optional>
+
 #include "platform/controls.h"
 
 namespace tessarune {
@@ -11,8 +13,9 @@ namespace tessarune {
 void noteBoxEdited(ControlId box);
 
 // Takes the edited boxes' values into the current document's selection: a typed length wins
-// over a typed end, and a typed start alone keeps the selection's length.
-void applyTypedSelection();
+// over a typed end, and a typed start alone keeps the selection's length. An edited box whose
+// text is not a time, in the time unit, changes nothing and is returned, for the caller to say.
+std::optional<ControlId> applyTypedSelection();
 
 void resetTypedSelection();
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-#include "document/text_buffer.h"
 #include "document/window_entries.h"
 #include "formats/little_endian.h"
 #include "platform/main_window.h"
@@ -11,10 +11,12 @@
 #include "view/peak_scan.h"
 #include "view/play_cursor.h"
 #include "view/positions.h"
+#include "view/status_bar.h"
+#include "view/time_ruler.h"
 
 namespace tessarune {
 
-std::int32_t waveHeight = 272;
+std::int32_t waveHeight = 252;
 std::int32_t lastLeftColumn = 0;
 std::int32_t lastRightColumn = 0;
 std::int32_t lastOverviewLeft = 0;
@@ -22,7 +24,6 @@ std::int32_t lastOverviewRight = -1;
 
 namespace {
 
-constexpr int waveTop = 64;
 constexpr int stripHeight = 128;
 constexpr const char* noSampleData = "This file has no sample data.";
 
@@ -35,7 +36,7 @@ struct Label {
 };
 
 constexpr Label labels[] = {
-    {"Unit", 104, 4, 136, 28},   {"Magnify", 240, 4, 298, 28}, {"Start", 8, 36, 44, 60},
+    {"Unit", 104, 4, 136, 28},   {"Magnify", 296, 4, 354, 28}, {"Start", 8, 36, 44, 60},
     {"Length", 134, 36, 184, 60}, {"End", 274, 36, 304, 60},
 };
 
@@ -214,11 +215,13 @@ void invertOverviewColumns(Canvas& canvas, std::int32_t first, std::int32_t last
     }
 }
 
-void drawCursorLine(Canvas& canvas, std::int64_t column, int top, int bottom) {
+// The play line, in the colour that shows on what lies under it.
+void drawCursorLine(Canvas& canvas, std::int64_t column, int top, int bottom, bool onSelection) {
     if (column < 0 || column >= waveformColumns()) {
         return;
     }
-    const Colour previous = canvas.selectPen(playCursorColour);
+    const Colour previous =
+        canvas.selectPen(onSelection ? playCursorOnSelectionColour : playCursorColour);
     canvas.moveTo(static_cast<int>(column) + 4, top);
     canvas.lineTo(static_cast<int>(column) + 4, bottom);
     canvas.selectPen(previous);
@@ -228,11 +231,12 @@ void drawCursorLine(Canvas& canvas, std::int64_t column, int top, int bottom) {
 
 void paintView(Canvas& canvas) {
     updateTitle();
+    showDocumentStatus();
     for (const Label& label : labels) {
         drawLabel(canvas, label.text, label.left, label.top, label.right, label.bottom);
     }
-    drawLabel(canvas, formatText("Size:  %d samples", documentTable.currentDocument->frameCount).data(),
-              490, 4, 640, 28);
+    drawLabel(canvas, ("Size:  " + unitLabel(documentTable.currentDocument->dataBytes)).c_str(), 490,
+              4, 640, 28);
     const Colour previous = canvas.selectPen(black);
     canvas.moveTo(0, 29);
     canvas.lineTo(mainWindow().clientSize().width, 29);
@@ -253,8 +257,9 @@ void drawWaveform(const AudioDocument& document, Canvas& canvas) {
     const int width = mainWindow().clientSize().width;
     const int columns = waveformColumns();
     canvas.fill(0, waveTop, width, waveTop + waveHeight, SystemColour::window);
+    drawRuler(document, canvas);
     if (document.dataBytes == 0) {
-        canvas.text(64, 72 + waveHeight / 2, noSampleData, black);
+        canvas.text(64, waveTop + 8 + waveHeight / 2, noSampleData, black);
         return;
     }
     const Colour previousPen = canvas.selectPen(black);
@@ -262,12 +267,12 @@ void drawWaveform(const AudioDocument& document, Canvas& canvas) {
     const int half = (waveHeight - 4) / 2;
     double scale = half / amplitude;
     const bool stereo = isStereoDocument();
-    Trace left{68 + half};
+    Trace left{waveTop + 4 + half};
     Trace right{0};
     if (stereo) {
         scale /= 2;
         const int quarter = (waveHeight - 4) / 4;
-        left.centre = 67 + quarter;
+        left.centre = waveTop + 3 + quarter;
         right.centre = left.centre + half;
     }
     canvas.moveTo(4, left.centre);
@@ -310,8 +315,10 @@ void drawWaveform(const AudioDocument& document, Canvas& canvas) {
     drawMarkers(document, canvas, waveTop, waveTop + waveHeight);
     drawSelection(document, canvas, 0, 0, false);
     if (playCursorFrame >= 0) {
-        drawCursorLine(canvas, waveformColumnOf(document, playCursorFrame), waveTop,
-                       waveTop + waveHeight);
+        const std::int64_t column = waveformColumnOf(document, playCursorFrame);
+        // Over the cursor's line the play line covers it in its usual colour.
+        drawCursorLine(canvas, column, waveTop, waveTop + waveHeight,
+                       document.selLength > 0 && column >= lastLeftColumn && column <= lastRightColumn);
     }
 }
 
@@ -347,8 +354,9 @@ void drawOverview(const AudioDocument& document, Canvas& canvas) {
     lastOverviewLeft = selected.first;
     lastOverviewRight = selected.last;
     if (playCursorFrame >= 0) {
-        drawCursorLine(canvas, overviewColumns(document, playCursorFrame, playCursorFrame).first,
-                       top, client.height);
+        const std::int32_t column = overviewColumns(document, playCursorFrame, playCursorFrame).first;
+        drawCursorLine(canvas, column, top, client.height,
+                       column >= lastOverviewLeft && column <= lastOverviewRight);
     }
 }
 
@@ -372,6 +380,16 @@ std::int64_t waveformColumnOf(const AudioDocument& document, std::int64_t frame)
         std::floor(static_cast<double>(fromView) * static_cast<double>(document.magnification)));
 }
 
+ColumnRange highlightColumns(const AudioDocument& document) {
+    if (document.selLength == 0) {
+        const std::int64_t column = std::clamp<std::int64_t>(
+            waveformColumnOf(document, document.selStart / document.blockAlign), -1,
+            std::numeric_limits<std::int32_t>::max());
+        return {static_cast<std::int32_t>(column), static_cast<std::int32_t>(column)};
+    }
+    return {selectionLeftColumn(document), selectionRightColumn(document)};
+}
+
 std::int32_t selectionLeftColumn(const AudioDocument& document) {
     const std::int32_t frames = (document.selStart - document.viewStart) / document.blockAlign;
     return static_cast<std::int32_t>(frames * static_cast<double>(document.magnification));
@@ -386,8 +404,9 @@ std::int32_t selectionRightColumn(const AudioDocument& document) {
 void drawSelection(const AudioDocument& document, Canvas& canvas, std::int32_t left,
                    std::int32_t right, bool given) {
     if (!given) {
-        left = selectionLeftColumn(document);
-        right = selectionRightColumn(document);
+        const ColumnRange highlight = highlightColumns(document);
+        left = highlight.first;
+        right = highlight.last;
         lastLeftColumn = left;
         lastRightColumn = right;
     }
@@ -397,7 +416,7 @@ void drawSelection(const AudioDocument& document, Canvas& canvas, std::int32_t l
     }
     left = std::max(left, 0);
     right = std::min(right, columns - 1);
-    canvas.invert(left + 4, 68, right - left + 1, waveHeight - 4);
+    canvas.invert(left + 4, waveTop + 4, right - left + 1, waveHeight - 4);
 }
 
 void updateOverviewSelection(const AudioDocument& document, Canvas& canvas) {
@@ -422,7 +441,7 @@ void updateOverviewSelection(const AudioDocument& document, Canvas& canvas) {
 }
 
 void resetWaveformDrawing() {
-    waveHeight = 272;
+    waveHeight = 252;
     lastLeftColumn = 0;
     lastRightColumn = 0;
     lastOverviewLeft = 0;

@@ -11,8 +11,14 @@
 
 namespace tessarune {
 
+// The time ruler's strip lies between the position boxes and the waveform area.
+inline constexpr int rulerTop = 64;
+inline constexpr int rulerHeight = 20;
+inline constexpr int waveTop = rulerTop + rulerHeight;
+
 // Height of the waveform area, set by the main window's layout (client height − scrollbar
-// height − 192); 272 for the first 640 × 480 window with a 16-pixel scrollbar.
+// height − waveTop − the overview strip's 128); 252 for the first 640 × 480 window with a
+// 16-pixel scrollbar.
 extern std::int32_t waveHeight;
 
 // The selection's first and last column as last drawn.
@@ -45,6 +51,9 @@ struct ColumnRange {
     std::int32_t first = 0;
     std::int32_t last = -1;  // last < first: none
 };
+// The columns the waveform area's highlight inverts: the selection's, or for a cursor (a
+// selection of no length) the one column where its frame begins, a line at any magnification.
+ColumnRange highlightColumns(const AudioDocument& document);
 // The overview columns that show frames first .. last of the document.
 ColumnRange overviewColumns(const AudioDocument& document, std::int64_t first, std::int64_t last);
 // The waveform column at which the frame starts (negative or past the area when not in view).

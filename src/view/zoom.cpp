@@ -175,6 +175,14 @@ void keepFitted() {
     }
 }
 
+void fitWhenLonger(AudioDocument& document) {
+    if (document.frameCount > waveformColumns()) {
+        document.magnifiedToFit = true;
+        document.magnification = filledMagnification(document.frameCount, waveformColumns());
+        document.viewStart = 0;
+    }
+}
+
 void applyChosenMagnification() {
     const int entry = controls().currentItem(control::magnificationCombo);
     const int levels = magnificationLevels(current().frameCount, waveformColumns());

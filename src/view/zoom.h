@@ -36,5 +36,8 @@ void applyChosenMagnification();
 
 // A document shown at Fit follows the window's width and its own length.
 void keepFitted();
+// A document just opened shows all of itself when it is longer than the view at one pixel a
+// frame; a shorter one keeps the magnification it has.
+void fitWhenLonger(AudioDocument& document);
 
 }  // namespace tessarune

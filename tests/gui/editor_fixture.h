@@ -59,7 +59,7 @@ protected:
         settle();
         // The window opens at a size of the screen's; the tests' rows and columns are
         // measured in a client area of 640 x 480.
-        window().resize(640, 480 + window().menuBar()->height());
+        window().resize(640, 480 + window().height() - window().clientSize().height);
         settle();
     }
     void TearDown() override {
@@ -83,13 +83,28 @@ protected:
         settle();
     }
 
-    // A 16-bit mono sound of 2000 frames rising from silence.
+    // An entry of the Magnify list chosen, as the user picks it.
+    void chooseMagnification(const QString& entry) {
+        auto* list = qobject_cast<QComboBox*>(window().childControls().widget(control::magnificationCombo));
+        const int index = list->findText(entry);
+        ASSERT_GE(index, 0) << "no entry " << entry.toStdString();
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        settle();
+    }
+
+    // A 16-bit mono sound of 2000 frames rising from silence, at one pixel a frame (it opens
+    // at Fit, being longer than the view).
     void openRamp() {
         std::vector<std::int16_t> samples(2000);
         for (std::size_t i = 0; i < samples.size(); ++i) {
             samples[i] = static_cast<std::int16_t>(i * 16);
         }
         open(canonicalWav(1, 16, 44100, samples16(samples)));
+        chooseMagnification("1");
+        current().viewStart = 0;
+        sendCommand(command::refreshAll);
+        settle();
     }
 
     void drag(int fromX, int toX) {

@@ -26,20 +26,21 @@ TEST_F(EditorWindow, StartsWithNoDocumentInSamplesAtMagnificationOne) {
     // The layout of the fixture's client area.
     EXPECT_EQ(window().clientSize().width, 640);
     EXPECT_EQ(window().clientSize().height, 480);
-    EXPECT_EQ(waveHeight, 272);
+    EXPECT_EQ(waveHeight, 480 - 16 - waveTop - 128);
     EXPECT_EQ(QApplication::focusWidget(), &client());  // keys are commands from the start
 }
 
 TEST_F(EditorWindow, DrawsTheWaveformWhereTheViewPutsIt) {
-    // A 200-pixel view: its centre is row 166, and full scale is 98 rows away.
-    window().resize(window().width(), window().height() - 72);
+    // A 200-pixel view: its centre is row waveTop + 102, and full scale is 98 rows away.
+    window().resize(window().width(), window().height() - 52);
     settle();
     ASSERT_EQ(waveHeight, 200);
     open(testing::canonicalWav(1, 16, 44100,
                                testing::samples16({0, -32768, -32768, 32767, 32767, 0})));
     EXPECT_EQ(window().windowTitle(), "sound.wav - Tessarune");
-    EXPECT_EQ(pixel(5, 166 + 98), red);
-    EXPECT_EQ(pixel(7, 166 - 97), red);
+    const int centre = waveTop + 4 + 98;
+    EXPECT_EQ(pixel(5, centre + 98), red);
+    EXPECT_EQ(pixel(7, centre - 97), red);
     // The overview strip: the second frame, -32768, is a bar from the strip's zero row 63
     // downwards, spread over the columns of a whole window's width.
     const int stripTop = client().height() - 128;
@@ -49,19 +50,19 @@ TEST_F(EditorWindow, DrawsTheWaveformWhereTheViewPutsIt) {
 
 TEST_F(EditorWindow, ADragSelectsAndShiftClickExtends) {
     openRamp();
-    const QRgb before = pixel(150, 80);
+    const QRgb before = pixel(150, 100);
     drag(104, 204);
     EXPECT_EQ(current().selStart, 200);  // frame 100
     EXPECT_EQ(current().selEnd, 400);
     EXPECT_EQ(control<QLineEdit>(control::startBox)->text(), "100");
-    EXPECT_EQ(pixel(150, 80), before ^ 0xFFFFFF);  // inverted inside
-    EXPECT_EQ(pixel(300, 80), before);             // and not beyond
+    EXPECT_EQ(pixel(150, 100), before ^ 0xFFFFFF);  // inverted inside
+    EXPECT_EQ(pixel(300, 100), before);             // and not beyond
 
     QTest::mouseClick(&client(), Qt::LeftButton, Qt::ShiftModifier, {304, inWave});
     settle();
     EXPECT_EQ(current().selStart, 200);
     EXPECT_EQ(current().selEnd, 600);
-    EXPECT_EQ(pixel(300, 80), before ^ 0xFFFFFF);
+    EXPECT_EQ(pixel(300, 100), before ^ 0xFFFFFF);
 }
 
 TEST_F(EditorWindow, ATypedStartIsAppliedByUpdateSelection) {

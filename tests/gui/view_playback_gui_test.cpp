@@ -48,8 +48,9 @@ TEST_F(ViewAndPlaybackGui, TheZoomKeysAndTheViewMenu) {
     EXPECT_EQ(magnification(), "Fit");
     // The loud stretch is a tall line in the middle, in the waveform and in the strip.
     const int middle = 4 + 632 / 2;
-    EXPECT_EQ(pixel(middle, 68 + 134 - 120), testing::red);
-    EXPECT_EQ(pixel(middle, 68 + 134 + 120), testing::red);
+    const int centre = waveTop + 4 + (252 - 4) / 2;
+    EXPECT_EQ(pixel(middle, centre - 110), testing::red);
+    EXPECT_EQ(pixel(middle, centre + 110), testing::red);
     const int stripTop = client().height() - 128;
     EXPECT_EQ(pixel(middle, stripTop + 63 - 55), testing::red);
     EXPECT_EQ(pixel(middle, stripTop + 63 + 55), testing::red);
@@ -77,6 +78,7 @@ TEST_F(ViewAndPlaybackGui, TheZoomKeysAndTheViewMenu) {
 
 TEST_F(ViewAndPlaybackGui, TheWheelScrollsAndWithCtrlZoomsAtThePointer) {
     openLong();
+    chooseMagnification("1");
     current().viewStart = 2 * 10'000;
     wheel(300, inWave, -1, Qt::NoModifier);
     EXPECT_EQ(current().viewStart, 2 * (10'000 + 79));

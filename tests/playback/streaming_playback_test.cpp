@@ -338,14 +338,22 @@ TEST_F(StreamingPlayback, PlaysTheSelectionOrFromTheCursorToTheEnd) {
     }
 }
 
+// The rows of column x in either colour of the play cursor (on and off the selection).
+std::vector<int> playCursorRows(const testing::ImageCanvas& canvas, int x) {
+    std::vector<int> rows = canvas.rowsOf(x, playCursorColour);
+    const std::vector<int> onSelection = canvas.rowsOf(x, playCursorOnSelectionColour);
+    rows.insert(rows.end(), onSelection.begin(), onSelection.end());
+    return rows;
+}
+
 // The play cursor's column in the waveform area, or -1 when no column shows it.
 int cursorColumn(const testing::ImageCanvas& canvas) {
     int found = -1;
     for (int x = 0; x < 640; ++x) {
-        const std::vector<int> rows = canvas.rowsOf(x, playCursorColour);
+        const std::vector<int> rows = playCursorRows(canvas, x);
         const std::size_t waveRows = static_cast<std::size_t>(
-            std::count_if(rows.begin(), rows.end(), [](int y) { return y >= 64 && y < 336; }));
-        if (waveRows == 272) {
+            std::count_if(rows.begin(), rows.end(), [](int y) { return y >= waveTop && y < waveTop + 252; }));
+        if (waveRows == 252) {
             EXPECT_EQ(found, -1) << "a second cursor at " << x;
             found = x - 4;
         } else {
@@ -358,7 +366,7 @@ int cursorColumn(const testing::ImageCanvas& canvas) {
 // The same in the overview strip.
 int stripCursorColumn(const testing::ImageCanvas& canvas) {
     for (int x = 0; x < 640; ++x) {
-        const std::vector<int> rows = canvas.rowsOf(x, playCursorColour);
+        const std::vector<int> rows = playCursorRows(canvas, x);
         if (std::count_if(rows.begin(), rows.end(), [](int y) { return y >= 352; }) == 128) {
             return x - 4;
         }
@@ -390,6 +398,7 @@ TEST_F(StreamingPlayback, TheCursorShowsTheFrameTheDeviceIsPlaying) {
                 Bytes(static_cast<std::size_t>(c.frames) * c.channels * c.bits / 8, 0x80));
         selectFrames(c.first, c.count);
         current().magnification = c.magnification;
+        current().magnifiedToFit = false;
         current().viewStart = c.first * c.channels * c.bits / 8;
         run(command::play);
         EXPECT_EQ(framePlaying(), c.first);
@@ -426,6 +435,7 @@ TEST_F(StreamingPlayback, PastTheEndTheCursorStaysOnTheLastFrame) {
 TEST_F(StreamingPlayback, PauseKeepsTheCursorAndStopTakesItAway) {
     openWav("long.wav", 2, 16, 44100, Bytes(4 * 400'000, 0x80));
     current().magnification = 1.0f / 64;
+    current().magnifiedToFit = false;
     run(command::play);
     tick();
     tick();
@@ -448,6 +458,7 @@ TEST_F(StreamingPlayback, PauseKeepsTheCursorAndStopTakesItAway) {
 TEST_F(StreamingPlayback, ACursorLeavingTheViewTakesItOnByAPage) {
     openWav("long.wav", 2, 16, 44100, Bytes(4 * 400'000, 0x80));
     current().magnification = 0.125f;  // 5,056 frames a page
+    current().magnifiedToFit = false;
     run(command::play);
     tick();  // frame 4,410
     EXPECT_EQ(current().viewStart, 0);

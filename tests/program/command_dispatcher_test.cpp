@@ -131,8 +131,32 @@ TEST_F(CommandDispatcher, EnterInAPositionBoxUpdatesTheSelection) {
     }
 }
 
+TEST_F(CommandDispatcher, ATypedPositionThatIsNotATimeIsNamedAndChangesNothing) {
+    openWav("boxes.wav", 2, 16, 44100, testing::Bytes(400'000, 0));
+    selectFrames(10, 5);
+    displayUnit = DisplayUnit::time;
+    platform.type(control::startBox, "0:00:01.000");
+    platform.type(control::endBox, "1:75");
+    run(commandWord(control::updateSelectionButton, notification::clicked));
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, "Please type a time as h:mm:ss.mmm, m:ss.mmm or ss.mmm.");
+    EXPECT_EQ(platform.messages[0].caption, "Update Selection");
+    EXPECT_TRUE(platform.hasFocus(control::endBox));
+    EXPECT_EQ(current().selStart, 40);
+    EXPECT_EQ(current().selLength, 20);
+
+    // Put right, the same boxes apply.
+    platform.type(control::endBox, "0:00:01.500");
+    platform.pressEnter(control::endBox);
+    platform.pump();
+    EXPECT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(current().selStart, 176'400);
+    EXPECT_EQ(current().selEnd, 264'600);
+}
+
 TEST_F(CommandDispatcher, AfterAPasteTheViewShowsWhereThePastedPartBegins) {
     openWav("long.wav", 1, 8, 11025, testing::Bytes(20'000, 0x80));
+    atOnePixelAFrame();
     selectFrames(0, 10);
     run(command::copy);
     current().viewStart = 0;

@@ -109,6 +109,7 @@ TEST_F(DecodedDocuments, ADecodedFileNamesItsSourceAndSaveNeverReplacesIt) {
     EXPECT_EQ(samplesOf(current()),
               encodeSamples(true, {0x1234, -0x1235, 0x7FFF, -0x8000, 1, -2}));
     EXPECT_EQ(platform.title, "take.flac (FLAC 24-bit) - Tessarune");
+    EXPECT_EQ(platform.statusText(StatusField::format), "48000 Hz, 16-bit, Stereo (from FLAC 24-bit)");
     EXPECT_EQ(platform.windowEntries().back().label, "1 - take.flac");
 
     run(command::invert);

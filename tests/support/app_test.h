@@ -68,6 +68,13 @@ protected:
         document.selEnd = count == 0 ? document.selStart : document.selStart + (count - 1) * ba;
     }
 
+    // A document longer than the view opens at Fit; a test of one pixel a frame sets it.
+    static void atOnePixelAFrame() {
+        AudioDocument& document = *documentTable.currentDocument;
+        document.magnification = 1.0f;
+        document.magnifiedToFit = false;
+    }
+
     // The current document's sample bytes.
     static Bytes samplesOf(const AudioDocument& document) {
         return Bytes(document.samples.data(), document.samples.data() + document.dataBytes);

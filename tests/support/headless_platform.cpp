@@ -12,7 +12,8 @@ namespace tessarune::testing {
 namespace {
 
 bool isEditBox(ControlKind kind) {
-    return kind == ControlKind::edit || kind == ControlKind::numberEdit;
+    return kind == ControlKind::edit || kind == ControlKind::numberEdit ||
+           kind == ControlKind::positionEdit;
 }
 
 ChooserCall recordCall(ChooserCall::Kind kind, const FileChooserRequest& request) {
@@ -288,6 +289,14 @@ void HeadlessPlatform::takeFocus() {
 }
 
 void HeadlessPlatform::setTitle(std::string_view text) { title = text; }
+
+void HeadlessPlatform::setStatusText(StatusField field, std::string_view text) {
+    status[static_cast<std::size_t>(field)] = text;
+}
+
+const std::string& HeadlessPlatform::statusText(StatusField field) const {
+    return status[static_cast<std::size_t>(field)];
+}
 
 void HeadlessPlatform::appendWindowMenuItem(CommandWord command, std::string_view label) {
     windowMenu.push_back({command, std::string(label)});

@@ -3,6 +3,7 @@
 // a queue that the test pumps.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -220,6 +221,9 @@ public:
     void takeFocus() override;
     using HeadlessControls::setEnabled;
     void setTitle(std::string_view title) override;
+    void setStatusText(StatusField field, std::string_view text) override;
+    // The status bar's field as last set.
+    const std::string& statusText(StatusField field) const;
     void appendWindowMenuItem(CommandWord command, std::string_view label) override;
     void deleteWindowMenuItem(int position) override;
     void redrawMenuBar() override;
@@ -276,6 +280,7 @@ protected:
 
 public:
     std::string title;
+    std::array<std::string, statusFieldCount> status;
     std::vector<MenuItem> windowMenu;  // the whole Window menu
     std::vector<RecentEntry> recentMenu;  // the File menu's recent files
     MemorySettingsStore settings;

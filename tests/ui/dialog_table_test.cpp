@@ -41,7 +41,7 @@ TEST_F(DialogTable, ListsTheTwentySevenDialogsInIdOrderAndCreatesTheBuiltOnes) {
 }
 
 TEST_F(DialogTable, FillsTheListsOfTheBuiltDialogs) {
-    const std::vector<std::string> units{"Samples", "Bytes", "Milliseconds"};
+    const std::vector<std::string> units{"Samples", "Bytes", "Milliseconds", "Time (h:mm:ss.mmm)"};
     EXPECT_EQ(platform.dialog(dialog::displayUnits).controlRegistry[1005].items, units);
     EXPECT_EQ(platform.dialog(dialog::displayUnits).controlRegistry[1006].items, units);
 

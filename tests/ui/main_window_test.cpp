@@ -35,10 +35,11 @@ TEST_F(MainWindowProcedure, StartsWithItsControlsLaidOutAndTheDialogsHidden) {
     EXPECT_EQ(platform.windowControls.front().id, command::play);
     EXPECT_EQ(platform.windowControls.back().id, control::scrollbar);
     EXPECT_TRUE(platform.windowShown);
-    EXPECT_EQ(platform.controlRegistry[control::unitsCombo].items.size(), 3u);
+    EXPECT_EQ(platform.controlRegistry[control::unitsCombo].items,
+              (std::vector<std::string>{"Samples", "Bytes", "Milliseconds", "Time (h:mm:ss.mmm)"}));
     EXPECT_EQ(platform.currentItem(control::unitsCombo), 0);
     EXPECT_EQ(platform.currentItem(control::magnificationCombo), 3);
-    EXPECT_EQ(waveHeight, 272);
+    EXPECT_EQ(waveHeight, 480 - 16 - 84 - 128);  // below the toolbar, the boxes and the ruler
     EXPECT_EQ(platform.geometry(control::scrollbar), (Rect{0, 336, 640, 16}));
     EXPECT_FALSE(platform.isShown(dialog::displayUnits));
     EXPECT_EQ(platform.title, "Tessarune");
@@ -48,14 +49,14 @@ TEST_F(MainWindowProcedure, EveryResizeButMinimisingLaysOutAndRefreshesOnce) {
     platform.client = {1280, 1000};
     platform.posted.clear();
     mainWindowSized(SizeChange::maximised);
-    EXPECT_EQ(waveHeight, 1000 - 16 - 192);
+    EXPECT_EQ(waveHeight, 1000 - 16 - 84 - 128);
     EXPECT_EQ(platform.geometry(control::scrollbar), (Rect{0, 856, 1280, 16}));
     EXPECT_EQ(platform.posted, std::deque<CommandWord>{command::refreshAll});
 
     platform.posted.clear();
     platform.client = {640, 480};
     mainWindowSized(SizeChange::minimised);
-    EXPECT_EQ(waveHeight, 1000 - 16 - 192);
+    EXPECT_EQ(waveHeight, 1000 - 16 - 84 - 128);
     EXPECT_TRUE(platform.posted.empty());
 }
 

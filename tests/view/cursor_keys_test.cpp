@@ -16,8 +16,10 @@ constexpr std::int32_t lastFrame = 9999;
 
 class CursorKeys : public testing::AppTest {
 protected:
+    // Longer than the view, so it opens at Fit; the keys are tried at one pixel a frame.
     void openLong() {
         openWav("long.wav", 2, 16, 44100, std::vector<std::uint8_t>(40000, 0));
+        atOnePixelAFrame();
         platform.posted.clear();
     }
 };

@@ -13,9 +13,10 @@ constexpr int inWave = 100;  // a row of the selection zone
 
 class MouseSelection : public testing::AppTest {
 protected:
-    // A 16-bit stereo document of 10,000 frames.
+    // A 16-bit stereo document of 10,000 frames, at one pixel a frame.
     void openLong() {
         openWav("long.wav", 2, 16, 44100, std::vector<std::uint8_t>(40000, 0));
+        atOnePixelAFrame();
         platform.posted.clear();
     }
 };

@@ -111,8 +111,8 @@ Rows summary(const std::vector<int>& rows) {
 
 // The rows of column x in that colour, in the waveform area (the rows its drawing fills) or
 // in the strip inside the view's frame.
-constexpr int areaTop = 64;
-constexpr int areaBottom = 64 + 272;
+constexpr int areaTop = waveTop;
+constexpr int areaBottom = waveTop + 252;
 std::vector<int> rowsIn(const testing::ImageCanvas& canvas, int x, Colour colour, bool strip) {
     const int top = strip ? stripTop + 1 : areaTop;
     const int bottom = strip ? 479 : areaBottom;
@@ -165,12 +165,14 @@ TEST_F(PeakScan, EachWaveformColumnSpansTheSmallestToTheLargestSampleOfItsFrames
         SCOPED_TRACE(layout.name);
         const std::size_t frames = 400'003;
         const std::vector<int> values = openWandering(layout, frames, 7);
+        // The cursor's line, at the last frame, stays out of every view.
+        selectFrames(static_cast<std::int32_t>(frames - 1), 0);
         const bool wide = layout.bits == 16;
         const bool stereo = layout.channels == 2;
         const double amplitude = wide ? 32768.0 : 128.0;
-        const int half = (272 - 4) / 2;
+        const int half = (252 - 4) / 2;
         const double scale = half / amplitude / (stereo ? 2 : 1);
-        const int leftCentre = stereo ? 67 + (272 - 4) / 4 : 68 + half;
+        const int leftCentre = stereo ? waveTop + 3 + (252 - 4) / 4 : waveTop + 4 + half;
         for (const View& view : views) {
             SCOPED_TRACE(view.name);
             current().magnification = view.magnification;
@@ -448,6 +450,7 @@ TEST_F(PeakScan, TheOverviewFramesTheViewAndInvertsTheSelection) {
 TEST_F(PeakScan, TheOverviewHighlightFollowsADrag) {
     openWav("drag.wav", 1, 8, 11025, Bytes(63'200, 128));
     current().magnification = 0.125f;  // 8 frames a column in the waveform, 100 in the strip
+    current().magnifiedToFit = false;
     run(command::refreshAll);
     auto stripRow = [&] {
         std::vector<Colour> row;

@@ -55,7 +55,7 @@ class Positions : public ::testing::Test {
     }
 
     void fillUnitsCombo() {
-        for (const char* entry : {"Samples", "Bytes", "Milliseconds"}) {
+        for (const char* entry : {"Samples", "Bytes", "Milliseconds", "Time (h:mm:ss.mmm)"}) {
             platform.addItem(control::unitsCombo, entry);
         }
     }
@@ -87,6 +87,7 @@ TEST_F(Positions, BytesAreShownInTheDisplayUnit) {
         {"one second", DisplayUnit::milliseconds, stereo16, 176400, 1000},
         {"just under half a millisecond", DisplayUnit::milliseconds, stereo16, 88, 0},
         {"just over half a millisecond", DisplayUnit::milliseconds, stereo16, 92, 1},
+        {"the time unit counts milliseconds", DisplayUnit::time, stereo16, 92, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,6 +115,9 @@ TEST_F(Positions, TypedValuesBecomeBytes) {
         {"7 ms of 8-bit mono, rounded", DisplayUnit::milliseconds, mono8, 7, 77},
         {"milliseconds beyond 32 bits of bytes", DisplayUnit::milliseconds, stereo16, 20'000'000,
          -1},
+        {"a time of 7 ms of 8-bit mono, rounded", DisplayUnit::time, mono8, 7, 77},
+        // A time far beyond any document saturates instead of wrapping.
+        {"a time beyond 32 bits of bytes", DisplayUnit::time, stereo16, 20'000'000, int32Max},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,6 +137,7 @@ TEST_F(Positions, ShowPositionsWritesStartLengthAndEndInTheDisplayUnit) {
         {"samples", DisplayUnit::samples, {"44100", "100", "44199"}},
         {"bytes", DisplayUnit::bytes, {"176400", "400", "176796"}},
         {"milliseconds", DisplayUnit::milliseconds, {"1000", "2", "1002"}},
+        {"time", DisplayUnit::time, {"0:00:01.000", "0:00:00.002", "0:00:01.002"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -369,6 +374,44 @@ TEST_F(Positions, ChosenUnitRewritesTheBoxes) {
 
     EXPECT_EQ(displayUnit, DisplayUnit::milliseconds);
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"1000", "1000", "2000"}));
+}
+
+TEST_F(Positions, TheTimeUnitIsChosenShownAndTypedAndTheRefreshFollows) {
+    fillUnitsCombo();
+    AudioDocument& document = open(88200);
+    document.selStart = 176400;
+    document.selEnd = 352800;
+    updateSelLength(document);
+    platform.posted.clear();
+
+    platform.choose(control::unitsCombo, 3);
+    applyChosenUnit();
+
+    EXPECT_EQ(displayUnit, DisplayUnit::time);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"0:00:01.000", "0:00:01.000", "0:00:02.000"}));
+    // The ruler, "Size:" and the status bar are redrawn in it.
+    EXPECT_EQ(platform.posted, std::deque<CommandWord>{command::refreshAll});
+    EXPECT_EQ(unitLabel(document.dataBytes), "0:00:02.000");
+    EXPECT_EQ(typedUnitBytes("0:01.5"), 1.5 * 176400);
+    EXPECT_EQ(typedUnitBytes("1:5"), std::nullopt);
+}
+
+TEST_F(Positions, LabelsNameTheirUnit) {
+    AudioDocument& document = open(88200);
+    const std::pair<DisplayUnit, const char*> cases[] = {
+        {DisplayUnit::samples, "88200 samples"},
+        {DisplayUnit::bytes, "352800 bytes"},
+        {DisplayUnit::milliseconds, "2000 ms"},
+        {DisplayUnit::time, "0:00:02.000"},
+    };
+    for (const auto& [unit, label] : cases) {
+        displayUnit = unit;
+        EXPECT_EQ(unitLabel(document.dataBytes), label);
+    }
+    // The counting units read the leading number as before, whatever follows it.
+    displayUnit = DisplayUnit::samples;
+    EXPECT_EQ(typedUnitBytes("12 frames"), 48);
+    EXPECT_EQ(typedUnitBytes("frames"), 0);
 }
 
 TEST_F(Positions, NoUnitChosenChangesNothing) {

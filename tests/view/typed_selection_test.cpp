@@ -150,6 +150,9 @@ TEST_F(TypedSelection, TypedBoxesSetTheSelection) {
          3960},
         {"bytes need not be whole frames", DisplayUnit::bytes, 10, 59, {{s, "41"}}, 41, 237, 200},
         {"milliseconds", DisplayUnit::milliseconds, 10, 59, {{s, "1"}, {l, "10"}}, 176, 1936, 1764},
+        {"a time", DisplayUnit::time, 10, 59, {{s, "0:00:00.001"}, {l, "0.010"}}, 176, 1936, 1764},
+        {"a time past the end reaches the last frame", DisplayUnit::time, 10, 59,
+         {{e, "54:06:23.097"}}, 40, 3996, 3960},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
