@@ -1,5 +1,6 @@
 #include "editing/structural_edits.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -9,6 +10,7 @@
 #include "formats/resampling.h"
 #include "formats/sample_conversion.h"
 #include "formats/sample_cursor.h"
+#include "platform/progress.h"
 #include "view/positions.h"
 
 namespace tessarune {
@@ -18,6 +20,26 @@ namespace {
 AudioDocument& documentAt(int doc) { return documentTable.documents[static_cast<std::size_t>(doc)]; }
 WavHeader& headerAt(int doc) { return documentTable.headers[static_cast<std::size_t>(doc)]; }
 std::int32_t blockAlignOf(int doc) { return headerAt(doc).blockAlign; }
+
+}  // namespace
+
+void moveBytesShowingWork(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) {
+    constexpr std::size_t piece = std::size_t{8} << 20;
+    if (bytes <= piece) {
+        std::memmove(to, from, bytes);
+        return;
+    }
+    // Pieces in the order that never overwrites bytes still to be moved.
+    const bool forward = to < from;
+    for (std::size_t done = 0; done < bytes; done += piece) {
+        const std::size_t n = std::min(piece, bytes - done);
+        const std::size_t offset = forward ? done : bytes - done - n;
+        std::memmove(to + offset, from + offset, n);
+        workShows(static_cast<double>(done + n) / static_cast<double>(bytes));
+    }
+}
+
+namespace {
 
 void removeFrames(int doc, std::int32_t start, std::int32_t count) {
     if (count == 0) {
@@ -29,8 +51,9 @@ void removeFrames(int doc, std::int32_t start, std::int32_t count) {
     const std::int32_t length = count * ba;
     const std::int32_t tail = document.dataBytes - position - length;
     if (tail != 0) {
-        std::memmove(document.samples.data() + position, document.samples.data() + position + length,
-                     static_cast<std::size_t>(tail));
+        moveBytesShowingWork(document.samples.data() + position,
+                             document.samples.data() + position + length,
+                             static_cast<std::size_t>(tail));
     }
     document.dataBytes -= length;
     document.frameCount -= length / ba;
@@ -49,8 +72,8 @@ std::uint8_t* openGap(int doc, std::int32_t start, std::int32_t n) {
     }
     const std::int32_t tail = document.dataBytes - position;
     if (tail != 0) {
-        std::memmove(document.samples.data() + position + length,
-                     document.samples.data() + position, static_cast<std::size_t>(tail));
+        moveBytesShowingWork(document.samples.data() + position + length,
+                             document.samples.data() + position, static_cast<std::size_t>(tail));
     }
     return document.samples.data() + position;
 }
@@ -106,7 +129,7 @@ bool insertBytes(const EditOperation& operation, const std::uint8_t* source, std
     if (gap == nullptr) {
         return false;
     }
-    std::memcpy(gap, source, static_cast<std::size_t>(n) * blockAlignOf(operation.doc));
+    moveBytesShowingWork(gap, source, static_cast<std::size_t>(n) * blockAlignOf(operation.doc));
     closeGap(operation.doc, n);
     return true;
 }

@@ -74,6 +74,10 @@ void mixClipboard(const EditOperation& operation, const std::uint8_t* clipData, 
 // Keeps the counters and the selection consistent after a change of length.
 void refreshAfterResize(int doc);
 
+// memmove in pieces, showing the running work between them; it cannot stop halfway, so a
+// Cancel pressed meanwhile waits for the next step that can.
+void moveBytesShowingWork(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes);
+
 // The virtual rate of a change of frequency, as its parameters carry it.
 std::int32_t changeFrequencyTargetRate(const ParameterBlock& params);
 

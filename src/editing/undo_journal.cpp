@@ -14,6 +14,7 @@
 #include "formats/format_list.h"
 #include "platform/commands.h"
 #include "platform/message_boxes.h"
+#include "platform/progress.h"
 
 namespace tessarune {
 
@@ -112,8 +113,9 @@ void copyFromDocument(SampleBlock& saved, int doc, std::int32_t start, std::int3
         return;
     }
     const std::int32_t ba = blockAlignOf(doc);
-    std::memcpy(saved.data(), documentAt(doc).samples.data() + std::int64_t{start} * ba,
-                static_cast<std::size_t>(count) * static_cast<std::size_t>(ba));
+    moveBytesShowingWork(saved.data(),
+                         documentAt(doc).samples.data() + std::int64_t{start} * ba,
+                         static_cast<std::size_t>(count) * static_cast<std::size_t>(ba));
 }
 
 // The markers come back exactly as they were before the edit, or after it.
@@ -251,6 +253,8 @@ std::int32_t undo(int doc) {
     if (undoJournal.entryCount == 0) {
         return 0;
     }
+    // Moving a long tail takes a while; it cannot stop halfway.
+    const LongWork work("Undo", Cancelling::impossible);
     EditOperation* found = latestEntry(doc, -1);
     if (found == nullptr) {
         return 0;
@@ -298,6 +302,7 @@ std::int32_t redo(int doc) {
     if (undoJournal.entryCount == 0) {
         return 0;
     }
+    const LongWork work("Redo", Cancelling::impossible);
     EditOperation* found = latestEntry(doc, +1);
     if (found == nullptr) {
         return 0;

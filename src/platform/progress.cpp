@@ -20,6 +20,8 @@ struct RunningWork {
     bool cancellable = false;
     bool shown = false;
     bool cancelled = false;
+    // Cancel was pressed during a step that could not stop; the next one that can, stops.
+    bool cancelPending = false;
     std::string name;
     std::int64_t startedMs = 0;
     std::int64_t lastUpdateMs = 0;
@@ -46,6 +48,7 @@ LongWork::LongWork(std::string_view name, Cancelling cancelling) {
     running.cancellable = cancelling == Cancelling::offered;
     running.shown = false;
     running.cancelled = false;
+    running.cancelPending = false;
     running.name = name;
     running.startedMs = running.showable ? running.display->milliseconds() : 0;
     running.shareFrom = 0.0;
@@ -62,6 +65,7 @@ LongWork::~LongWork() {
     running.showable = false;
     running.shown = false;
     running.cancelled = false;
+    running.cancelPending = false;
 }
 
 bool LongWork::cancelled() const { return running.cancelled; }
@@ -77,14 +81,10 @@ WorkShare::~WorkShare() {
     running.shareWidth = enclosingWidth_;
 }
 
-bool workGoesOn(double fraction) {
-    RunningWork& work = running;
-    if (!work.showable) {
-        return true;
-    }
-    if (work.cancelled) {
-        return false;
-    }
+namespace {
+
+// Shows the work once it is due and moves its bar; false when the user pressed Cancel.
+bool showWork(RunningWork& work, double fraction) {
     const std::int64_t now = work.display->milliseconds();
     if (!work.shown) {
         if (now - work.startedMs < work.showAfterMs) {
@@ -98,10 +98,31 @@ bool workGoesOn(double fraction) {
     work.lastUpdateMs = now;
     // Written so that a NaN counts as nothing done.
     const double done = fraction > 0.0 ? std::min(fraction, 1.0) : 0.0;
-    if (!work.display->update(work.shareFrom + work.shareWidth * done) && work.cancellable) {
+    return work.display->update(work.shareFrom + work.shareWidth * done) || !work.cancellable;
+}
+
+}  // namespace
+
+bool workGoesOn(double fraction) {
+    RunningWork& work = running;
+    if (!work.showable) {
+        return true;
+    }
+    if (work.cancelled || work.cancelPending) {
+        work.cancelled = true;
+        return false;
+    }
+    if (!showWork(work, fraction)) {
         work.cancelled = true;
     }
     return !work.cancelled;
+}
+
+void workShows(double fraction) {
+    RunningWork& work = running;
+    if (work.showable && !work.cancelled && !work.cancelPending && !showWork(work, fraction)) {
+        work.cancelPending = true;
+    }
 }
 
 bool workCancelled() { return running.cancelled; }

@@ -67,6 +67,10 @@ private:
 // A step of the running work, `fraction` (0 to 1) of the innermost share done; false when the
 // work is to stop. True when no work runs.
 [[nodiscard]] bool workGoesOn(double fraction);
+// A step of work that cannot stop halfway, such as a move of bytes: the work is shown once it
+// is due, its bar at `fraction` of the innermost share, but Cancel pressed now is kept for the
+// next step that can stop.
+void workShows(double fraction);
 // Whether the running work was cancelled; false when none runs.
 [[nodiscard]] bool workCancelled();
 // Whether work begun now could be cancelled by the user: a copy kept only for Cancel is

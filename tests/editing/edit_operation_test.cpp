@@ -490,5 +490,32 @@ TEST_F(EditOperations, TheCopyOfALongRangeShowsTheWorkAndCanBeCancelled) {
     EXPECT_EQ(undoJournal.entryCount, 1);
 }
 
+// Undo and Redo of a long edit show their work, which cannot be cancelled; a Cancel pressed
+// while a Delete moves the tail cannot stop it halfway either, and the Delete is done whole.
+TEST_F(EditOperations, MovingALongTailShowsTheWorkAndNeverStopsHalfway) {
+    Bytes samples(std::size_t{24} << 20);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
+    }
+    openWav("tail.wav", 2, 16, 44100, samples);
+    selectFrames(0, 1);
+    platform.progress.clear();
+    platform.clockStepMs = 1000;
+    platform.cancelAtUpdate = 1;
+    run(command::deleteSelection);
+    EXPECT_EQ(samplesOf(current()), Bytes(samples.begin() + 4, samples.end()));
+    EXPECT_EQ(undoJournal.entryCount, 1);
+
+    platform.cancelAtUpdate = 0;
+    for (const CommandWord command : {command::undo, command::redo}) {
+        platform.progress.clear();
+        run(command);
+        ASSERT_EQ(platform.progress.size(), 1u);
+        EXPECT_EQ(platform.progress[0].name, command == command::undo ? "Undo" : "Redo");
+        EXPECT_FALSE(platform.progress[0].cancellable);
+    }
+    EXPECT_EQ(samplesOf(current()), Bytes(samples.begin() + 4, samples.end()));
+}
+
 }  // namespace
 }  // namespace tessarune
