@@ -18,149 +18,197 @@ namespace tessarune {
 
 namespace {
 
-// One channel's chain of sign changes. Only the frame index of each change matters, so the
-// scan below finds the changes in bulk and feeds them here one by one.
-struct PeriodTracker {
-    bool halfPeriod = false;
-    std::int64_t lastPeriodFrame = 0;
+// The scan takes the interleaved samples a word of 64 at a time: bit k of a word stands for
+// its sample k, which belongs to channel k % channels. For each word it knows which samples
+// are negative and which are zero; from those, which samples change sign against the one a
+// frame earlier; and from those, which changes close a period.
+constexpr std::size_t wordSamples = 64;
+
+struct SignWords {
+    std::uint64_t negative = 0;
+    std::uint64_t zero = 0;
+};
+
+constexpr std::uint64_t lowBits(std::size_t count) {
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+// Each sample's change against the one a stride (one frame) earlier, where earlier holds the
+// word before: a change where the earlier sample was not zero and the sign is another now.
+constexpr std::uint64_t changesOf(SignWords now, SignWords earlier, unsigned stride) {
+    const unsigned carried = 64 - stride;
+    const std::uint64_t negativeBefore = now.negative << stride | earlier.negative >> carried;
+    const std::uint64_t zeroBefore = now.zero << stride | earlier.zero >> carried;
+    return ~zeroBefore & (now.zero | (now.negative ^ negativeBefore));
+}
+
+// Every channel's chain of sign changes. Every second change of a channel closes a period
+// that began at its previous closing, or at the channel's first frame; only the shortest of
+// all periods, over both channels, is kept.
+struct PeriodChains {
+    std::array<bool, 2> halfPeriod{};
+    std::array<std::int64_t, 2> lastPeriodFrame{};
     std::int64_t shortestPeriod = std::numeric_limits<std::int64_t>::max();
 
-    void signChangedAt(std::int64_t frame) {
-        if (halfPeriod) {
-            shortestPeriod = std::min(shortestPeriod, frame - lastPeriodFrame);
-            lastPeriodFrame = frame;
+    // changes as changesOf gives them, for the word whose sample 0 is frame wordFrame's.
+    void add(std::uint64_t changes, std::int64_t wordFrame, unsigned stride) {
+        if (changes == 0) {
+            return;
         }
-        halfPeriod = !halfPeriod;
-    }
-};
-
-constexpr int signOf(int v) { return (v > 0) - (v < 0); }
-
-// Samples per block: small enough for the flags to stay in the first-level cache.
-constexpr std::size_t blockSamples = 4096;
-
-// Hands the sign change at sample j, counted from the scan's first sample, to its channel's
-// tracker; samples alternate between the channels, so a shift takes the place of a division.
-struct ChangeFeed {
-    std::array<PeriodTracker, 2>& trackers;
-    std::int64_t firstFrame;
-    unsigned shift;  // 0 for one channel, 1 for two
-
-    void operator()(std::size_t j) const {
-        trackers[j & shift].signChangedAt(firstFrame + static_cast<std::int64_t>(j >> shift));
-    }
-};
-
-#if defined(__SSE2__)
-// Sign-change masks of eight 16-bit samples against the eight one frame earlier: a change
-// where the earlier sample was not zero and the sign is another now.
-inline __m128i changesOfEight(__m128i now, __m128i before) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i beforePositive = _mm_cmpgt_epi16(before, zero);
-    const __m128i beforeNegative = _mm_cmpgt_epi16(zero, before);
-    const __m128i nowPositive = _mm_cmpgt_epi16(now, zero);
-    const __m128i nowNegative = _mm_cmpgt_epi16(zero, now);
-    return _mm_or_si128(_mm_andnot_si128(nowPositive, beforePositive),
-                        _mm_andnot_si128(nowNegative, beforeNegative));
-}
-
-// The 16-bit pass sixteen samples at a time from k = first on, as many whole groups as fit
-// before length, each change handed to feed(k) in order; returns where it stopped. The peak
-// is kept as the largest and the smallest value, since |-32768| does not fit 16 bits.
-template <typename Feed>
-std::size_t scanSixteenAtATime(const std::uint8_t* current, const std::uint8_t* previous,
-                               std::size_t first, std::size_t length, int& peak, Feed feed) {
-    __m128i largest = _mm_setzero_si128();
-    __m128i smallest = _mm_setzero_si128();
-    std::size_t k = first;
-    for (; k + 16 <= length; k += 16) {
-        const std::size_t i = k - first;
-        const auto* now = reinterpret_cast<const __m128i*>(current + 2 * i);
-        const auto* before = reinterpret_cast<const __m128i*>(previous + 2 * i);
-        const __m128i low = _mm_loadu_si128(now);
-        const __m128i high = _mm_loadu_si128(now + 1);
-        largest = _mm_max_epi16(largest, _mm_max_epi16(low, high));
-        smallest = _mm_min_epi16(smallest, _mm_min_epi16(low, high));
-        const __m128i changes = _mm_packs_epi16(changesOfEight(low, _mm_loadu_si128(before)),
-                                                changesOfEight(high, _mm_loadu_si128(before + 1)));
-        // Changes are rare next to samples: most groups have none.
-        for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(changes)); bits != 0;
-             bits &= bits - 1) {
-            feed(k + static_cast<std::size_t>(std::countr_zero(bits)));
+        // Bit k of parity: an odd number of its channel's changes in the word up to sample k.
+        std::uint64_t parity = changes;
+        for (unsigned shift = stride; shift < 64; shift *= 2) {
+            parity ^= parity << shift;
         }
-    }
-    alignas(16) std::int16_t highest[8];
-    alignas(16) std::int16_t lowest[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(highest), largest);
-    _mm_store_si128(reinterpret_cast<__m128i*>(lowest), smallest);
-    for (int lane = 0; lane < 8; ++lane) {
-        peak = std::max({peak, int{highest[lane]}, -int{lowest[lane]}});
-    }
-    return k;
-}
-#endif
-
-// Walks the interleaved samples once for all channels. A sign change at sample j compares
-// it with the sample one frame earlier (j - channels) of the same channel; the first frame
-// has such a predecessor, in the bytes before samples, only when the scan is continued.
-// Frames are counted from firstFrame on.
-template <bool wide>
-void scanSamples(const std::uint8_t* samples, std::size_t count, int channels,
-                 std::int64_t firstFrame, bool continued, int& peak,
-                 std::array<PeriodTracker, 2>& trackers) {
-    const auto stride = static_cast<std::size_t>(channels);
-    // Room for a word of flags past the last sample.
-    alignas(8) std::array<std::uint8_t, blockSamples + 8> changed{};
-    const ChangeFeed feed{trackers, firstFrame, stride == 2 ? 1u : 0u};
-    int blockPeak = peak;
-    for (std::size_t begin = 0; begin < count; begin += blockSamples) {
-        const std::size_t end = std::min(count, begin + blockSamples);
-        const std::size_t length = end - begin;
-        // The first frame has no predecessor, so it never counts as a change; keeping it
-        // out of the main loop leaves that loop free of branches for the vectoriser.
-        const std::size_t first = begin == 0 && !continued ? std::min(stride, length) : 0;
-        for (std::size_t k = 0; k < first; ++k) {
-            const int v = sampleValueAt<wide>(samples, k);
-            blockPeak = std::max(blockPeak, v < 0 ? -v : v);
+        const std::uint64_t halfMask = stride == 1 ? (halfPeriod[0] ? ~std::uint64_t{0} : 0)
+                                                   : (halfPeriod[0] ? 0x5555555555555555u : 0) |
+                                                         (halfPeriod[1] ? 0xAAAAAAAAAAAAAAAAu : 0);
+        const std::uint64_t closing = changes & (parity ^ changes ^ halfMask);
+        for (unsigned channel = 0; channel < stride; ++channel) {
+            halfPeriod[channel] ^= ((parity >> (64 - stride + channel)) & 1) != 0;
         }
-        const std::uint8_t* current = samples + (begin + first) * (wide ? 2 : 1);
-        const std::uint8_t* previous = current - stride * (wide ? 2 : 1);
-        std::size_t k = first;
-#if defined(__SSE2__)
-        if constexpr (wide) {
-            k = scanSixteenAtATime(current, previous, first, length, blockPeak,
-                                   [&](std::size_t at) { feed(begin + at); });
+        if (closing == 0) {
+            return;
         }
-#endif
-        // From here on the changes are flagged, then handed on.
-        const std::size_t flagged = k;
-        for (; k < length; ++k) {
-            const std::size_t i = k - first;
-            const int v = sampleValueAt<wide>(current, i);
-            blockPeak = std::max(blockPeak, v < 0 ? -v : v);
-            const int before = signOf(sampleValueAt<wide>(previous, i));
-            const int now = signOf(v);
-            changed[k] = static_cast<std::uint8_t>((before != 0) & (now != before));
-        }
-        std::fill_n(changed.begin() + static_cast<std::ptrdiff_t>(length), 8, std::uint8_t{0});
-        // Eight flags at a time, skipping words without a change.
-        for (std::size_t w = flagged; w < length; w += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, &changed[w], sizeof word);
-            while (word != 0) {
-                const auto bit = static_cast<std::size_t>(std::countr_zero(word));
-                feed(begin + w + bit / 8);
-                word &= word - 1;
+        const unsigned frameShift = stride == 2 ? 1 : 0;
+        for (unsigned channel = 0; channel < stride; ++channel) {
+            const std::uint64_t own =
+                stride == 1 ? closing : closing & (channel == 0 ? 0x5555555555555555u
+                                                                : 0xAAAAAAAAAAAAAAAAu);
+            if (own != 0) {
+                const auto first = static_cast<std::int64_t>(std::countr_zero(own) >> frameShift);
+                const auto last = static_cast<std::int64_t>((63 - std::countl_zero(own)) >> frameShift);
+                shortestPeriod = std::min(shortestPeriod, wordFrame + first - lastPeriodFrame[channel]);
+                lastPeriodFrame[channel] = wordFrame + last;
             }
         }
+        if ((closing & (closing - 1)) != 0) {
+            shortestPeriod = std::min(shortestPeriod, shortestGapIn(closing, stride));
+        }
     }
-    peak = blockPeak;
+
+    // The shortest period inside the word, looked for only below the shortest so far; two
+    // closing changes have one between them, so none is below two frames. Bits a multiple
+    // of the stride apart belong to the same channel.
+    [[nodiscard]] std::int64_t shortestGapIn(std::uint64_t closing, unsigned stride) const {
+        for (unsigned gap = 2; gap * stride < 64 && gap < shortestPeriod; ++gap) {
+            if ((closing & (closing >> (gap * stride))) != 0) {
+                return gap;
+            }
+        }
+        return shortestPeriod;
+    }
+};
+
+// The signs of count samples (at most a word) one by one, and their peak.
+template <bool wide>
+SignWords signsOneByOne(const std::uint8_t* samples, std::size_t count, int& peak) {
+    SignWords signs{0, ~lowBits(count)};
+    for (std::size_t k = 0; k < count; ++k) {
+        const int v = sampleValueAt<wide>(samples, static_cast<std::ptrdiff_t>(k));
+        peak = std::max(peak, v < 0 ? -v : v);
+        signs.negative |= static_cast<std::uint64_t>(v < 0) << k;
+        signs.zero |= static_cast<std::uint64_t>(v == 0) << k;
+    }
+    return signs;
+}
+
+#if defined(__SSE2__)
+// The signs of a word of samples sixteen at a time, and their peak kept as the largest and
+// smallest values (for 8-bit samples, bytes) seen, read out at the end. Narrowing 16-bit
+// values to bytes with saturation keeps their signs.
+template <bool wide>
+class SixteenAtATime {
+public:
+    SignWords word(const std::uint8_t* samples) {
+        SignWords signs;
+        for (unsigned group = 0; group < 4; ++group) {
+            const __m128i values = valuesOfSixteen(samples + group * 16 * sampleBytes<wide>);
+            const auto negative = static_cast<std::uint16_t>(_mm_movemask_epi8(values));
+            const auto zero = static_cast<std::uint16_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(values, _mm_setzero_si128())));
+            signs.negative |= std::uint64_t{negative} << (group * 16);
+            signs.zero |= std::uint64_t{zero} << (group * 16);
+        }
+        return signs;
+    }
+
+    [[nodiscard]] int peak() const {
+        alignas(16) std::array<std::uint8_t, 16> highest{};
+        alignas(16) std::array<std::uint8_t, 16> lowest{};
+        _mm_store_si128(reinterpret_cast<__m128i*>(highest.data()), largest_);
+        _mm_store_si128(reinterpret_cast<__m128i*>(lowest.data()), smallest_);
+        int peak = 0;
+        for (std::size_t lane = 0; lane < 16; lane += sampleBytes<wide>) {
+            peak = std::max({peak, loadSample<wide>(&highest[lane]), -loadSample<wide>(&lowest[lane])});
+        }
+        return peak;
+    }
+
+private:
+    // Sixteen samples as signed bytes of the same signs.
+    __m128i valuesOfSixteen(const std::uint8_t* samples) {
+        const auto* at = reinterpret_cast<const __m128i*>(samples);
+        if constexpr (wide) {
+            const __m128i low = _mm_loadu_si128(at);
+            const __m128i high = _mm_loadu_si128(at + 1);
+            largest_ = _mm_max_epi16(largest_, _mm_max_epi16(low, high));
+            smallest_ = _mm_min_epi16(smallest_, _mm_min_epi16(low, high));
+            return _mm_packs_epi16(low, high);
+        } else {
+            const __m128i bytes = _mm_loadu_si128(at);
+            largest_ = _mm_max_epu8(largest_, bytes);
+            smallest_ = _mm_min_epu8(smallest_, bytes);
+            return _mm_xor_si128(bytes, centre);
+        }
+    }
+
+    // The value zero in every lane.
+    static inline const __m128i centre = _mm_set1_epi8(static_cast<char>(0x80));
+    __m128i largest_ = wide ? _mm_setzero_si128() : centre;
+    __m128i smallest_ = wide ? _mm_setzero_si128() : centre;
+};
+#endif
+
+// Walks the interleaved samples once for all channels, a word at a time. previousFrame, when
+// not null, is the frame before the first one, against which it changes sign; without it the
+// first frame has no change. Frames are counted from firstFrame on.
+template <bool wide>
+void scanSamples(const std::uint8_t* samples, std::size_t count, unsigned channels,
+                 std::int64_t firstFrame, const std::uint8_t* previousFrame, int& peak,
+                 PeriodChains& chains) {
+    // The frame before as the last samples of a word; none is as zeros, which change nothing.
+    SignWords earlier{0, ~std::uint64_t{0}};
+    if (previousFrame != nullptr) {
+        int unused = 0;
+        const SignWords before = signsOneByOne<wide>(previousFrame, channels, unused);
+        earlier = {before.negative << (64 - channels), before.zero << (64 - channels)};
+    }
+#if defined(__SSE2__)
+    SixteenAtATime<wide> sixteen;
+#endif
+    for (std::size_t k = 0; k < count; k += wordSamples) {
+        const std::size_t length = std::min(wordSamples, count - k);
+        const std::uint8_t* word = samples + k * sampleBytes<wide>;
+        SignWords now;
+#if defined(__SSE2__)
+        now = length == wordSamples ? sixteen.word(word) : signsOneByOne<wide>(word, length, peak);
+#else
+        now = signsOneByOne<wide>(word, length, peak);
+#endif
+        chains.add(changesOf(now, earlier, channels) & lowBits(length),
+                   firstFrame + static_cast<std::int64_t>(k / channels), channels);
+        earlier = now;
+    }
+#if defined(__SSE2__)
+    peak = std::max(peak, sixteen.peak());
+#endif
 }
 
 }  // namespace
 
 struct AttributeScan::Trackers {
-    std::array<PeriodTracker, 2> channels{};
+    PeriodChains chains;
 };
 
 AttributeScan::AttributeScan(const WavHeader& header, const AttributeBlock& attributes)
@@ -177,27 +225,16 @@ void AttributeScan::add(std::span<const std::uint8_t> frames) {
     if (frameCount == 0) {
         return;
     }
-    const auto scan = [&](const std::uint8_t* samples, std::size_t count,
-                          std::int64_t firstFrame, bool continued) {
-        if (wide_) {
-            scanSamples<true>(samples, count, channels_, firstFrame, continued, peak_,
-                              trackers_->channels);
-        } else {
-            scanSamples<false>(samples, count, channels_, firstFrame, continued, peak_,
-                               trackers_->channels);
-        }
-    };
     const std::size_t count = frameCount * static_cast<std::size_t>(channels_);
-    if (framesSeen_ == 0) {
-        scan(frames.data(), count, 0, false);
+    const auto channels = static_cast<unsigned>(channels_);
+    // The first frame's predecessor ended the part before.
+    const std::uint8_t* previousFrame = framesSeen_ == 0 ? nullptr : lastFrame_.data();
+    if (wide_) {
+        scanSamples<true>(frames.data(), count, channels, framesSeen_, previousFrame, peak_,
+                          trackers_->chains);
     } else {
-        // The first frame's predecessor ended the part before: both side by side.
-        std::array<std::uint8_t, 8> joined{};
-        std::copy_n(lastFrame_.begin(), frameSize, joined.begin());
-        std::copy_n(frames.begin(), frameSize, joined.begin() + static_cast<std::ptrdiff_t>(frameSize));
-        scan(joined.data() + frameSize, static_cast<std::size_t>(channels_), framesSeen_, true);
-        scan(frames.data() + frameSize, count - static_cast<std::size_t>(channels_),
-             framesSeen_ + 1, true);
+        scanSamples<false>(frames.data(), count, channels, framesSeen_, previousFrame, peak_,
+                           trackers_->chains);
     }
     std::copy_n(frames.begin() + static_cast<std::ptrdiff_t>((frameCount - 1) * frameSize),
                 frameSize, lastFrame_.begin());
@@ -211,8 +248,7 @@ void AttributeScan::finish(AttributeBlock& attributes) const {
         return;
     }
     attributes.peakLevel = peak_;
-    const std::array<PeriodTracker, 2>& trackers = trackers_->channels;
-    const std::int64_t shortest = std::min(trackers[0].shortestPeriod, trackers[1].shortestPeriod);
+    const std::int64_t shortest = trackers_->chains.shortestPeriod;
     if (shortest != std::numeric_limits<std::int64_t>::max()) {
         attributes.topFrequency = static_cast<std::int32_t>(sampleRate_ / shortest);
     }

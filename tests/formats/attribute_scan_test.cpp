@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <span>
 #include <vector>
@@ -210,6 +211,104 @@ TEST(AttributeScan, PartsGiveWhatTheWholeGives) {
             ASSERT_EQ(std::int32_t{parts.peakLevel}, std::int32_t{whole.peakLevel}) << trial;
             ASSERT_EQ(std::int32_t{parts.topFrequency}, std::int32_t{whole.topFrequency})
                 << trial;
+        }
+    }
+}
+
+
+// The kinds of sound a file may hold, each in the full range of its width.
+enum class Kind { whiteNoise, fastTone, slowTone, silence, positiveDc, negativeDc, clipped,
+                  nearZero };
+
+struct KindRow {
+    const char* name;
+    Kind kind;
+};
+
+const KindRow kinds[] = {
+    {"white noise", Kind::whiteNoise}, {"fast tone", Kind::fastTone},
+    {"slow tone", Kind::slowTone},     {"silence", Kind::silence},
+    {"positive DC", Kind::positiveDc}, {"negative DC", Kind::negativeDc},
+    {"clipped", Kind::clipped},        {"near zero", Kind::nearZero},
+};
+
+int valueOf(Kind kind, std::size_t frame, int channel, int lowest, int highest,
+            std::mt19937& random) {
+    const double phase = static_cast<double>(frame) + 0.37 * channel;
+    switch (kind) {
+    case Kind::whiteNoise:
+        return std::uniform_int_distribution<int>(lowest, highest)(random);
+    case Kind::fastTone:
+        return static_cast<int>(highest * std::sin(phase * 2.1));
+    case Kind::slowTone:
+        return static_cast<int>(highest * std::sin(phase / (11.0 + channel)));
+    case Kind::silence:
+        return 0;
+    case Kind::positiveDc:
+        return highest / 3;
+    case Kind::negativeDc:
+        return lowest;
+    case Kind::clipped:
+        // Runs of the extremes, crossing through a few values between.
+        return std::clamp(static_cast<int>(3 * highest * std::sin(phase / 7.0)), lowest, highest);
+    case Kind::nearZero:
+        return std::uniform_int_distribution<int>(-1, 1)(random);
+    }
+    return 0;
+}
+
+Bytes signalOf(Kind kind, const WavHeader& header, std::size_t frames, std::mt19937& random) {
+    const bool wide = header.bitsPerSample == 16;
+    Bytes samples;
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        for (int channel = 0; channel < header.channels; ++channel) {
+            const int v = valueOf(kind, frame, channel, wide ? -32768 : -128, wide ? 32767 : 127,
+                                  random);
+            if (wide) {
+                samples.push_back(static_cast<std::uint8_t>(v & 0xFF));
+                samples.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+            } else {
+                samples.push_back(static_cast<std::uint8_t>(v + 128));
+            }
+        }
+    }
+    return samples;
+}
+
+void expectSameAttributes(const AttributeBlock& got, const AttributeBlock& expected) {
+    EXPECT_EQ(std::int32_t{got.peakLevel}, std::int32_t{expected.peakLevel});
+    EXPECT_EQ(std::int32_t{got.topFrequency}, std::int32_t{expected.topFrequency});
+}
+
+// Lengths about the groups of samples the scan takes at once.
+TEST(ComputeAttributes, AgreesWithTheSampleBySampleScanOnEveryKindOfSound) {
+    std::mt19937 random(32);
+    for (const WavHeader& header : randomHeaders) {
+        for (const KindRow& row : kinds) {
+            for (const std::size_t frames :
+                 {1, 2, 3, 15, 16, 17, 31, 32, 33, 63, 64, 65, 129, 1000, 20000}) {
+                SCOPED_TRACE(::testing::Message() << row.name << ", " << header.channels << "x"
+                                                  << header.bitsPerSample << ", " << frames);
+                const Bytes samples = signalOf(row.kind, header, frames, random);
+                expectSameAttributes(scan(samples, header), referenceScan(samples, header));
+            }
+        }
+    }
+}
+
+TEST(AttributeScan, TwoPartsGiveWhatTheWholeGivesWhereverTheyAreCut) {
+    std::mt19937 random(3232);
+    for (const WavHeader& header : randomHeaders) {
+        for (const KindRow& row : kinds) {
+            const Bytes samples = signalOf(row.kind, header, 150, random);
+            const AttributeBlock whole = referenceScan(samples, header);
+            for (std::size_t cut = 0; cut <= 150; ++cut) {
+                SCOPED_TRACE(::testing::Message() << row.name << ", " << header.channels << "x"
+                                                  << header.bitsPerSample << ", cut at " << cut);
+                expectSameAttributes(scanInParts(samples, header, {cut}), whole);
+            }
+            expectSameAttributes(scanInParts(samples, header, std::vector<std::size_t>(150, 1)),
+                                 whole);
         }
     }
 }
