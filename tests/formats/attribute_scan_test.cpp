@@ -70,6 +70,15 @@ Bytes samples16(const std::vector<int>& values) {
     return bytes;
 }
 
+// Runs of +9 and -9 in turn, the first positive.
+Bytes squareWave(const std::vector<std::size_t>& runs) {
+    std::vector<int> values;
+    for (std::size_t run = 0; run < runs.size(); ++run) {
+        values.insert(values.end(), runs[run], run % 2 == 0 ? 9 : -9);
+    }
+    return samples16(values);
+}
+
 TEST(ComputeAttributes, KnownSignals) {
     struct Case {
         const char* name;
@@ -90,6 +99,10 @@ TEST(ComputeAttributes, KnownSignals) {
         {"faster right channel", headerFor(2, 16, 22050),
          samples16({5, 5, 5, -5, -5, 5, -5, -5, 5, 5, 5, -5}), 5, 11025},
         {"zeros between", headerFor(1, 16, 44100), samples16({9, 0, -9, 0, 9, 0, -9}), 9, 14700},
+        // Periods of 20 frames close at frames 20, 40 and 60, within the first 64 samples
+        // the scan takes at once; the short one, 60 to 64, runs past them.
+        {"short period after several", headerFor(1, 16, 44100),
+         squareWave({10, 10, 10, 10, 10, 10, 2, 2, 10}), 9, 11025},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
