@@ -45,8 +45,14 @@ constexpr std::uint64_t changesOf(SignWords now, SignWords earlier, unsigned str
 // Every channel's chain of sign changes. Every second change of a channel closes a period
 // that began at its previous closing, or at the channel's first frame; only the shortest of
 // all periods, over both channels, is kept.
+// A channel's samples in a word: all of them in mono, every other one in stereo.
+constexpr std::uint64_t channelBits(unsigned channel, unsigned stride) {
+    return stride == 1 ? ~std::uint64_t{0} : 0x5555555555555555u << channel;
+}
+
 struct PeriodChains {
-    std::array<bool, 2> halfPeriod{};
+    // The bits of the channels that are half through a period.
+    std::uint64_t halfway = 0;
     std::array<std::int64_t, 2> lastPeriodFrame{};
     std::int64_t shortestPeriod = std::numeric_limits<std::int64_t>::max();
 
@@ -60,25 +66,24 @@ struct PeriodChains {
         for (unsigned shift = stride; shift < 64; shift *= 2) {
             parity ^= parity << shift;
         }
-        const std::uint64_t halfMask = stride == 1 ? (halfPeriod[0] ? ~std::uint64_t{0} : 0)
-                                                   : (halfPeriod[0] ? 0x5555555555555555u : 0) |
-                                                         (halfPeriod[1] ? 0xAAAAAAAAAAAAAAAAu : 0);
-        const std::uint64_t closing = changes & (parity ^ changes ^ halfMask);
+        // A change closes a period where its channel had half of one before it.
+        const std::uint64_t closing = changes & (parity ^ changes ^ halfway);
         for (unsigned channel = 0; channel < stride; ++channel) {
-            halfPeriod[channel] ^= ((parity >> (64 - stride + channel)) & 1) != 0;
+            const std::uint64_t odd = (parity >> (64 - stride + channel)) & 1;
+            halfway ^= channelBits(channel, stride) & (0 - odd);
         }
         if (closing == 0) {
             return;
         }
         const unsigned frameShift = stride == 2 ? 1 : 0;
         for (unsigned channel = 0; channel < stride; ++channel) {
-            const std::uint64_t own =
-                stride == 1 ? closing : closing & (channel == 0 ? 0x5555555555555555u
-                                                                : 0xAAAAAAAAAAAAAAAAu);
+            const std::uint64_t own = closing & channelBits(channel, stride);
             if (own != 0) {
                 const auto first = static_cast<std::int64_t>(std::countr_zero(own) >> frameShift);
-                const auto last = static_cast<std::int64_t>((63 - std::countl_zero(own)) >> frameShift);
-                shortestPeriod = std::min(shortestPeriod, wordFrame + first - lastPeriodFrame[channel]);
+                const auto last =
+                    static_cast<std::int64_t>((63 - std::countl_zero(own)) >> frameShift);
+                shortestPeriod =
+                    std::min(shortestPeriod, wordFrame + first - lastPeriodFrame[channel]);
                 lastPeriodFrame[channel] = wordFrame + last;
             }
         }
@@ -119,7 +124,7 @@ SignWords signsOneByOne(const std::uint8_t* samples, std::size_t count, int& pea
 // values to bytes with saturation keeps their signs.
 template <bool wide>
 class SixteenAtATime {
-public:
+  public:
     SignWords word(const std::uint8_t* samples) {
         SignWords signs;
         for (unsigned group = 0; group < 4; ++group) {
@@ -140,12 +145,13 @@ public:
         _mm_store_si128(reinterpret_cast<__m128i*>(lowest.data()), smallest_);
         int peak = 0;
         for (std::size_t lane = 0; lane < 16; lane += sampleBytes<wide>) {
-            peak = std::max({peak, loadSample<wide>(&highest[lane]), -loadSample<wide>(&lowest[lane])});
+            peak = std::max(
+                {peak, loadSample<wide>(&highest[lane]), -loadSample<wide>(&lowest[lane])});
         }
         return peak;
     }
 
-private:
+  private:
     // Sixteen samples as signed bytes of the same signs.
     __m128i valuesOfSixteen(const std::uint8_t* samples) {
         const auto* at = reinterpret_cast<const __m128i*>(samples);
@@ -159,14 +165,17 @@ private:
             const __m128i bytes = _mm_loadu_si128(at);
             largest_ = _mm_max_epu8(largest_, bytes);
             smallest_ = _mm_min_epu8(smallest_, bytes);
-            return _mm_xor_si128(bytes, centre);
+            return _mm_xor_si128(bytes, zeroValue());
         }
     }
 
     // The value zero in every lane.
-    static inline const __m128i centre = _mm_set1_epi8(static_cast<char>(0x80));
-    __m128i largest_ = wide ? _mm_setzero_si128() : centre;
-    __m128i smallest_ = wide ? _mm_setzero_si128() : centre;
+    static __m128i zeroValue() {
+        return wide ? _mm_setzero_si128() : _mm_set1_epi8(static_cast<char>(0x80));
+    }
+
+    __m128i largest_ = zeroValue();
+    __m128i smallest_ = zeroValue();
 };
 #endif
 
@@ -190,11 +199,11 @@ void scanSamples(const std::uint8_t* samples, std::size_t count, unsigned channe
     for (std::size_t k = 0; k < count; k += wordSamples) {
         const std::size_t length = std::min(wordSamples, count - k);
         const std::uint8_t* word = samples + k * sampleBytes<wide>;
-        SignWords now;
 #if defined(__SSE2__)
-        now = length == wordSamples ? sixteen.word(word) : signsOneByOne<wide>(word, length, peak);
+        const SignWords now =
+            length == wordSamples ? sixteen.word(word) : signsOneByOne<wide>(word, length, peak);
 #else
-        now = signsOneByOne<wide>(word, length, peak);
+        const SignWords now = signsOneByOne<wide>(word, length, peak);
 #endif
         chains.add(changesOf(now, earlier, channels) & lowBits(length),
                    firstFrame + static_cast<std::int64_t>(k / channels), channels);
