@@ -115,7 +115,7 @@ struct Job {
 Job effectJob(std::string name, std::int8_t opcode, ParameterBlock params = {}) {
     return {std::move(name),
             [opcode, params] { (void)runEffect(documentTable.currentIndex, opcode, params, params); },
-            [opcode, params](const char* out) { return streamEffect(opcode, params, out); }};
+            [opcode, params](const char* out) { return streamEffect(opcode, params, params, out); }};
 }
 
 Job commandJob(std::string name, CommandWord command,
@@ -257,7 +257,7 @@ TEST_F(StreamedJobs, StreamWhatWasOpenedWhenAnotherFileTakesItsName) {
     testing::writeFileBytes(other, randomWav(11, 500, random, false));
     ASSERT_EQ(std::rename(other.c_str(), in.c_str()), 0);
     const std::string out = directory.file("streamed.wav");
-    ASSERT_EQ(streamEffect(opReverse, {}, out.c_str()), StreamOutcome::done);
+    ASSERT_EQ(streamEffect(opReverse, {}, {}, out.c_str()), StreamOutcome::done);
     EXPECT_TRUE(testing::readFileBytes(out) == expected);
 }
 
