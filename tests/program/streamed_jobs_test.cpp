@@ -24,6 +24,7 @@
 #include "effects/silence_and_filter.h"
 #include "effects/volume_baseline.h"
 #include "effects/volume_params.h"
+#include "effects/waveform_generator.h"
 #include "formats/format_list.h"
 #include "formats/mixing.h"
 #include "formats/resampling.h"
@@ -124,6 +125,39 @@ Job commandJob(std::string name, CommandWord command,
             needsClipboard};
 }
 
+Job waveformJob(std::string name, std::int8_t opcode, const WaveformParams& params) {
+    const auto [first, second] = toParameters(params);
+    return {std::move(name),
+            [opcode, first, second] {
+                (void)runEffect(documentTable.currentIndex, opcode, first, second);
+            },
+            [opcode, first, second](const char* out) {
+                return streamEffect(opcode, first, second, out);
+            }};
+}
+
+// A waveform whose sweep, noise and mix mode run on across the blocks.
+WaveformParams waveformOf(WaveShape shape, WaveSweep sweep, MixMode mode) {
+    WaveformParams params;
+    params.shape = shape;
+    params.sweep = sweep;
+    params.frequency = 900.0f;
+    params.endFrequency = 40.0f;
+    params.amplitude = 0.7f;
+    params.phaseDegrees = 45.0f;
+    params.dutyHundredths = 3000;
+    params.seed = 99;
+    params.depthHundredths = 6000;
+    params.mixMode = mode;
+    return params;
+}
+
+WaveformParams ringOf(WaveShape shape) {
+    WaveformParams params = waveformOf(shape, WaveSweep::linear, mixRaw);
+    params.modulation = ModulationKind::ring;
+    return params;
+}
+
 ParameterBlock echoOf(float volume, std::int32_t delayMs, bool linear) {
     return toParameters(EchoParams{volume, delayMs, static_cast<std::int8_t>(linear ? 1 : 0)});
 }
@@ -149,6 +183,20 @@ std::vector<Job> jobs() {
         effectJob("echo loud", opEcho, echoOf(1.0f, 3, false)),
         effectJob("echo linear", opEcho, echoOf(0.7f, 2, true)),
         effectJob("echo without delay", opEcho, echoOf(0.5f, 0, false)),
+        waveformJob("mix sine", opMixWaveform,
+                    waveformOf(WaveShape::sine, WaveSweep::none, mixRaw)),
+        waveformJob("mix pink, smart", opMixWaveform,
+                    waveformOf(WaveShape::pinkNoise, WaveSweep::none, mixSmart)),
+        waveformJob("mix square sweep, tweak", opMixWaveform,
+                    waveformOf(WaveShape::square, WaveSweep::exponential, mixVolumeTweak)),
+        waveformJob("subtract white, half", opSubtractWaveform,
+                    waveformOf(WaveShape::whiteNoise, WaveSweep::none, mixHalf)),
+        waveformJob("subtract triangle, smart", opSubtractWaveform,
+                    waveformOf(WaveShape::triangle, WaveSweep::linear, mixSmart)),
+        waveformJob("tremolo sawtooth", opModulate,
+                    waveformOf(WaveShape::sawtooth, WaveSweep::exponential, mixRaw)),
+        waveformJob("ring sine", opModulate, ringOf(WaveShape::sine)),
+        waveformJob("ring pink", opModulate, ringOf(WaveShape::pinkNoise)),
         commandJob("delete", command::deleteSelection, streamDelete),
         commandJob("crop", command::cropToSelection, streamCrop),
         commandJob("paste", command::paste,
