@@ -4,6 +4,7 @@
 #include <array>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,6 +119,9 @@ constexpr std::array effectNameTable{
     EffectName{"noise-removal", opNoiseRemoval},
     EffectName{"vibrate", opVibrate},
     EffectName{"volume", opVolume},
+    EffectName{"mix-waveform", opMixWaveform},
+    EffectName{"subtract-waveform", opSubtractWaveform},
+    EffectName{"modulate", opModulate},
 };
 
 std::vector<std::string> effectNames() {
@@ -135,6 +139,23 @@ std::int8_t opcodeOfEffectName(std::string_view name) {
         }
     }
     return 0;
+}
+
+// The waveform's options but its frequencies, which the effect command shares with others.
+void addWaveformOptions(CLI::App& command, EffectOptions& options) {
+    command.add_option("--shape", options.shape, "waveform: the shape")
+        ->check(CLI::IsMember({"sine", "square", "triangle", "sawtooth", "white", "pink"}))
+        ->default_str("sine");
+    command.add_option("--sweep", options.sweep, "waveform: how the frequency runs to --to")
+        ->check(CLI::IsMember({"linear", "exponential"}));
+    addDecimalOption(command, "--amplitude", options.amplitude,
+                     "waveform: the peak in dBFS, 0 or below (0 by default)");
+    addDecimalOption(command, "--level", options.level,
+                     "waveform: the peak from 0 to 1, instead of --amplitude");
+    addDecimalOption(command, "--phase", options.phase, "waveform: the start phase in degrees");
+    addDecimalOption(command, "--duty", options.duty,
+                     "waveform: the square's part at its top, in percent (50 by default)");
+    addFrameOption(command, "--seed", options.seed, "waveform: the noise's seed (1 by default)");
 }
 
 void addSelectionOptions(CLI::App& command, FrameSelection& selection, const std::string& prefix,
@@ -209,7 +230,7 @@ int runCli(int argc, char** argv) {
     addDecimalOption(*effect, "--from", effectOptions.from,
                      "fade: the volume at the start, 0 to 1");
     addDecimalOption(*effect, "--to", effectOptions.to,
-                     "fade: the volume just after the end, 0 to 1");
+                     "fade: the volume just after the end, 0 to 1; waveform: the sweep's end in Hz");
     addDecimalOption(*effect, "--value", effectOptions.value,
                      "baseline: an exact value; without it the baseline is found");
     addDecimalOption(*effect, "--delay", effectOptions.delay,
@@ -221,7 +242,12 @@ int runCli(int argc, char** argv) {
     effect->add_option("--transition", effectOptions.transition, "noise-removal")
         ->check(CLI::IsMember({"parabolic", "linear", "none"}));
     effect->add_option("--source", effectOptions.source, "vibrate: the WAV file mixed in");
-    addDecimalOption(*effect, "--frequency", effectOptions.frequency, "vibrate: Hz");
+    addDecimalOption(*effect, "--frequency", effectOptions.frequency,
+                     "vibrate, waveform: Hz (the waveform's 440 by default)");
+    addWaveformOptions(*effect, effectOptions);
+    addDecimalOption(*effect, "--depth", effectOptions.depth,
+                     "modulate: tremolo depth in percent");
+    effect->add_flag("--ring", effectOptions.ring, "modulate: ring modulation");
     addDecimalOption(*effect, "--rate", effectOptions.rate,
                      "change-frequency: the target rate in Hz");
     addDecimalOption(*effect, "--percent", effectOptions.percent,
@@ -236,6 +262,21 @@ int runCli(int argc, char** argv) {
     ms->excludes(frames);
 
     int formatIndex = 0;
+    std::optional<double> seconds;
+    EffectOptions generateOptions;
+    CLI::App* generate = app.add_subcommand(
+        "generate", "Write a new WAV file in a standard format filled with the waveform.");
+    generate->add_option("out", out, "WAV file to write")->required();
+    addDecimalOption(*generate, "--seconds", seconds, "the length")->required();
+    addFrameOption(*generate, "--format", formatIndex,
+                   "0 to 11: 11025, 22050 or 44100 Hz (x4), 16-bit (+2), stereo (+1)")
+        ->required()
+        ->check(CLI::Range(0, 11));
+    addDecimalOption(*generate, "--frequency", generateOptions.frequency,
+                     "Hz (440 by default)");
+    addDecimalOption(*generate, "--to", generateOptions.to, "the sweep's end in Hz");
+    addWaveformOptions(*generate, generateOptions);
+
     CLI::App* convert =
         app.add_subcommand("convert", "Convert a WAV file to one of the twelve standard formats.");
     convert->add_option("in", in, "WAV file to convert")->required();
@@ -310,6 +351,9 @@ int runCli(int argc, char** argv) {
     }
     if (extract->parsed()) {
         return runSrfExtract(container, extractDirectory, messages);
+    }
+    if (generate->parsed()) {
+        return runGenerate(out, formatIndex, *seconds, generateOptions, messages);
     }
     if (convert->parsed()) {
         return runConvert(in, out, formatIndex, messages);

@@ -1,11 +1,14 @@
 #include "cli/edit_commands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <optional>
+#include <sstream>
 
 #include "document/chosen_path.h"
 #include "document/command_ids.h"
@@ -22,6 +25,8 @@
 #include "effects/vibrate.h"
 #include "effects/volume_baseline.h"
 #include "effects/volume_params.h"
+#include "effects/waveform_generator.h"
+#include "formats/mixing.h"
 #include "platform/mul_div.h"
 #include "program/command_dispatcher.h"
 #include "program/document_files.h"
@@ -182,7 +187,7 @@ int runQuickEffectCommand(CommandWord command, const std::string& in, const std:
     const std::int8_t opcode = effectCommandOf(command)->opcode;
     return runJob(out, messages,
                   {.streamed = [opcode](const char* path) {
-                       return streamEffect(opcode, ParameterBlock{}, path);
+                       return streamEffect(opcode, ParameterBlock{}, ParameterBlock{}, path);
                    },
                    .whole = [command, &messages] { return runCommand(command, messages); }});
 }
@@ -218,10 +223,116 @@ struct BuiltEffect {
     std::int8_t opcode = 0;
     ParameterBlock params{};
     std::string problem;
+    // The rest of settings that pass the first block; a copy of it otherwise.
+    std::optional<ParameterBlock> params2;
+
+    const ParameterBlock& second() const { return params2 ? *params2 : params; }
 };
 
+const std::map<std::string, WaveShape> waveShapeNames{
+    {"sine", WaveShape::sine},           {"square", WaveShape::square},
+    {"triangle", WaveShape::triangle},   {"sawtooth", WaveShape::sawtooth},
+    {"white", WaveShape::whiteNoise},    {"pink", WaveShape::pinkNoise}};
+
+// A frequency of the waveform: above 0 and at most half the sample rate, where it still
+// sounds as itself.
+std::string frequencyProblem(const char* option, double hz, std::uint32_t sampleRate) {
+    if (hz <= 0.0) {
+        return std::string(option) + " must be above 0 Hz";
+    }
+    if (hz > sampleRate / 2.0) {
+        std::ostringstream text;
+        text << option << ": " << hz << " Hz is above " << sampleRate / 2.0
+             << " Hz, half the sample rate";
+        return text.str();
+    }
+    return {};
+}
+
+// The waveform of the options at sampleRate, or a message when they do not make sense.
+std::string buildWaveform(const EffectOptions& options, std::uint32_t sampleRate,
+                          WaveformParams& params) {
+    const auto shape = waveShapeNames.find(options.shape);
+    if (shape == waveShapeNames.end()) {
+        return "--shape is one of sine, square, triangle, sawtooth, white or pink";
+    }
+    params.shape = shape->second;
+    const double frequency = options.frequency.value_or(440.0);
+    if (std::string problem = frequencyProblem("--frequency", frequency, sampleRate);
+        !problem.empty()) {
+        return problem;
+    }
+    params.frequency = static_cast<float>(frequency);
+    params.endFrequency = params.frequency;
+    params.sweep = WaveSweep::none;
+    if (options.sweep && !options.to) {
+        return "--sweep needs --to, the frequency it ends at";
+    }
+    if (options.to) {
+        if (std::string problem = frequencyProblem("--to", *options.to, sampleRate);
+            !problem.empty()) {
+            return problem;
+        }
+        params.endFrequency = static_cast<float>(*options.to);
+        params.sweep = options.sweep.value_or("linear") == "exponential" ? WaveSweep::exponential
+                                                                         : WaveSweep::linear;
+    }
+    if (options.amplitude && options.level) {
+        return "give --amplitude in dBFS or --level from 0 to 1, not both";
+    }
+    if (options.amplitude && *options.amplitude > 0.0) {
+        return "--amplitude is in dBFS: 0 or below";
+    }
+    if (options.level && (*options.level < 0.0 || *options.level > 1.0)) {
+        return "--level must be from 0 to 1";
+    }
+    params.amplitude = options.level ? static_cast<float>(*options.level)
+                       : options.amplitude ? amplitudeOfDecibels(*options.amplitude)
+                                           : 1.0f;
+    const double phase = std::fmod(options.phase.value_or(0.0), 360.0);
+    params.phaseDegrees = static_cast<float>(phase < 0.0 ? phase + 360.0 : phase);
+    const double duty = options.duty.value_or(50.0);
+    if (duty < 0.0 || duty > 100.0) {
+        return "--duty must be from 0 to 100 percent";
+    }
+    params.dutyHundredths = static_cast<std::int16_t>(std::lround(duty * 100.0));
+    params.seed = options.seed;
+    params.mixMode = mixOptions.generalMode;
+    return {};
+}
+
+BuiltEffect buildWaveformEffect(const std::string& name, const EffectOptions& options,
+                                std::uint32_t sampleRate) {
+    BuiltEffect built;
+    WaveformParams params;
+    built.problem = buildWaveform(options, sampleRate, params);
+    if (!built.problem.empty()) {
+        return built;
+    }
+    if (name == "modulate") {
+        if (options.ring == options.depth.has_value()) {
+            built.problem = "modulate needs --depth P (tremolo) or --ring";
+            return built;
+        }
+        if (options.depth && (*options.depth < 0.0 || *options.depth > 100.0)) {
+            built.problem = "--depth must be from 0 to 100 percent";
+            return built;
+        }
+        params.modulation = options.ring ? ModulationKind::ring : ModulationKind::tremolo;
+        params.depthHundredths =
+            static_cast<std::int16_t>(std::lround(options.depth.value_or(100.0) * 100.0));
+    }
+    built.opcode = name == "modulate"      ? opModulate
+                   : name == "mix-waveform" ? opMixWaveform
+                                            : opSubtractWaveform;
+    const auto [first, second] = toParameters(params);
+    built.params = first;
+    built.params2 = second;
+    return built;
+}
+
 BuiltEffect buildFrequencyChange(const EffectOptions& options, std::uint32_t sampleRate) {
-    BuiltEffect built{opChangeFrequency, {}, {}};
+    BuiltEffect built{opChangeFrequency, {}, {}, {}};
     FrequencyChangeParams params = frequencyChangeParams;
     double rate = 0.0;
     double percent = 100.0;
@@ -270,28 +381,30 @@ BuiltEffect buildFrequencyChange(const EffectOptions& options, std::uint32_t sam
 BuiltEffect buildEffect(const std::string& name, const EffectOptions& options,
                         const WavHeader& header, int currentIndex, int sourceIndex) {
     BuiltEffect built;
-    if (name == "volume") {
+    if (name == "mix-waveform" || name == "subtract-waveform" || name == "modulate") {
+        built = buildWaveformEffect(name, options, header.sampleRate);
+    } else if (name == "volume") {
         if (!options.factor) {
             built.problem = "volume needs --factor";
             return built;
         }
         VolumeParams params = volumeParams;
         params.factor = acceptedVolumeFactor(*options.factor);
-        built = {opVolume, toParameters(params), {}};
+        built = {opVolume, toParameters(params), {}, {}};
     } else if (name == "fade") {
         if (!isSliderVolume(options.from) || !isSliderVolume(options.to)) {
             built.problem = "fade needs --from and --to between 0 and 1";
             return built;
         }
         FadeParams params{static_cast<float>(*options.from), static_cast<float>(*options.to)};
-        built = {opFade, toParameters(params), {}};
+        built = {opFade, toParameters(params), {}, {}};
     } else if (name == "baseline") {
         BaselineParams params = baselineParams;
         params.useExactValue = options.value ? 1 : 0;
         if (options.value) {
             params.baselineValue = wholeCount(*options.value);
         }
-        built = {opVolumeBaseline, toParameters(params), {}};
+        built = {opVolumeBaseline, toParameters(params), {}, {}};
     } else if (name == "echo") {
         if (!options.delay || !isSliderVolume(options.volume)) {
             built.problem = "echo needs --delay and --volume between 0 and 1";
@@ -301,7 +414,7 @@ BuiltEffect buildEffect(const std::string& name, const EffectOptions& options,
         params.delayMs = wholeCount(*options.delay);
         params.repeatVolume = static_cast<float>(*options.volume);
         params.linearDecay = options.linear ? 1 : 0;
-        built = {opEcho, toParameters(params), {}};
+        built = {opEcho, toParameters(params), {}, {}};
     } else if (name == "noise-removal") {
         NoiseRemovalParams params = noiseRemovalParams;
         params.threshold = options.threshold ? wholeCount(*options.threshold)
@@ -309,7 +422,7 @@ BuiltEffect buildEffect(const std::string& name, const EffectOptions& options,
         params.transition = options.transition == "linear" ? linearTransition
                             : options.transition == "none" ? noTransition
                                                            : parabolicTransition;
-        built = {opNoiseRemoval, toParameters(params), {}};
+        built = {opNoiseRemoval, toParameters(params), {}, {}};
     } else if (name == "vibrate") {
         if (!options.source || !options.frequency || !isSliderVolume(options.volume)) {
             built.problem = "vibrate needs --source, --frequency and --volume between 0 and 1";
@@ -318,7 +431,7 @@ BuiltEffect buildEffect(const std::string& name, const EffectOptions& options,
         VibrateParams params = vibrateParams;
         params.volume = static_cast<float>(*options.volume);
         confirmVibrate(params, *options.frequency, sourceIndex, currentIndex);
-        built = {opVibrate, toParameters(params), {}};
+        built = {opVibrate, toParameters(params), {}, {}};
     } else {
         built = buildFrequencyChange(options, header.sampleRate);
     }
@@ -354,12 +467,49 @@ int runDialogEffect(const std::string& name, const std::string& in, const std::s
     }
     return runJob(out, messages,
                   {.streamed = [&built](const char* path) {
-                       return streamEffect(built.opcode, built.params, path);
+                       return streamEffect(built.opcode, built.params, built.second(), path);
                    },
                    .whole = [&built, target] {
                        return reportEdit(
-                           runEffect(target, built.opcode, built.params, built.params));
+                           runEffect(target, built.opcode, built.params, built.second()));
                    }});
+}
+
+int runGenerate(const std::string& out, int formatIndex, double seconds,
+                const EffectOptions& options, TerminalMessageBoxes& messages) {
+    messages.setSubject(out);
+    newDocument(formatIndex);
+    const int doc = documentTable.currentIndex;
+    AudioDocument& document = *documentTable.currentDocument;
+    const WavHeader& header = *documentTable.currentHeader;
+    const double frames = std::round(seconds * header.sampleRate);
+    if (!(frames >= 1.0)) {
+        return usageError("--seconds must give at least one frame");
+    }
+    if (frames * header.blockAlign > std::numeric_limits<std::int32_t>::max()) {
+        return usageError("--seconds: the sound would pass 2 GB of samples");
+    }
+    WaveformParams params;
+    if (const std::string problem = buildWaveform(options, header.sampleRate, params);
+        !problem.empty()) {
+        return usageError(problem);
+    }
+    // Silence and the waveform mixed in raw: exactly the waveform's samples.
+    params.mixMode = mixRaw;
+    document.selStart = 0;
+    document.selLength = static_cast<std::int32_t>(frames) * header.blockAlign;
+    document.selEnd = document.selLength - header.blockAlign;
+    if (!reportEdit(insertSilenceAtSelection(doc, toParameters(SilenceParams{})))) {
+        return exitFailed;
+    }
+    document.selStart = 0;
+    document.selLength = document.dataBytes;
+    document.selEnd = document.dataBytes - header.blockAlign;
+    const auto [first, second] = toParameters(params);
+    if (!reportEdit(runEffect(doc, opMixWaveform, first, second))) {
+        return exitFailed;
+    }
+    return saveAs(out, messages);
 }
 
 int runConvert(const std::string& in, const std::string& out, int formatIndex,

@@ -54,12 +54,27 @@ struct EffectOptions {
     std::optional<double> rate;              // change frequency, Hz
     std::optional<double> percent;           // change frequency
     std::vector<std::string> notes;          // change frequency: KEY OCT KEY OCT
+    // The waveform's, with frequency and to (its sweep's end) above
+    std::string shape = "sine";
+    std::optional<std::string> sweep;        // linear or exponential
+    std::optional<double> amplitude;         // dBFS, at most 0
+    std::optional<double> level;             // 0..1, instead of amplitude
+    std::optional<double> phase;             // degrees
+    std::optional<double> duty;              // percent
+    std::int32_t seed = 1;
+    std::optional<double> depth;             // modulate: tremolo depth, percent
+    bool ring = false;                       // modulate: ring modulation
 };
 
 // An effect of the Effects menu's dialogs, by its batch tool name.
 int runDialogEffect(const std::string& name, const std::string& in, const std::string& out,
                     const FrameSelection& selection, const EffectOptions& options,
                     TerminalMessageBoxes& messages);
+
+// A new document in the standard format at formatIndex, seconds long, filled with the
+// waveform of options, written to out.
+int runGenerate(const std::string& out, int formatIndex, double seconds,
+                const EffectOptions& options, TerminalMessageBoxes& messages);
 
 // The whole file converted to the standard format at formatIndex of the format list.
 int runConvert(const std::string& in, const std::string& out, int formatIndex,

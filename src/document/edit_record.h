@@ -44,6 +44,10 @@ inline constexpr std::int8_t opConvertFormat = 31;
 // A change of the markers alone: what changes in the parameters (editing/marker_edits), a
 // label in markerLabel. Its undo exchanges savedMarkers and touches no sample.
 inline constexpr std::int8_t opEditMarkers = 32;
+// The waveform's effects: its settings fill params and params2 (effects/waveform_generator).
+inline constexpr std::int8_t opMixWaveform = 33;
+inline constexpr std::int8_t opSubtractWaveform = 34;
+inline constexpr std::int8_t opModulate = 35;
 
 using ParameterBlock = std::array<std::uint8_t, 14>;
 
@@ -72,7 +76,7 @@ struct EditOperation {
     std::int32_t doc2 = 0;
     std::int32_t start2 = 0;
     std::int32_t count2 = 0;
-    ParameterBlock params2{};         // a copy of params; never read
+    ParameterBlock params2{};  // a copy of params, or the rest of settings that pass 14 bytes
     bool subtractsClipboard = false;  // a Paste Mix of the clipboard upside down
     SampleBlock savedData;            // the bytes the edit replaced, or none
     // The document's revisions before and after the edit, which undo and redo bring back.

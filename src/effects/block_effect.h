@@ -32,9 +32,11 @@ public:
 };
 
 // Makes an effect for a range of rangeFrames frames in header's layout, with the parameters as
-// the edit record holds them; null when the effect has no block form for them.
+// the edit record holds them (an effect whose settings pass 14 bytes goes on in params2); null
+// when the effect has no block form for them.
 using BlockEffectFactory = std::unique_ptr<BlockEffect> (*)(const WavHeader& header,
                                                             const ParameterBlock& params,
+                                                            const ParameterBlock& params2,
                                                             std::int64_t rangeFrames);
 
 // An effect whose change of a block needs only the block and where it lies in the range:

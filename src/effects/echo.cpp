@@ -323,6 +323,7 @@ private:
 }  // namespace
 
 std::unique_ptr<BlockEffect> echoBlocks(const WavHeader& header, const ParameterBlock& params,
+                                        const ParameterBlock& /*params2*/,
                                         std::int64_t rangeFrames) {
     auto effect = std::make_unique<EchoBlocks>(header.blockAlign);
     if (!effect->stream().begin(header, echoParamsFrom(params), rangeFrames,

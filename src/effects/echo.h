@@ -100,6 +100,7 @@ class EchoStream {
 // The echo in blocks, as an EchoStream whose history is bounded only by memory; null when the
 // history cannot be had.
 std::unique_ptr<BlockEffect> echoBlocks(const WavHeader& header, const ParameterBlock& params,
+                                        const ParameterBlock& /*params2*/,
                                         std::int64_t rangeFrames);
 
 }  // namespace tessarune

@@ -13,6 +13,7 @@
 #include "effects/quick_effects.h"
 #include "effects/silence_and_filter.h"
 #include "effects/vibrate.h"
+#include "effects/waveform_effects.h"
 #include "effects/volume_baseline.h"
 #include "effects/volume_params.h"
 #include "formats/sample_cursor.h"
@@ -104,6 +105,7 @@ FormatCode layoutOf(const WavHeader& header) {
 // The block forms of the frame-wise effects.
 
 std::unique_ptr<BlockEffect> muteBlocks(const WavHeader& header, const ParameterBlock&,
+                                        const ParameterBlock& /*params2*/,
                                         std::int64_t) {
     return changeEachBlock(header, [layout = layoutOf(header)](std::uint8_t* first,
                                                                std::int32_t frames, std::int64_t) {
@@ -113,6 +115,7 @@ std::unique_ptr<BlockEffect> muteBlocks(const WavHeader& header, const Parameter
 
 template <bool fadeIn>
 std::unique_ptr<BlockEffect> quickFadeBlocks(const WavHeader& header, const ParameterBlock&,
+                                             const ParameterBlock& /*params2*/,
                                              std::int64_t rangeFrames) {
     return changeEachBlock(header, [layout = layoutOf(header), rangeFrames](
                                        std::uint8_t* first, std::int32_t frames, std::int64_t at) {
@@ -122,6 +125,7 @@ std::unique_ptr<BlockEffect> quickFadeBlocks(const WavHeader& header, const Para
 }
 
 std::unique_ptr<BlockEffect> invertBlocks(const WavHeader& header, const ParameterBlock&,
+                                          const ParameterBlock& /*params2*/,
                                           std::int64_t) {
     return changeEachBlock(header,
                            [header](std::uint8_t* first, std::int32_t frames, std::int64_t) {
@@ -131,6 +135,7 @@ std::unique_ptr<BlockEffect> invertBlocks(const WavHeader& header, const Paramet
 
 template <bool leftToRight>
 std::unique_ptr<BlockEffect> panBlocks(const WavHeader& header, const ParameterBlock&,
+                                       const ParameterBlock& /*params2*/,
                                        std::int64_t rangeFrames) {
     return changeEachBlock(header, [layout = layoutOf(header), rangeFrames](
                                        std::uint8_t* first, std::int32_t frames, std::int64_t at) {
@@ -154,11 +159,13 @@ private:
 };
 
 std::unique_ptr<BlockEffect> reverseBlocks(const WavHeader& header, const ParameterBlock&,
+                                           const ParameterBlock& /*params2*/,
                                            std::int64_t) {
     return std::make_unique<ReverseBlocks>(header);
 }
 
 std::unique_ptr<BlockEffect> swapBlocks(const WavHeader& header, const ParameterBlock&,
+                                        const ParameterBlock& /*params2*/,
                                         std::int64_t) {
     return changeEachBlock(header, [layout = layoutOf(header)](std::uint8_t* first,
                                                                std::int32_t frames, std::int64_t) {
@@ -167,6 +174,7 @@ std::unique_ptr<BlockEffect> swapBlocks(const WavHeader& header, const Parameter
 }
 
 std::unique_ptr<BlockEffect> volumeBlocks(const WavHeader& header, const ParameterBlock& params,
+                                          const ParameterBlock& /*params2*/,
                                           std::int64_t) {
     return changeEachBlock(header, [layout = layoutOf(header),
                                     factor = double{volumeParamsFrom(params).factor}](
@@ -177,6 +185,7 @@ std::unique_ptr<BlockEffect> volumeBlocks(const WavHeader& header, const Paramet
 
 // The fade's running factor goes on from one block to the next.
 std::unique_ptr<BlockEffect> fadeBlocks(const WavHeader& header, const ParameterBlock& params,
+                                        const ParameterBlock& /*params2*/,
                                         std::int64_t rangeFrames) {
     const FadeParams fade = fadeParamsFrom(params);
     return changeEachBlock(
@@ -207,6 +216,9 @@ constexpr std::array effects{
     EffectRow{opNoiseRemoval, nullptr, forEachChannel<removeNoise>, "Noise Removal", true},
     EffectRow{opVibrate, nullptr, vibrateChannels, "Vibrate", true},
     EffectRow{opVolume, volumeBlocks, nullptr, "Volume"},
+    EffectRow{opMixWaveform, mixWaveformBlocks, nullptr, "Mix Waveform", true},
+    EffectRow{opSubtractWaveform, subtractWaveformBlocks, nullptr, "Subtract Waveform", true},
+    EffectRow{opModulate, modulateBlocks, nullptr, "Modulate", true},
 };
 
 }  // namespace
@@ -224,12 +236,13 @@ const EffectRow* effectOfOpcode(std::int8_t opcode) {
 
 std::unique_ptr<BlockEffect> makeBlockEffect(std::int8_t opcode, const WavHeader& header,
                                              const ParameterBlock& params,
+                                             const ParameterBlock& params2,
                                              std::int64_t rangeFrames) {
     const EffectRow* row = effectOfOpcode(opcode);
     if (row == nullptr || row->blockForm == nullptr) {
         return nullptr;
     }
-    return row->blockForm(header, params, rangeFrames);
+    return row->blockForm(header, params, params2, rangeFrames);
 }
 
 bool isEffect(std::int8_t opcode) {
@@ -256,7 +269,7 @@ bool applyEffect(const EditOperation& operation) {
     }
     const WavHeader& header = headerOf(operation);
     const std::unique_ptr<BlockEffect> effect =
-        row->blockForm(header, operation.params, operation.count);
+        row->blockForm(header, operation.params, operation.params2, operation.count);
     if (effect == nullptr) {
         return false;
     }
@@ -276,7 +289,7 @@ bool applyEffectToStart(const EditOperation& operation, std::span<std::uint8_t> 
     }
     const WavHeader& header = headerOf(operation);
     const std::unique_ptr<BlockEffect> effect =
-        row->blockForm(header, operation.params, operation.count);
+        row->blockForm(header, operation.params, operation.params2, operation.count);
     return effect != nullptr && runOnStartOfRange(*effect, framesOf(operation), frames);
 }
 

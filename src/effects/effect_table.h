@@ -55,6 +55,7 @@ bool applyEffectToStart(const EditOperation& operation, std::span<std::uint8_t> 
 // when it has no block form for them.
 std::unique_ptr<BlockEffect> makeBlockEffect(std::int8_t opcode, const WavHeader& header,
                                              const ParameterBlock& params,
+                                             const ParameterBlock& params2,
                                              std::int64_t rangeFrames);
 
 // The opcode is an effect that applyEffect runs.

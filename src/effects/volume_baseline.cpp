@@ -328,6 +328,7 @@ private:
 }  // namespace
 
 std::unique_ptr<BlockEffect> baselineBlocks(const WavHeader& header, const ParameterBlock& params,
+                                            const ParameterBlock& /*params2*/,
                                             std::int64_t rangeFrames) {
     return std::make_unique<BaselineBlocks>(header, baselineParamsFrom(params), rangeFrames);
 }

@@ -67,6 +67,7 @@ void adjustBaseline(const ChannelRun& channel, const EditOperation& operation);
 // The effect in blocks: an exact baseline subtracted from every channel, or each channel's
 // own, found in a first pass over the range.
 std::unique_ptr<BlockEffect> baselineBlocks(const WavHeader& header, const ParameterBlock& params,
+                                            const ParameterBlock& /*params2*/,
                                             std::int64_t rangeFrames);
 
 }  // namespace tessarune

@@ -131,7 +131,8 @@ bool noNewFrames(StreamedOutput&, std::int64_t) { return true; }
 
 }  // namespace
 
-StreamOutcome streamEffect(std::int8_t opcode, const ParameterBlock& params, const char* outPath) {
+StreamOutcome streamEffect(std::int8_t opcode, const ParameterBlock& params,
+                           const ParameterBlock& params2, const char* outPath) {
     AudioDocument& document = currentDocument();
     if (document.dataBytes == 0) {
         return StreamOutcome::notStreamed;
@@ -142,7 +143,7 @@ StreamOutcome streamEffect(std::int8_t opcode, const ParameterBlock& params, con
     }
     const EffectRow* row = effectOfOpcode(opcode);
     const std::unique_ptr<BlockEffect> effect =
-        makeBlockEffect(opcode, currentHeader(), params, range.count);
+        makeBlockEffect(opcode, currentHeader(), params, params2, range.count);
     if (row == nullptr || effect == nullptr) {
         return StreamOutcome::notStreamed;
     }

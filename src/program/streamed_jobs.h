@@ -21,7 +21,8 @@ enum class StreamOutcome { done, failed, notStreamed };
 
 // Each works on the current document, whose samples are in its file, as the editor's command
 // works on its selection, and writes the result as a WAV file to outPath.
-StreamOutcome streamEffect(std::int8_t opcode, const ParameterBlock& params, const char* outPath);
+StreamOutcome streamEffect(std::int8_t opcode, const ParameterBlock& params,
+                           const ParameterBlock& params2, const char* outPath);
 StreamOutcome streamDelete(const char* outPath);
 StreamOutcome streamCrop(const char* outPath);
 // Silence of the selection's length at its start, as Insert Silence takes it from the dialog.

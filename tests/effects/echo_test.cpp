@@ -31,7 +31,7 @@ void echoAt(Interleaved& samples, const EchoParams& params, std::uint32_t rate) 
                            samples.wide() ? 16 : 8, rate);
     std::vector<std::uint8_t>& bytes = samples.bytes();
     const std::unique_ptr<BlockEffect> effect = echoBlocks(
-        header, toParameters(params), static_cast<std::int64_t>(bytes.size() / header.blockAlign));
+        header, toParameters(params), {}, static_cast<std::int64_t>(bytes.size() / header.blockAlign));
     ASSERT_NE(effect, nullptr);
     runOnRange(*effect, bytes, header.blockAlign, Feeding::inSteps);
 }

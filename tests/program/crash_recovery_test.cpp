@@ -24,6 +24,7 @@
 #include "effects/echo.h"
 #include "effects/vibrate.h"
 #include "effects/volume_params.h"
+#include "effects/waveform_generator.h"
 #include "formats/mixing.h"
 #include "program/document_lifecycle.h"
 #include "program/edit_reports.h"
@@ -487,6 +488,37 @@ TEST_F(CrashRecovery, VibrateFromAnotherDocumentIsRecovered) {
                              toParameters(vibrate)));
         run(command::undo);
         run(command::redo);
+    });
+}
+
+// The waveform's settings fill both parameter blocks, and its mix mode is in the second.
+TEST_F(CrashRecovery, TheWaveformEffectsAreRecoveredFromBothParameterBlocks) {
+    const auto putFiles = [&] { putMarked("target.wav"); };
+    expectRecovered(putFiles, [&] {
+        openPath(directory.file("target.wav"));
+        WaveformParams params;
+        params.shape = WaveShape::pinkNoise;
+        params.amplitude = 0.8f;
+        params.seed = 4242;
+        params.mixMode = mixSmart;
+        const auto run = [&](std::int8_t opcode) {
+            const auto [first, second] = toParameters(params);
+            reportEdit(runEffect(documentTable.currentIndex, opcode, first, second));
+        };
+        selectFrames(20, 200);
+        run(opMixWaveform);
+        params.shape = WaveShape::square;
+        params.sweep = WaveSweep::exponential;
+        params.frequency = 300.0f;
+        params.endFrequency = 2000.0f;
+        params.phaseDegrees = 123.0f;
+        params.dutyHundredths = 1700;
+        params.depthHundredths = 4500;
+        selectFrames(0, 300);
+        run(opModulate);
+        params.mixMode = mixVolumeTweak;
+        selectFrames(50, 100);
+        run(opSubtractWaveform);
     });
 }
 

@@ -24,6 +24,7 @@
 #include "effects/silence_and_filter.h"
 #include "effects/volume_baseline.h"
 #include "effects/volume_params.h"
+#include "effects/waveform_generator.h"
 #include "formats/format_list.h"
 #include "formats/mixing.h"
 #include "formats/resampling.h"
@@ -115,13 +116,46 @@ struct Job {
 Job effectJob(std::string name, std::int8_t opcode, ParameterBlock params = {}) {
     return {std::move(name),
             [opcode, params] { (void)runEffect(documentTable.currentIndex, opcode, params, params); },
-            [opcode, params](const char* out) { return streamEffect(opcode, params, out); }};
+            [opcode, params](const char* out) { return streamEffect(opcode, params, params, out); }};
 }
 
 Job commandJob(std::string name, CommandWord command,
                std::function<StreamOutcome(const char*)> streamed, bool needsClipboard = false) {
     return {std::move(name), [command] { dispatchCommand(command); }, std::move(streamed),
             needsClipboard};
+}
+
+Job waveformJob(std::string name, std::int8_t opcode, const WaveformParams& params) {
+    const auto [first, second] = toParameters(params);
+    return {std::move(name),
+            [opcode, first, second] {
+                (void)runEffect(documentTable.currentIndex, opcode, first, second);
+            },
+            [opcode, first, second](const char* out) {
+                return streamEffect(opcode, first, second, out);
+            }};
+}
+
+// A waveform whose sweep, noise and mix mode run on across the blocks.
+WaveformParams waveformOf(WaveShape shape, WaveSweep sweep, MixMode mode) {
+    WaveformParams params;
+    params.shape = shape;
+    params.sweep = sweep;
+    params.frequency = 900.0f;
+    params.endFrequency = 40.0f;
+    params.amplitude = 0.7f;
+    params.phaseDegrees = 45.0f;
+    params.dutyHundredths = 3000;
+    params.seed = 99;
+    params.depthHundredths = 6000;
+    params.mixMode = mode;
+    return params;
+}
+
+WaveformParams ringOf(WaveShape shape) {
+    WaveformParams params = waveformOf(shape, WaveSweep::linear, mixRaw);
+    params.modulation = ModulationKind::ring;
+    return params;
 }
 
 ParameterBlock echoOf(float volume, std::int32_t delayMs, bool linear) {
@@ -149,6 +183,20 @@ std::vector<Job> jobs() {
         effectJob("echo loud", opEcho, echoOf(1.0f, 3, false)),
         effectJob("echo linear", opEcho, echoOf(0.7f, 2, true)),
         effectJob("echo without delay", opEcho, echoOf(0.5f, 0, false)),
+        waveformJob("mix sine", opMixWaveform,
+                    waveformOf(WaveShape::sine, WaveSweep::none, mixRaw)),
+        waveformJob("mix pink, smart", opMixWaveform,
+                    waveformOf(WaveShape::pinkNoise, WaveSweep::none, mixSmart)),
+        waveformJob("mix square sweep, tweak", opMixWaveform,
+                    waveformOf(WaveShape::square, WaveSweep::exponential, mixVolumeTweak)),
+        waveformJob("subtract white, half", opSubtractWaveform,
+                    waveformOf(WaveShape::whiteNoise, WaveSweep::none, mixHalf)),
+        waveformJob("subtract triangle, smart", opSubtractWaveform,
+                    waveformOf(WaveShape::triangle, WaveSweep::linear, mixSmart)),
+        waveformJob("tremolo sawtooth", opModulate,
+                    waveformOf(WaveShape::sawtooth, WaveSweep::exponential, mixRaw)),
+        waveformJob("ring sine", opModulate, ringOf(WaveShape::sine)),
+        waveformJob("ring pink", opModulate, ringOf(WaveShape::pinkNoise)),
         commandJob("delete", command::deleteSelection, streamDelete),
         commandJob("crop", command::cropToSelection, streamCrop),
         commandJob("paste", command::paste,
@@ -257,7 +305,7 @@ TEST_F(StreamedJobs, StreamWhatWasOpenedWhenAnotherFileTakesItsName) {
     testing::writeFileBytes(other, randomWav(11, 500, random, false));
     ASSERT_EQ(std::rename(other.c_str(), in.c_str()), 0);
     const std::string out = directory.file("streamed.wav");
-    ASSERT_EQ(streamEffect(opReverse, {}, out.c_str()), StreamOutcome::done);
+    ASSERT_EQ(streamEffect(opReverse, {}, {}, out.c_str()), StreamOutcome::done);
     EXPECT_TRUE(testing::readFileBytes(out) == expected);
 }
 
