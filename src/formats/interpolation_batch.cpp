@@ -10,9 +10,10 @@ namespace {
 // how such values would cross a call between objects does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-// Four lanes; under AVX2 one register each, under SSE2 two.
-using Doubles = double __attribute__((vector_size(32)));
-using Ints = std::int32_t __attribute__((vector_size(16)));
+// Eight lanes; under AVX2 two registers of doubles and one of ints, under SSE2 twice as many.
+constexpr int lanes = 8;
+using Doubles = double __attribute__((vector_size(8 * lanes)));
+using Ints = std::int32_t __attribute__((vector_size(4 * lanes)));
 
 template <typename Vector, typename Element>
 [[gnu::always_inline]] inline Vector load(const Element* at) {
@@ -41,13 +42,13 @@ template <typename Vector, typename Element>
     const Ints square = y0 - 2 * y1 + y2;
     const Ints linear = 8 * y1 - 5 * y0 - 3 * y2;
     const Ints constant = 3 * y0 - 3 * y1 + y2;
-    const Doubles two = {2.0, 2.0, 2.0, 2.0};
+    const Doubles two = Doubles{} + 2.0;
     return evaluate(toDoubles(square) / two, toDoubles(linear) / two, toDoubles(constant), t);
 }
 
 [[gnu::always_inline]] inline void linesOf(InterpolationBatch& batch, int count) {
-    const Doubles zero = {0.0, 0.0, 0.0, 0.0};
-    for (int u = 0; u < count; u += 4) {
+    const Doubles zero = Doubles{};
+    for (int u = 0; u < count; u += lanes) {
         const Ints s1 = load<Ints>(&batch.s1[u]);
         const Ints s2 = load<Ints>(&batch.s2[u]);
         const Ints v = evaluate(zero, toDoubles(s2 - s1), toDoubles(s1),
@@ -57,9 +58,9 @@ template <typename Vector, typename Element>
 }
 
 [[gnu::always_inline]] inline void parabolasOf(InterpolationBatch& batch, int count) {
-    const Doubles one = {1.0, 1.0, 1.0, 1.0};
-    const Doubles two = {2.0, 2.0, 2.0, 2.0};
-    for (int u = 0; u < count; u += 4) {
+    const Doubles one = Doubles{} + 1.0;
+    const Doubles two = Doubles{} + 2.0;
+    for (int u = 0; u < count; u += lanes) {
         const Ints s0 = load<Ints>(&batch.s0[u]);
         const Ints s1 = load<Ints>(&batch.s1[u]);
         const Ints s2 = load<Ints>(&batch.s2[u]);
