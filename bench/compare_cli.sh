@@ -42,6 +42,10 @@ with open(sys.argv[2], "r+b") as f:
     f.write(random.Random(5).randbytes(600 * 44100 * 4))
 PY
 out="$work/out.wav"
+# Change Frequency by 10 % writes ten times its input: it is also timed against copying a file
+# of its output's size.
+tenfold="$work/tenfold.wav"
+"$cli" effect change-frequency "$in" "$tenfold" --percent 10
 
 {
   printf 'cp\tcp %s %s\n' "$in" "$work/copy.wav"
@@ -63,6 +67,9 @@ out="$work/out.wav"
   printf 'effect noise-removal\t%s effect noise-removal %s %s\n' "$cli" "$in" "$out"
   printf 'effect change-frequency -r 22050\t%s effect change-frequency %s %s --rate 22050\n' \
     "$cli" "$in" "$out"
+  printf 'cp tenfold\tcp %s %s\n' "$tenfold" "$work/copy-tenfold.wav"
+  printf 'effect change-frequency -p 10\t%s effect change-frequency %s %s --percent 10\n' \
+    "$cli" "$in" "$out"
   printf 'effect insert-silence --ms 5000\t%s effect insert-silence %s %s --ms 5000\n' \
     "$cli" "$in" "$out"
   # 11025 Hz 8-bit mono, 22050 Hz 16-bit stereo, 44100 Hz 8-bit stereo, 44100 Hz 16-bit mono.
@@ -74,4 +81,5 @@ out="$work/out.wav"
   printf 'edit crop\t%s edit crop %s %s --start 1000 --count 13230000\n' "$cli" "$in" "$out"
   printf 'paste insert\t%s paste insert %s %s %s --src-count 262144\n' "$cli" "$in" "$in" "$out"
   printf 'paste mix\t%s paste mix %s %s %s --src-count 262144\n' "$cli" "$in" "$in" "$out"
-} | python3 bench/interleaved_rounds.py ratios cp info=cat 'info noise=cat noise'
+} | python3 bench/interleaved_rounds.py ratios cp info=cat 'info noise=cat noise' \
+    'effect change-frequency -p 10=cp tenfold'

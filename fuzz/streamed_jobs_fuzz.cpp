@@ -18,6 +18,7 @@
 #include "editing/clipboard.h"
 #include "editing/edit_operation.h"
 #include "editing/format_conversion.h"
+#include "effects/change_frequency.h"
 #include "effects/echo.h"
 #include "effects/silence_and_filter.h"
 #include "effects/volume_baseline.h"
@@ -56,6 +57,7 @@ const ParameterBlock exactBaseline = toParameters(BaselineParams{1, 40});
 const ParameterBlock foundBaseline = toParameters(BaselineParams{0, 0});
 const ParameterBlock echo = toParameters(EchoParams{0.6f, 1, 0});
 const ParameterBlock linearEcho = toParameters(EchoParams{0.6f, 2, 1});
+const ParameterBlock slower = toParameters(FrequencyChangeParams{changeByPercent, 2205.0f, 0.1f});
 
 template <std::int8_t opcode, const ParameterBlock& params>
 Job effectJob() {
@@ -77,6 +79,7 @@ const Job jobs[] = {
     effectJob<opVolumeBaseline, foundBaseline>(),
     effectJob<opEcho, echo>(),
     effectJob<opEcho, linearEcho>(),
+    effectJob<opChangeFrequency, slower>(),
     {[] { dispatchCommand(command::deleteSelection); }, streamDelete, false},
     {[] { dispatchCommand(command::cropToSelection); }, streamCrop, false},
     {[] {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/interpolation_batch.h"
 #include "formats/parabola.h"
 #include "formats/sample_cursor.h"
 #include "platform/progress.h"
@@ -107,8 +108,9 @@ std::int64_t thinPiece(Results results, Window window, std::int64_t i, std::int6
 // Produces target frames from i on while i < m, p < n and floor(p) < kEnd, from the source
 // frames floor(p) - 1 ... floor(p) + 2 of the window; returns the next target frame.
 template <FormatCode layout, int mode, class Positions>
-std::int64_t interpolateFrames(Results results, Window window, std::int64_t i, std::int64_t m,
-                               std::int64_t n, std::int64_t kEnd, Positions& positions) {
+std::int64_t interpolateFramesOneByOne(Results results, Window window, std::int64_t i,
+                                       std::int64_t m, std::int64_t n, std::int64_t kEnd,
+                                       Positions& positions) {
     constexpr bool wide = isWide(layout);
     constexpr int channels = isStereo(layout) ? 2 : 1;
     constexpr int limit = wide ? 32767 : 127;
@@ -135,6 +137,68 @@ std::int64_t interpolateFrames(Results results, Window window, std::int64_t i, s
         positions.advance();
     }
     return i;
+}
+
+// The same a batch of target frames at a time: their positions and windows gathered in order,
+// the line or the parabolas computed for the batch's samples together, then the frames
+// written. A batch reads all its source frames before it writes, which the callers allow.
+template <FormatCode layout, int mode, class Positions>
+std::int64_t interpolateFrames(Results results, Window window, std::int64_t i, std::int64_t m,
+                               std::int64_t n, std::int64_t kEnd, Positions& positions) {
+    if constexpr (mode == 0) {
+        // The nearer sample needs no arithmetic worth batching.
+        return interpolateFramesOneByOne<layout, mode>(results, window, i, m, n, kEnd, positions);
+    } else {
+        constexpr bool wide = isWide(layout);
+        constexpr int channels = isStereo(layout) ? 2 : 1;
+        constexpr int limit = wide ? 32767 : 127;
+        constexpr std::int64_t batchFrames = interpolationBatchSamples / channels;
+        const auto end = static_cast<double>(n);
+        InterpolationBatch batch;
+        bool stopped = false;
+        while (i < m && !stopped) {
+            const std::int64_t batchEnd = std::min(m, i + batchFrames);
+            int samples = 0;
+            std::int64_t j = i;
+            for (; j < batchEnd; ++j) {
+                const double p = positions.at(j);
+                if (!(p < end)) {
+                    stopped = true;
+                    break;
+                }
+                const auto k = static_cast<std::int64_t>(p);
+                if (k >= kEnd) {
+                    stopped = true;
+                    break;
+                }
+                const double fraction = p - static_cast<double>(k);
+                const std::uint8_t* frames =
+                    window.base + (k - 1 - window.first) * frameBytes(layout);
+                for (int c = 0; c < channels; ++c, ++samples) {
+                    const auto u = static_cast<std::size_t>(samples);
+                    batch.s0[u] = sampleValueAt<wide>(frames, c);
+                    batch.s1[u] = sampleValueAt<wide>(frames, channels + c);
+                    batch.s2[u] = sampleValueAt<wide>(frames, 2 * channels + c);
+                    batch.s3[u] = sampleValueAt<wide>(frames, 3 * channels + c);
+                    batch.fraction[u] = fraction;
+                }
+                positions.advance();
+            }
+            if constexpr (mode == 1) {
+                interpolateLines(batch, samples);
+            } else {
+                interpolateParabolas(batch, samples);
+            }
+            std::uint8_t* target = results.base + (i - results.first) * frameBytes(layout);
+            for (int u = 0; u < samples; ++u) {
+                storeSampleValue<wide>(target, u,
+                                       std::clamp(batch.value[static_cast<std::size_t>(u)],
+                                                  -limit, limit));
+            }
+            i = j;
+        }
+        return i;
+    }
 }
 
 // (a x + b y + c z) / d truncated, with the common factor of the four constants taken out first,

@@ -1,6 +1,7 @@
 #include "program/streamed_jobs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <new>
@@ -21,6 +22,7 @@
 #include "effects/block_effect.h"
 #include "effects/effect_table.h"
 #include "formats/format_list.h"
+#include "formats/resampling.h"
 #include "formats/streamed_conversion.h"
 #include "platform/message_boxes.h"
 #include "program/block_pipeline.h"
@@ -129,6 +131,63 @@ StreamOutcome streamLayout(std::string_view title, const FrameMove& move, const 
 // Delete and Crop bring no frames of their own.
 bool noNewFrames(StreamedOutput&, std::int64_t) { return true; }
 
+// Change Frequency of the range: its frames taken as recorded at the virtual rate and
+// resampled back to the document's rate as they are read, the frames around it as they are.
+// Whatever the whole path refuses (no rate, a result too large) it is left to refuse.
+StreamOutcome streamChangeFrequency(const ParameterBlock& params, FrameRange range,
+                                    const char* outPath) {
+    AudioDocument& document = currentDocument();
+    const WavHeader& header = currentHeader();
+    const std::int32_t targetRate = changeFrequencyTargetRate(params);
+    if (targetRate < 1) {
+        return StreamOutcome::notStreamed;
+    }
+    WavHeader recorded = header;
+    recorded.sampleRate = static_cast<std::uint32_t>(targetRate);
+    ResamplingStream stream;
+    stream.begin(recorded, header.sampleRate, range.count);
+    const std::int64_t changedFrames = stream.targetFrames();
+    const double estimate =
+        std::floor(static_cast<double>(header.sampleRate) / targetRate * range.count);
+    if (estimate * document.blockAlign > std::numeric_limits<std::int32_t>::max() ||
+        tooLarge((document.frameCount - range.count + changedFrames) * document.blockAlign)) {
+        return StreamOutcome::notStreamed;
+    }
+    const std::int32_t baseline = document.attributes.baseline;
+    followFrameMove(document,
+                    {opChangeFrequency, range.start, range.count, range.start, changedFrames});
+    // The resize sets the attributes' centre only where frames went or came.
+    if (changedFrames == range.count) {
+        document.attributes.baseline = baseline;
+    }
+    // A block goes in pieces whose results stay within the block's size.
+    const std::int64_t growth = std::max<std::int64_t>(
+        1, (std::int64_t{header.sampleRate} + targetRate - 1) / targetRate);
+    const std::size_t piece = static_cast<std::size_t>(
+        std::max<std::int64_t>(1, streamBlockBytes / document.blockAlign / growth) *
+        document.blockAlign);
+    std::vector<std::uint8_t> changed;
+    const std::int64_t frames = document.frameCount - range.count + changedFrames;
+    const std::int64_t after = range.start + range.count;
+    return writeStreamed(
+        effectOfOpcode(opChangeFrequency)->title, outPath, header, frames * document.blockAlign,
+        [&](StreamedOutput& output) {
+            const auto resampled = [&](std::span<const std::uint8_t> block) {
+                for (std::size_t at = 0; at < block.size(); at += piece) {
+                    stream.feed(block.subspan(at, std::min(piece, block.size() - at)), changed);
+                    const bool written = output.bytes(changed);
+                    changed.clear();
+                    if (!written) {
+                        return false;
+                    }
+                }
+                return true;
+            };
+            return output.copy(0, range.start) && output.feed(range.start, range.count, resampled) &&
+                   output.copy(after, document.frameCount - after);
+        });
+}
+
 }  // namespace
 
 StreamOutcome streamEffect(std::int8_t opcode, const ParameterBlock& params,
@@ -140,6 +199,9 @@ StreamOutcome streamEffect(std::int8_t opcode, const ParameterBlock& params,
     FrameRange range = selectionOf(document);
     if (range.count == 0) {
         range = {0, document.frameCount};
+    }
+    if (opcode == opChangeFrequency) {
+        return streamChangeFrequency(params, range, outPath);
     }
     const EffectRow* row = effectOfOpcode(opcode);
     const std::unique_ptr<BlockEffect> effect =

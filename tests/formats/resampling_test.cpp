@@ -376,3 +376,46 @@ TEST_F(Resampling, ACancelledRunStopsAtItsNextStepAndSaysSo) {
 
 }  // namespace
 }  // namespace tessarune
+
+namespace tessarune {
+namespace {
+
+// The stream fed in pieces of every size against the sample-at-a-time definition, over every
+// mode and layout, at rises by phases, by added and by multiplied positions, and extreme ones.
+TEST(ResamplingStreamPieces, EverySplitGivesTheFramesOfTheDefinition) {
+    struct RatePair {
+        std::uint32_t rate, newRate;
+    };
+    const RatePair pairs[] = {{4410, 44100}, {44099, 44100}, {22050, 44100}, {11025, 44100},
+                              {100, 44100},  {60, 48000},    {44100, 4410}, {32000, 44100}};
+    std::mt19937 random(77);
+    for (std::int8_t mode = 0; mode <= 2; ++mode) {
+        antiAliasMode = mode;
+        for (FormatCode layout = mono8; layout <= stereo16; ++layout) {
+            for (const RatePair& pair : pairs) {
+                const std::int32_t frames = 1 + static_cast<std::int32_t>(random() % 150);
+                const Bytes source = randomFrames(random, layout, frames);
+                const Bytes expected = referenceResample(source, layout, pair.rate, pair.newRate);
+                const std::size_t frameSize = frameBytes(layout);
+                for (std::size_t piece = 1; piece <= 9; ++piece) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << "mode " << int(mode) << " layout " << int(layout) << " "
+                                 << pair.rate << " to " << pair.newRate << ", " << frames
+                                 << " frames in pieces of " << piece);
+                    ResamplingStream stream;
+                    stream.begin(headerOf(layout, pair.rate), pair.newRate, frames);
+                    std::vector<std::uint8_t> out;
+                    for (std::size_t at = 0; at < source.size(); at += piece * frameSize) {
+                        const std::size_t size = std::min(piece * frameSize, source.size() - at);
+                        stream.feed(std::span<const std::uint8_t>(source.data() + at, size), out);
+                    }
+                    ASSERT_TRUE(Bytes(out.begin(), out.end()) == expected);
+                }
+            }
+        }
+    }
+    resetResampling();
+}
+
+}  // namespace
+}  // namespace tessarune

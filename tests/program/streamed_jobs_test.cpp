@@ -20,6 +20,7 @@
 #include "editing/edit_operation.h"
 #include "editing/format_conversion.h"
 #include "editing/undo_journal.h"
+#include "effects/change_frequency.h"
 #include "effects/echo.h"
 #include "effects/silence_and_filter.h"
 #include "effects/volume_baseline.h"
@@ -207,6 +208,15 @@ std::vector<Job> jobs() {
                    [](const char* out) { return streamPaste(command::pasteSubtract, out); },
                    true),
     };
+    // Rises by phases (x2) and by added positions (x10, x1.01), an extreme rise, a fall.
+    for (const float percent : {50.0f, 10.0f, 99.0f, 3.0f, 230.0f}) {
+        FrequencyChangeParams params;
+        params.changeMode = changeByPercent;
+        params.ratio = percent / 100.0f;
+        params.targetRate = 22050.0f * params.ratio;
+        all.push_back(effectJob("change frequency " + std::to_string(percent) + "%",
+                                opChangeFrequency, toParameters(params)));
+    }
     all.push_back({"insert silence",
                    [] {
                        (void)insertSilenceAtSelection(documentTable.currentIndex,
