@@ -62,7 +62,7 @@ const ParameterBlock slower = toParameters(FrequencyChangeParams{changeByPercent
 template <std::int8_t opcode, const ParameterBlock& params>
 Job effectJob() {
     return {[] { (void)runEffect(documentTable.currentIndex, opcode, params, params); },
-            [](const char* out) { return streamEffect(opcode, params, out); }, false};
+            [](const char* out) { return streamEffect(opcode, params, params, out); }, false};
 }
 
 const Job jobs[] = {
