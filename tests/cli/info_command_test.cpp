@@ -131,7 +131,7 @@ InfoRun runInfoHere(const std::vector<std::string>& paths, std::int64_t allocati
     setSampleAllocationLimit(allocationLimit);
     std::ostringstream out;
     ::testing::internal::CaptureStderr();
-    const int exitCode = runInfo(paths, out, messages);
+    const int exitCode = runInfo(paths, false, out, messages);
     setSampleAllocationLimit(-1);
     return {exitCode, out.str(), ::testing::internal::GetCapturedStderr()};
 }
