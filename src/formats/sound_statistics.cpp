@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <future>
+#include <system_error>
 
 #include "formats/little_endian.h"
 
@@ -14,8 +17,11 @@ namespace tessarune {
 
 namespace {
 
-// Frames handed to the meter at a time when they must be converted first.
-constexpr std::size_t meterFrames = 4096;
+// Frames measured at a time: long enough that starting the meter's jobs costs nothing
+// against their work (six seconds at 44.1 kHz), short enough to keep the converted copy small.
+constexpr std::size_t meterFrames = std::size_t{1} << 18;
+// Shorter parts are measured on the caller's thread alone: a thread costs more than they do.
+constexpr std::size_t threadedFrames = std::size_t{1} << 14;
 
 std::optional<double> decibels(double fraction) {
     if (!(fraction > 0.0)) {
@@ -34,24 +40,48 @@ std::optional<double> finiteOrEmpty(int status, double value) {
 
 }  // namespace
 
-struct SoundStatistics::Meter {
-    ebur128_state* state = nullptr;
-    // False once the meter could not take a part; its figures are then left empty.
-    bool working = false;
-    std::vector<short> converted;
-
-    Meter(unsigned channels, unsigned long sampleRate)
-        : state(ebur128_init(channels, sampleRate,
-                             EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK)),
-          working(state != nullptr) {}
-    ~Meter() { ebur128_destroy(&state); }
-    Meter(const Meter&) = delete;
-    Meter& operator=(const Meter&) = delete;
+// One state of the loudness library over one stream of samples.
+class MeterState {
+public:
+    MeterState(unsigned channels, unsigned long sampleRate, int mode)
+        : state_(ebur128_init(channels, sampleRate, mode)), working_(state_ != nullptr) {}
+    ~MeterState() { ebur128_destroy(&state_); }
+    MeterState(const MeterState&) = delete;
+    MeterState& operator=(const MeterState&) = delete;
 
     void add(const short* frames, std::size_t frameCount) {
-        if (working && ebur128_add_frames_short(state, frames, frameCount) != EBUR128_SUCCESS) {
-            working = false;
+        if (working_ && ebur128_add_frames_short(state_, frames, frameCount) != EBUR128_SUCCESS) {
+            working_ = false;
         }
+    }
+    // Empty once the state could not take a part, or when it could not be made.
+    ebur128_state* state() const { return working_ ? state_ : nullptr; }
+
+private:
+    ebur128_state* state_;
+    bool working_;
+};
+
+// The loudness and its range over all channels, and the true peak of each channel in a state
+// of its own: the 4x oversampling is most of the work, and so the channels share it out.
+struct SoundStatistics::Meter {
+    MeterState loudness;
+    std::vector<std::unique_ptr<MeterState>> truePeaks;
+    // The part being measured, converted: interleaved, and each channel on its own (the same
+    // as interleaved for one channel). Only add() writes them, while no job runs.
+    std::vector<short> interleaved;
+    std::vector<std::vector<short>> channels;
+
+    Meter(unsigned channelCount, unsigned long sampleRate)
+        : loudness(channelCount, sampleRate, EBUR128_MODE_I | EBUR128_MODE_LRA),
+          channels(channelCount > 1 ? channelCount : 0) {
+        for (unsigned c = 0; c < channelCount; ++c) {
+            truePeaks.push_back(std::make_unique<MeterState>(1, sampleRate, EBUR128_MODE_TRUE_PEAK));
+        }
+    }
+
+    const std::vector<short>& channel(std::size_t c) const {
+        return channels.empty() ? interleaved : channels[c];
     }
 };
 
@@ -100,44 +130,70 @@ void SoundStatistics::measureLevels(const std::uint8_t* frames, std::size_t fram
     }
 }
 
-void SoundStatistics::addToMeter(const std::uint8_t* frames, std::size_t frameCount) {
-    if (!meter_->working) {
-        return;
-    }
+void SoundStatistics::convertForMeter(const std::uint8_t* frames, std::size_t frameCount) {
     const auto channels = static_cast<std::size_t>(channels_);
-    std::vector<short>& converted = meter_->converted;
-    converted.resize(meterFrames * channels);
-    const std::size_t frameSize = (wide_ ? 2 : 1) * channels;
-    for (std::size_t done = 0; done < frameCount;) {
-        const std::size_t count = std::min(meterFrames, frameCount - done);
-        const std::uint8_t* part = frames + done * frameSize;
-        const std::size_t samples = count * channels;
-        if (wide_ && std::endian::native == std::endian::little) {
-            std::memcpy(converted.data(), part, samples * sizeof(short));
-        } else {
-            for (std::size_t i = 0; i < samples; ++i) {
-                // An 8-bit step is 256 16-bit steps: both read the same fraction of full scale.
-                converted[i] = wide_ ? loadI16(part + 2 * i)
-                                     : static_cast<short>((part[i] - 128) * 256);
-            }
+    const std::size_t samples = frameCount * channels;
+    std::vector<short>& interleaved = meter_->interleaved;
+    interleaved.resize(samples);
+    if (wide_ && std::endian::native == std::endian::little) {
+        std::memcpy(interleaved.data(), frames, samples * sizeof(short));
+    } else {
+        for (std::size_t i = 0; i < samples; ++i) {
+            // An 8-bit step is 256 16-bit steps: both read the same fraction of full scale.
+            interleaved[i] = wide_ ? loadI16(frames + 2 * i)
+                                   : static_cast<short>((frames[i] - 128) * 256);
         }
-        meter_->add(converted.data(), count);
-        done += count;
+    }
+    for (std::size_t c = 0; c < meter_->channels.size(); ++c) {
+        std::vector<short>& channel = meter_->channels[c];
+        channel.resize(frameCount);
+        for (std::size_t i = 0; i < frameCount; ++i) {
+            channel[i] = interleaved[i * channels + c];
+        }
+    }
+}
+
+void SoundStatistics::measurePart(const std::uint8_t* frames, std::size_t frameCount) {
+    convertForMeter(frames, frameCount);
+    Meter& meter = *meter_;
+    std::vector<std::function<void()>> jobs;
+    jobs.emplace_back([&meter, frameCount] { meter.loudness.add(meter.interleaved.data(), frameCount); });
+    for (std::size_t c = 0; c < meter.truePeaks.size(); ++c) {
+        jobs.emplace_back(
+            [&meter, c, frameCount] { meter.truePeaks[c]->add(meter.channel(c).data(), frameCount); });
+    }
+    // Each job writes only its own state and reads the converted part; the levels are this
+    // thread's. A short part, and a job that gets no thread, run here.
+    std::vector<std::future<void>> running;
+    for (const std::function<void()>& job : jobs) {
+        if (frameCount < threadedFrames) {
+            job();
+            continue;
+        }
+        try {
+            running.push_back(std::async(std::launch::async, job));
+        } catch (const std::system_error&) {
+            job();
+        }
+    }
+    if (wide_) {
+        measureLevels<true>(frames, frameCount);
+    } else {
+        measureLevels<false>(frames, frameCount);
+    }
+    for (std::future<void>& job : running) {
+        job.get();
     }
 }
 
 void SoundStatistics::add(std::span<const std::uint8_t> frames) {
     const std::size_t frameSize = (wide_ ? 2u : 1u) * static_cast<std::size_t>(channels_);
     const std::size_t frameCount = frames.size() / frameSize;
-    if (frameCount == 0) {
-        return;
+    for (std::size_t done = 0; done < frameCount;) {
+        const std::size_t count = std::min(meterFrames, frameCount - done);
+        measurePart(frames.data() + done * frameSize, count);
+        done += count;
     }
-    if (wide_) {
-        measureLevels<true>(frames.data(), frameCount);
-    } else {
-        measureLevels<false>(frames.data(), frameCount);
-    }
-    addToMeter(frames.data(), frameCount);
     framesSeen_ += static_cast<std::int64_t>(frameCount);
 }
 
@@ -157,10 +213,10 @@ SoundFigures SoundStatistics::finish() const {
         }
         figures.channels.push_back(channel);
     }
-    if (!meter_->working || framesSeen_ == 0) {
+    ebur128_state* state = meter_->loudness.state();
+    if (state == nullptr || framesSeen_ == 0) {
         return figures;
     }
-    ebur128_state* state = meter_->state;
     double loudness = 0.0;
     const int loudnessStatus = ebur128_loudness_global(state, &loudness);
     figures.loudnessLufs = finiteOrEmpty(loudnessStatus, loudness);
@@ -170,9 +226,10 @@ SoundFigures SoundStatistics::finish() const {
         figures.loudnessRangeLu = finiteOrEmpty(rangeStatus, range);
     }
     double truePeak = 0.0;
-    for (unsigned c = 0; c < static_cast<unsigned>(channels_); ++c) {
+    for (const std::unique_ptr<MeterState>& channel : meter_->truePeaks) {
         double channelPeak = 0.0;
-        if (ebur128_true_peak(state, c, &channelPeak) != EBUR128_SUCCESS) {
+        if (channel->state() == nullptr ||
+            ebur128_true_peak(channel->state(), 0, &channelPeak) != EBUR128_SUCCESS) {
             return figures;
         }
         truePeak = std::max(truePeak, channelPeak);

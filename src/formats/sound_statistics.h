@@ -41,7 +41,9 @@ struct SoundFigures {
 inline constexpr int clippedRunLength = 3;
 
 // Measures a sound that arrives in parts of whole frames, in order; the figures do not depend
-// on where the parts are cut. Bytes past the last whole frame of a part are not read.
+// on where the parts are cut. Bytes past the last whole frame of a part are not read. add()
+// shares the loudness meter's work out to threads of its own, all finished when it returns:
+// one object is used by one thread at a time.
 class SoundStatistics {
 public:
     // 8- or 16-bit PCM, one or two channels, as the header says.
@@ -68,7 +70,8 @@ private:
 
     template <bool wide>
     void measureLevels(const std::uint8_t* frames, std::size_t frameCount);
-    void addToMeter(const std::uint8_t* frames, std::size_t frameCount);
+    void convertForMeter(const std::uint8_t* frames, std::size_t frameCount);
+    void measurePart(const std::uint8_t* frames, std::size_t frameCount);
 
     bool wide_;
     int channels_;

@@ -262,11 +262,12 @@ TEST(SoundStatistics, FiguresDoNotDependOnWhereTheSoundIsCut) {
         SCOPED_TRACE(bits);
         const bool wide = bits == 16;
         const int top = wide ? 32767 : 127;
-        // Noise with runs of four frames at full scale, some of them across the cuts below.
+        // Noise with runs of four frames at full scale, some of them across the cuts below;
+        // long enough that the whole is measured in more than one stretch.
         std::mt19937 random(7);
         std::uniform_int_distribution<int> noise(-top - 1, top);
         std::vector<int> values;
-        for (int i = 0; i < 2 * 48000; ++i) {
+        for (int i = 0; i < 2 * 300000; ++i) {
             values.push_back(i % 1000 < 8 ? top : noise(random));
         }
         const Bytes samples = encodeSamples(wide, values);
