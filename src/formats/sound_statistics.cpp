@@ -38,14 +38,25 @@ std::optional<double> finiteOrEmpty(int status, double value) {
     return value;
 }
 
+// The weighting filter's shelf lies at 1682 Hz, so that loudness exists only above twice
+// that; the library takes rates up to 2.8 MHz (and fails on some far below this floor).
+bool isMeteredRate(unsigned long sampleRate) {
+    return sampleRate >= 4000 && sampleRate <= 2822400;
+}
+
 }  // namespace
 
 // One state of the loudness library over one stream of samples.
 class MeterState {
 public:
     MeterState(unsigned channels, unsigned long sampleRate, int mode)
-        : state_(ebur128_init(channels, sampleRate, mode)), working_(state_ != nullptr) {}
-    ~MeterState() { ebur128_destroy(&state_); }
+        : state_(isMeteredRate(sampleRate) ? ebur128_init(channels, sampleRate, mode) : nullptr),
+          working_(state_ != nullptr) {}
+    ~MeterState() {
+        if (state_ != nullptr) {
+            ebur128_destroy(&state_);
+        }
+    }
     MeterState(const MeterState&) = delete;
     MeterState& operator=(const MeterState&) = delete;
 

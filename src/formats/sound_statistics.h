@@ -27,12 +27,14 @@ struct ChannelFigures {
     std::int64_t clipped = 0;
 };
 
+// Loudness and true peak are measured at rates from 4000 Hz to 2.8224 MHz, and empty at others.
 struct SoundFigures {
     // Integrated loudness, gated; empty for a sound shorter than one 400 ms block or silent.
     std::optional<double> loudnessLufs;
     // Loudness range; empty when there is no integrated loudness.
     std::optional<double> loudnessRangeLu;
-    // The highest peak between samples (4x oversampled below 96 kHz), of all channels.
+    // The highest peak between samples, of all channels: oversampled 4x below 96 kHz, 2x
+    // below 192 kHz, the sample peak above.
     std::optional<double> truePeakDbtp;
     std::vector<ChannelFigures> channels;
 };

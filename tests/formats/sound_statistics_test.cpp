@@ -177,6 +177,20 @@ TEST(SoundStatistics, ASoundShorterThanAGatingBlockHasNoLoudness) {
     EXPECT_NEAR(*figures.truePeakDbtp, dB(0.5), 0.1);
 }
 
+TEST(SoundStatistics, RatesTheMeterCannotTakeHaveLevelsButNoLoudness) {
+    // 17 Hz once crashed the meter; below 4000 Hz the weighting does not exist.
+    for (const std::uint32_t rate : {17u, 3999u, 2822401u}) {
+        SCOPED_TRACE(rate);
+        const SoundFigures figures =
+            measure(encodeSamples(true, sine(1, 0.5, rate, 10000.0 / rate + 1, 1, true, 1)),
+                    headerFor(1, 16, rate));
+        EXPECT_FALSE(figures.loudnessLufs);
+        EXPECT_FALSE(figures.truePeakDbtp);
+        ASSERT_TRUE(figures.channels[0].peakDbfs);
+        EXPECT_NEAR(*figures.channels[0].peakDbfs, dB(0.5), 0.01);
+    }
+}
+
 struct LoudnessCase {
     const char* name;
     double frequency;
