@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Whole-process comparison: every batch job of tessarune-cli on a ten-minute 44.1 kHz 16-bit
-# stereo file, as a ratio to copying the same file with cp, with its peak memory; info also
-# as a ratio to reading the file with cat, on that file and on white noise, whose sign
-# changes at about every other sample. Rounds are interleaved (TESSARUNE_BENCH_ROUNDS,
-# default 5, best of them). Files go to /dev/shm where it exists, so that no disk is timed.
+# stereo file, as a ratio to copying the same file with cp, with its peak memory; info, and
+# info --stats beside it, also as a ratio to reading the file with cat, on that file and info
+# on white noise, whose sign changes at about every other sample. Rounds are interleaved
+# (TESSARUNE_BENCH_ROUNDS, default 5, best of them). Files go to /dev/shm where it exists, so
+# that no disk is timed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,6 +52,7 @@ tenfold="$work/tenfold.wav"
   printf 'cp\tcp %s %s\n' "$in" "$work/copy.wav"
   printf 'cat\tcat %s\n' "$in"
   printf 'info\t%s info %s\n' "$cli" "$in"
+  printf 'info stats\t%s info --stats %s\n' "$cli" "$in"
   printf 'cat noise\tcat %s\n' "$noise"
   printf 'info noise\t%s info %s\n' "$cli" "$noise"
   for effect in mute quick-fade-in quick-fade-out fix-distortion invert pan-left-to-right \
@@ -81,5 +83,6 @@ tenfold="$work/tenfold.wav"
   printf 'edit crop\t%s edit crop %s %s --start 1000 --count 13230000\n' "$cli" "$in" "$out"
   printf 'paste insert\t%s paste insert %s %s %s --src-count 262144\n' "$cli" "$in" "$in" "$out"
   printf 'paste mix\t%s paste mix %s %s %s --src-count 262144\n' "$cli" "$in" "$in" "$out"
-} | python3 bench/interleaved_rounds.py ratios cp info=cat 'info noise=cat noise' \
-    'effect change-frequency -p 10=cp tenfold'
+} | python3 bench/interleaved_rounds.py ratios cp info=cat 'info stats=cat' 'info stats=info' \
+    'info noise=cat noise' 'effect change-frequency -p 10=cp tenfold'
+

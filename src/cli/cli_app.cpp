@@ -184,6 +184,10 @@ int runCli(int argc, char** argv) {
     CLI::App* info = app.add_subcommand(
         "info", "Print what the editor finds in each WAV file, one JSON object per line.");
     info->add_option("files", infoPaths, "WAV files to describe")->required();
+    bool infoStatistics = false;
+    info->add_flag("--stats", infoStatistics,
+                   "also peak, RMS, DC offset and clipping per channel, loudness, loudness "
+                   "range and true peak");
 
     std::string editKind;
     std::string in;
@@ -330,7 +334,7 @@ int runCli(int argc, char** argv) {
     settings.apply();
     replacingFinerSourcesAllowed = force;
     if (info->parsed()) {
-        return runInfo(infoPaths, std::cout, messages);
+        return runInfo(infoPaths, infoStatistics, std::cout, messages);
     }
     if (edit->parsed()) {
         return runEdit(editKind == "delete" ? EditKind::remove : EditKind::crop, in, out,

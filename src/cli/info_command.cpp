@@ -1,10 +1,12 @@
 #include "cli/info_command.h"
 
+#include <optional>
 #include <utility>
 
 #include "cli/json_writer.h"
 #include "document/chosen_path.h"
 #include "document/document_table.h"
+#include "formats/sound_statistics.h"
 #include "program/document_files.h"
 #include "program/document_lifecycle.h"
 
@@ -22,7 +24,30 @@ std::vector<JsonObject> describeMarkers(const AudioDocument& document) {
     return markers;
 }
 
-std::string describeCurrentDocument() {
+JsonObject describeChannel(const ChannelFigures& channel) {
+    JsonObject object;
+    object.field("peak", std::int64_t{channel.peak})
+        .field("peakDbfs", channel.peakDbfs)
+        .field("rmsDbfs", channel.rmsDbfs)
+        .field("dcOffset", std::optional<double>(channel.dcOffset))
+        .field("clipped", channel.clipped);
+    return object;
+}
+
+JsonObject describeFigures(const SoundFigures& figures) {
+    std::vector<JsonObject> channels;
+    for (const ChannelFigures& channel : figures.channels) {
+        channels.push_back(describeChannel(channel));
+    }
+    JsonObject object;
+    object.field("loudnessLufs", figures.loudnessLufs)
+        .field("loudnessRangeLu", figures.loudnessRangeLu)
+        .field("truePeakDbtp", figures.truePeakDbtp)
+        .field("channels", channels);
+    return object;
+}
+
+std::string describeCurrentDocument(const std::optional<SoundFigures>& figures) {
     const AudioDocument& document = *documentTable.currentDocument;
     const WavHeader& header = *documentTable.currentHeader;
     // What was loaded: a decoded file held in part counts the frames memory held, which are
@@ -50,35 +75,51 @@ std::string describeCurrentDocument() {
     if (partial) {
         object.field("partial", true);
     }
+    if (figures) {
+        object.field("stats", describeFigures(*figures));
+    }
     return object.text();
 }
 
 // Opens the file at chosenPath as the batch jobs do, a WAV file's samples left where they
-// lie, and estimates its attributes unless it stores them; false when it cannot be read.
-bool openToDescribe() {
+// lie, and in one pass over them estimates its attributes unless it stores them and, when
+// asked, measures them into figures; false when it cannot be read.
+bool openToDescribe(bool measure, std::optional<SoundFigures>& figures) {
     openDocument(SampleHolding::inFile);
     if (documentTable.documentCount == 0) {
         return false;
     }
     AudioDocument& document = *documentTable.currentDocument;
-    return document.attributesStored ||
-           estimateAttributes(document, *documentTable.currentHeader);
+    const WavHeader& header = *documentTable.currentHeader;
+    std::optional<SoundStatistics> statistics;
+    if (measure) {
+        statistics.emplace(header);
+    }
+    SoundStatistics* measured = statistics ? &*statistics : nullptr;
+    const bool read = document.attributesStored
+                          ? measured == nullptr || measureSamples(document, *measured)
+                          : estimateAttributes(document, header, measured);
+    if (read && measured != nullptr) {
+        figures = measured->finish();
+    }
+    return read;
 }
 
 }  // namespace
 
-int runInfo(const std::vector<std::string>& paths, std::ostream& out,
+int runInfo(const std::vector<std::string>& paths, bool withStatistics, std::ostream& out,
             TerminalMessageBoxes& messages) {
     int exitCode = 0;
     for (const std::string& path : paths) {
         messages.setSubject(path);
         // One file at a time, so that the fifty-document limit never applies.
         initDocumentTable();
-        if (!storeChosenPath(path) || !openToDescribe()) {
+        std::optional<SoundFigures> figures;
+        if (!storeChosenPath(path) || !openToDescribe(withStatistics, figures)) {
             exitCode = 1;
             continue;
         }
-        out << describeCurrentDocument() << '\n';
+        out << describeCurrentDocument(figures) << '\n';
     }
     messages.setSubject("");
     initDocumentTable();

@@ -1,6 +1,8 @@
 #include "cli/json_writer.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace tessarune {
@@ -97,6 +99,26 @@ JsonObject& JsonObject::field(std::string_view name, std::int64_t number) {
 JsonObject& JsonObject::field(std::string_view name, bool flag) {
     this->name(name);
     text_ += flag ? "true" : "false";
+    return *this;
+}
+
+JsonObject& JsonObject::field(std::string_view name, std::optional<double> number) {
+    this->name(name);
+    if (!number || !std::isfinite(*number)) {
+        text_ += "null";
+        return *this;
+    }
+    // Locale-independent; an exponent, when there is one, is valid JSON as written.
+    std::array<char, 32> digits{};
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                            *number, std::chars_format::general, 7);
+    text_.append(digits.data(), error == std::errc{} ? end : digits.data());
+    return *this;
+}
+
+JsonObject& JsonObject::field(std::string_view name, const JsonObject& object) {
+    this->name(name);
+    text_ += object.text();
     return *this;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,9 @@ public:
     JsonObject& field(std::string_view name, std::string_view text);
     JsonObject& field(std::string_view name, std::int64_t number);
     JsonObject& field(std::string_view name, bool flag);
+    // Seven significant digits; null when there is no number or it is not finite.
+    JsonObject& field(std::string_view name, std::optional<double> number);
+    JsonObject& field(std::string_view name, const JsonObject& object);
     // An array of the objects, in their order.
     JsonObject& field(std::string_view name, const std::vector<JsonObject>& objects);
     // The finished object, without a line break.

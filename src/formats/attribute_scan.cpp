@@ -12,7 +12,7 @@
 #endif
 
 #include "formats/sample_access.h"
-#include "platform/open_file.h"
+#include "formats/sample_pieces.h"
 
 namespace tessarune {
 
@@ -270,35 +270,12 @@ void computeAttributes(std::span<const std::uint8_t> samples, const WavHeader& h
     scan.finish(attributes);
 }
 
-namespace {
-
-constexpr std::size_t pieceBytes = std::size_t{1} << 20;
-
-// The data read piece by piece, each scanned while it is in the cache. Pieces are whole
-// frames, so periods run on across them. Reading rather than mapping: a file cut short
-// meanwhile is then a short read, where a mapped page past its new end would kill the
-// process; measured, reading is no slower.
-bool scanByReading(int fd, std::int64_t dataOffset, std::int64_t dataBytes, AttributeScan& scan) {
-    std::vector<std::uint8_t> piece(pieceBytes);
-    for (std::int64_t done = 0; done < dataBytes;) {
-        const auto size =
-            static_cast<std::size_t>(std::min<std::int64_t>(pieceBytes, dataBytes - done));
-        if (readAt(fd, std::span(piece).first(size), dataOffset + done) !=
-            static_cast<std::int64_t>(size)) {
-            return false;
-        }
-        scan.add(std::span(piece).first(size));
-        done += static_cast<std::int64_t>(size);
-    }
-    return true;
-}
-
-}  // namespace
 
 bool computeFileAttributes(int fd, std::int64_t dataOffset, std::int64_t dataBytes,
                            const WavHeader& header, AttributeBlock& attributes) {
     AttributeScan scan(header, attributes);
-    if (!scanByReading(fd, dataOffset, dataBytes, scan)) {
+    if (!readSamplePieces(fd, dataOffset, dataBytes,
+                          [&](std::span<const std::uint8_t> piece) { scan.add(piece); })) {
         return false;
     }
     scan.finish(attributes);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <span>
@@ -17,6 +18,8 @@
 #include "editing/undo_journal.h"
 #include "formats/attribute_scan.h"
 #include "formats/format_list.h"
+#include "formats/sample_pieces.h"
+#include "formats/sound_statistics.h"
 #include "formats/sound_file.h"
 #include "formats/wav_reader.h"
 #include "formats/wav_writer.h"
@@ -279,20 +282,45 @@ bool wouldCoarsenSource(const AudioDocument& document, const char* path) {
            source.st_dev == target.st_dev && source.st_ino == target.st_ino;
 }
 
-bool estimateAttributes(AudioDocument& document, const WavHeader& header) {
-    baselineForBits(document.attributes, header.bitsPerSample);
+namespace {
+
+// The document's samples in order, whole frames, handed to use: those held at once, those
+// left in the file a piece at a time. False, shown, when the file does not give them.
+bool passOverSamples(const AudioDocument& document,
+                     const std::function<void(std::span<const std::uint8_t>)>& use) {
     if (!document.samplesInFile) {
-        computeAttributes(
-            std::span(document.samples.data(), static_cast<std::size_t>(document.windowLength)),
-            header, document.attributes);
+        use(std::span(document.samples.data(), static_cast<std::size_t>(document.windowLength)));
         return true;
     }
-    if (!computeFileAttributes(document.sampleFile.descriptor(), document.dataOffset,
-                               document.dataBytes, header, document.attributes)) {
+    if (!readSamplePieces(document.sampleFile.descriptor(), document.dataOffset,
+                          document.dataBytes, use)) {
         showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool estimateAttributes(AudioDocument& document, const WavHeader& header,
+                        SoundStatistics* statistics) {
+    baselineForBits(document.attributes, header.bitsPerSample);
+    AttributeScan scan(header, document.attributes);
+    const bool read = passOverSamples(document, [&](std::span<const std::uint8_t> piece) {
+        scan.add(piece);
+        if (statistics != nullptr) {
+            statistics->add(piece);
+        }
+    });
+    if (read) {
+        scan.finish(document.attributes);
+    }
+    return read;
+}
+
+bool measureSamples(const AudioDocument& document, SoundStatistics& statistics) {
+    return passOverSamples(document,
+                           [&](std::span<const std::uint8_t> piece) { statistics.add(piece); });
 }
 
 bool holdSamplesInMemory(int doc) {

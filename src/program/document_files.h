@@ -9,6 +9,8 @@
 
 namespace tessarune {
 
+class SoundStatistics;
+
 // Data up to this size is always held whole.
 inline constexpr std::int32_t wholeLoadBytes = 8'388'608;
 // What is held of a file whose whole data could not be allocated.
@@ -30,7 +32,13 @@ bool readWavFile(std::FILE* file, SampleHolding holding = SampleHolding::inMemor
 // The estimate of peakLevel and topFrequency from the samples, held or where they lie in the
 // document's file. Opening a file leaves them as the template has them unless the file stores
 // its block: only info reads them. False, shown, when the file does not give the samples.
-bool estimateAttributes(AudioDocument& document, const WavHeader& header);
+// Statistics, when given, measure the very same pieces in the same pass.
+bool estimateAttributes(AudioDocument& document, const WavHeader& header,
+                        SoundStatistics* statistics = nullptr);
+
+// Feeds the document's samples, held or where they lie in its file, to statistics in one pass.
+// False, shown, when the file does not give them.
+bool measureSamples(const AudioDocument& document, SoundStatistics& statistics);
 
 // Reads up to length data bytes from data byte start on into the start of samples; false
 // when the file did not deliver them or the running work was cancelled.

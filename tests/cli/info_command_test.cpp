@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -118,6 +119,75 @@ TEST(CliInfo, MarkersAreListedWithTheirLabels) {
         << run.out;
 }
 
+// Levels in dB of full scale, the offset as a fraction of it; what silence lacks is null.
+TEST(CliInfo, StatsAddEachChannelsLevelsInTheSamePass) {
+    const AttributeBlock stored = testing::storedAttributes();
+    std::vector<std::int16_t> halfLeft;
+    for (int i = 0; i < 100; ++i) {
+        halfLeft.insert(halfLeft.end(), {16384, 0});
+    }
+    struct Case {
+        const char* name;
+        testing::Bytes file;
+        std::string attributes;  // from "peakLevel" to "markers"
+        std::string stats;       // from "channels" on
+    };
+    const Case cases[] = {
+        {"a constant on the left, silence on the right",
+         testing::canonicalWav(2, 16, 44100, testing::samples16(halfLeft)),
+         R"("peakLevel":16384,"topFrequency":0,"attributesPresent":false)",
+         R"("channels":[{"peak":16384,"peakDbfs":-6.0206,"rmsDbfs":-6.0206,"dcOffset":0.5,)"
+         R"("clipped":0},{"peak":0,"peakDbfs":null,"rmsDbfs":null,"dcOffset":0,"clipped":0}]}})"},
+        {"8 bits, the stored attribute block kept",
+         testing::canonicalWav(2, 8, 22050, testing::Bytes{128, 255, 0, 128}, &stored),
+         R"("peakLevel":99,"topFrequency":4321,"attributesPresent":true)",
+         R"("channels":[{"peak":128,"peakDbfs":0,"rmsDbfs":-3.0103,"dcOffset":-0.5,"clipped":0},)"
+         R"({"peak":127,"peakDbfs":-0.06812497,"rmsDbfs":-3.078425,"dcOffset":0.4960938,)"
+         R"("clipped":0}]}})"},
+        {"no samples", testing::canonicalWav(1, 16, 44100, {}),
+         R"("peakLevel":0,"topFrequency":0,"attributesPresent":false)",
+         R"("truePeakDbtp":null,"channels":[{"peak":0,"peakDbfs":null,"rmsDbfs":null,)"
+         R"("dcOffset":0,"clipped":0}]}})"},
+    };
+    testing::TemporaryDirectory directory;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = directory.file("measured.wav");
+        testing::writeFileBytes(path, c.file);
+        const testing::CliRun run = testing::runCli("info --stats '" + path + "'");
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_NE(run.out.find(c.attributes + R"(,"markers":[],"stats":{"loudnessLufs":null,)"
+                                              R"("loudnessRangeLu":null,"truePeakDbtp":)"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find(c.stats + "\n"), std::string::npos) << run.out;
+    }
+}
+
+TEST(CliInfo, StatsReadTheLoudnessOfTheReferenceSine) {
+    // 1 kHz at -23 dBFS in both channels, five seconds at 48 kHz: -23.0 LUFS.
+    std::vector<std::int16_t> values;
+    for (int i = 0; i < 5 * 48000; ++i) {
+        const auto value = static_cast<std::int16_t>(
+            std::lround(32768 * std::pow(10.0, -23.0 / 20) * std::sin(2 * M_PI * 1000 * i / 48000)));
+        values.insert(values.end(), {value, value});
+    }
+    testing::TemporaryDirectory directory;
+    const std::string path = directory.file("reference.wav");
+    testing::writeFileBytes(path, testing::canonicalWav(2, 16, 48000, testing::samples16(values)));
+    const testing::CliRun run = testing::runCli("info --stats '" + path + "'");
+    EXPECT_EQ(run.exitCode, 0);
+    const auto number = [&](const std::string& name) {
+        const std::string field = "\"" + name + "\":";
+        const std::size_t at = run.out.find(field);
+        return at == std::string::npos ? NAN : std::stod(run.out.substr(at + field.size()));
+    };
+    EXPECT_NEAR(number("loudnessLufs"), -23.0, 0.1) << run.out;
+    EXPECT_NEAR(number("loudnessRangeLu"), 0.0, 0.1) << run.out;
+    EXPECT_NEAR(number("truePeakDbtp"), -23.0, 0.1) << run.out;
+}
+
 struct InfoRun {
     int exitCode;
     std::string out;
@@ -131,7 +201,7 @@ InfoRun runInfoHere(const std::vector<std::string>& paths, std::int64_t allocati
     setSampleAllocationLimit(allocationLimit);
     std::ostringstream out;
     ::testing::internal::CaptureStderr();
-    const int exitCode = runInfo(paths, out, messages);
+    const int exitCode = runInfo(paths, false, out, messages);
     setSampleAllocationLimit(-1);
     return {exitCode, out.str(), ::testing::internal::GetCapturedStderr()};
 }
