@@ -35,6 +35,7 @@ for seeds in fuzz/corpus/*/; do
   # A unit that runs past the timeout fails at once instead of holding up the run.
   if ! LSAN_OPTIONS="$lsan_options" "build-fuzz/fuzz/${target}_fuzz" \
       -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+      -artifact_prefix="$work/" \
       "$work" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzz target ${target}_fuzz failed"
