@@ -38,7 +38,7 @@ for seeds in fuzz/corpus/*/; do
       -artifact_prefix="$work/" \
       "$work" >"$log" 2>&1; then
     tail -n 60 "$log"
-    echo "fuzz target ${target}_fuzz failed"
+    echo "fuzz target ${target}_fuzz failed; its input is kept in $work"
     exit 1
   fi
   grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true
