@@ -24,6 +24,7 @@ inline constexpr DialogId vibrate = 418;
 inline constexpr DialogId insertSilence = 420;
 inline constexpr DialogId displayUnits = 422;
 inline constexpr DialogId volume = 423;
+inline constexpr DialogId waveformProperties = 424;
 inline constexpr DialogId batchAssemble = 425;
 inline constexpr DialogId about = 426;
 inline constexpr DialogId markers = 427;

@@ -29,6 +29,7 @@
 #include "program/marker_commands.h"
 #include "program/recent_files.h"
 #include "program/srf_batches.h"
+#include "program/waveform_properties.h"
 #include "view/marker_view.h"
 #include "view/cursor_keys.h"
 #include "view/mouse_selection.h"
@@ -456,6 +457,12 @@ void dispatchUserCommand(CommandWord id) {
         case command::about:
             showDialog(dialog::about);
             break;
+        case command::waveformProperties:
+            // A cancelled measurement shows nothing.
+            if (measureCurrentProperties()) {
+                showDialog(dialog::waveformProperties);
+            }
+            break;
         case command::record:
         case command::recordOptions:
         case command::filter:
@@ -464,7 +471,6 @@ void dispatchUserCommand(CommandWord id) {
         case command::hiddenFeature1:
         case command::hiddenFeature2:
         case command::hiddenFeature3:
-        case command::waveformProperties:
         case command::editWaveform:
         case command::mixWaveform:
         case command::subtractWaveform:

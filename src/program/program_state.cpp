@@ -23,6 +23,7 @@
 #include "program/document_lifecycle.h"
 #include "program/recent_files.h"
 #include "program/streamed_jobs.h"
+#include "program/waveform_properties.h"
 #include "view/marker_view.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
@@ -50,6 +51,7 @@ void resetProgramState() {
     resetFrequencyChangeParams();
     resetSilenceParams();
     resetFilterParams();
+    resetWaveformProperties();
     initDocumentTable();
     resetWindowEntries();
     clearChosenPath();

@@ -24,6 +24,7 @@
 #include "ui/units_dialog.h"
 #include "ui/vibrate_dialog.h"
 #include "ui/volume_dialog.h"
+#include "ui/waveform_properties_dialog.h"
 
 namespace tessarune {
 
@@ -52,7 +53,8 @@ constexpr std::array<DialogEntry, dialog::count> dialogTable{{
     {421, "Subtract waveform from sample", nullptr, nullptr},
     {422, "Select Display Units", unitsDialogProcedure, &unitsDialogTemplate},
     {423, "Adjust Sample Volume", volumeDialogProcedure, &volumeDialogTemplate},
-    {424, "Waveform Properties", nullptr, nullptr},
+    {424, "Waveform Properties", waveformPropertiesDialogProcedure,
+     &waveformPropertiesDialogTemplate},
     {425, "Batch Assemble", batchAssembleDialogProcedure, &batchAssembleDialogTemplate},
     {426, "About Tessarune", aboutDialogProcedure, &aboutDialogTemplate},
     {427, "Markers", markersDialogProcedure, &markersDialogTemplate},

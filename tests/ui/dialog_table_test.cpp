@@ -35,9 +35,9 @@ TEST_F(DialogTable, ListsTheTwentySevenDialogsInIdOrderAndCreatesTheBuiltOnes) {
         EXPECT_EQ(dialog.caption, dialogTable[static_cast<std::size_t>(id - 401)].caption);
         EXPECT_FALSE(dialog.shown);
     }
-    // The ten dialogs without behaviour are not built.
+    // The nine dialogs without behaviour are not built.
     EXPECT_EQ(created, (std::vector<DialogId>{401, 402, 403, 404, 407, 408, 409, 411, 414, 415,
-                                              418, 420, 422, 423, 425, 426, 427}));
+                                              418, 420, 422, 423, 424, 425, 426, 427}));
 }
 
 TEST_F(DialogTable, FillsTheListsOfTheBuiltDialogs) {
