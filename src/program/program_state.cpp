@@ -16,6 +16,7 @@
 #include "effects/vibrate.h"
 #include "effects/volume_baseline.h"
 #include "effects/volume_params.h"
+#include "effects/waveform_generator.h"
 #include "formats/mixing.h"
 #include "formats/resampling.h"
 #include "playback/playback_state.h"
@@ -50,6 +51,7 @@ void resetProgramState() {
     resetFrequencyChangeParams();
     resetSilenceParams();
     resetFilterParams();
+    resetWaveformSettings();
     initDocumentTable();
     resetWindowEntries();
     clearChosenPath();

@@ -19,6 +19,7 @@
 #include "ui/markers_dialog.h"
 #include "ui/kept_settings.h"
 #include "ui/mix_options_dialog.h"
+#include "ui/modulate_dialog.h"
 #include "ui/new_file_dialog.h"
 #include "ui/noise_removal_dialog.h"
 #include "ui/units_dialog.h"
@@ -41,7 +42,7 @@ constexpr std::array<DialogEntry, dialog::count> dialogTable{{
     {410, "Frequency Distribution", nullptr, nullptr},
     {411, "Mix Options", mixOptionsDialogProcedure, &mixOptionsDialogTemplate},
     {412, "Mix waveform with sample", nullptr, nullptr},
-    {413, "Modulate Sound", nullptr, nullptr},
+    {413, "Modulate Sound", modulateDialogProcedure, &modulateDialogTemplate},
     {414, "New Wave File", newFileDialogProcedure, &newFileDialogTemplate},
     {415, "Noise Removal", noiseRemovalDialogProcedure, &noiseRemovalDialogTemplate},
     {416, "Peak Distribution", nullptr, nullptr},

@@ -1,0 +1,166 @@
+// The Waveform menu driven as the user drives it: Mix and Subtract Waveform and the Modulate
+// dialog edit the selection with exactly the engine's bytes, as one edit that Undo takes back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "effects/effect_table.h"
+#include "effects/waveform_generator.h"
+#include "formats/mixing.h"
+#include "ui/dialog_test.h"
+#include "ui/modulate_dialog.h"
+
+namespace tessarune {
+namespace {
+
+using testing::Bytes;
+using testing::samples16;
+
+constexpr std::int32_t frames = 64;
+constexpr std::int32_t first = 8;
+constexpr std::int32_t count = 40;
+
+// A sound loud enough that a full-scale waveform clips somewhere.
+std::vector<std::int16_t> sound() {
+    std::vector<std::int16_t> values;
+    for (std::int32_t i = 0; i < frames; ++i) {
+        values.push_back(static_cast<std::int16_t>((i % 7 - 3) * 9000));
+    }
+    return values;
+}
+
+WaveformParams triangle() {
+    WaveformParams params;
+    params.shape = WaveShape::triangle;
+    params.frequency = 700.0f;
+    params.amplitude = 0.6f;
+    params.phaseDegrees = 30.0f;
+    return params;
+}
+
+class WaveformMenu : public testing::DialogTest {
+  protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        openWav("sound.wav", 1, 16, 11025, samples16(sound()));
+        selectFrames(first, count);
+    }
+
+    // The document's bytes with the engine run directly over the selected frames.
+    Bytes engineResult(std::int8_t opcode, const WaveformParams& params) {
+        const WavHeader& header = *documentTable.currentHeader;
+        Bytes bytes = samples16(sound());
+        Bytes range(bytes.begin() + first * 2, bytes.begin() + (first + count) * 2);
+        const auto [block, block2] = toParameters(params);
+        const auto effect = makeBlockEffect(opcode, header, block, block2, count);
+        if (effect->needsFirstPass()) {
+            effect->scan(range);
+        }
+        effect->process(range);
+        std::copy(range.begin(), range.end(), bytes.begin() + first * 2);
+        return bytes;
+    }
+
+    void expectUndone() {
+        run(command::undo);
+        EXPECT_EQ(samplesOf(current()), samples16(sound()));
+        EXPECT_FALSE(current().modified);
+    }
+
+    testing::HeadlessDialog& modulateBox() { return platform.dialog(dialog::modulate); }
+};
+
+TEST_F(WaveformMenu, MixAndSubtractApplyTheSessionsWaveformUnderTheMixMode) {
+    struct Case {
+        CommandWord command;
+        std::int8_t opcode;
+        MixMode mode;
+    };
+    const Case cases[] = {
+        {command::mixWaveform, opMixWaveform, mixRaw},
+        {command::mixWaveform, opMixWaveform, mixVolumeTweak},
+        {command::subtractWaveform, opSubtractWaveform, mixHalf},
+        {command::subtractWaveform, opSubtractWaveform, mixSmart},
+    };
+    waveformSettings = triangle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.command << " mode " << int{c.mode});
+        mixOptions.generalMode = c.mode;
+        WaveformParams expected = triangle();
+        expected.mixMode = c.mode;
+        selectFrames(first, count);  // Undo selects what it put back
+        run(c.command);
+        EXPECT_EQ(samplesOf(current()), engineResult(c.opcode, expected));
+        EXPECT_NE(samplesOf(current()), samples16(sound()));
+        EXPECT_TRUE(current().modified);
+        expectUndone();
+    }
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(WaveformMenu, TheSessionsWaveformStartsAsAFullScaleSineAt440Hertz) {
+    WaveformParams sine;
+    sine.shape = WaveShape::sine;
+    sine.frequency = 440.0f;
+    sine.amplitude = 1.0f;
+    sine.mixMode = mixOptions.generalMode;
+    run(command::mixWaveform);
+    EXPECT_EQ(samplesOf(current()), engineResult(opMixWaveform, sine));
+}
+
+TEST_F(WaveformMenu, ModulateShowsItsSettingsAndTheRadioButtonsStoreAtOnce) {
+    run(command::modulate);
+    EXPECT_TRUE(modulateBox().shown);
+    EXPECT_TRUE(modulateBox().isChecked(modulate_dialog::tremoloButton));
+    EXPECT_FALSE(modulateBox().isChecked(modulate_dialog::ringButton));
+    EXPECT_EQ(modulateBox().text(modulate_dialog::depthBox), "100");
+    modulateBox().click(modulate_dialog::ringButton);
+    modulateBox().type(modulate_dialog::depthBox, "20");
+    press(dialog::modulate, cancelButton);
+    EXPECT_EQ(waveformSettings.modulation, ModulationKind::ring);
+    EXPECT_EQ(waveformSettings.depthHundredths, 10000);  // the depth is read by OK only
+    EXPECT_EQ(samplesOf(current()), samples16(sound()));
+
+    run(command::modulate);
+    EXPECT_TRUE(modulateBox().isChecked(modulate_dialog::ringButton));
+    EXPECT_FALSE(modulateBox().isChecked(modulate_dialog::tremoloButton));
+}
+
+TEST_F(WaveformMenu, ModulateOkMultipliesTheSelectionByTheWaveform) {
+    struct Case {
+        ControlId kindButton;
+        const char* typed;
+        ModulationKind kind;
+        std::int16_t depthHundredths;
+    };
+    const Case cases[] = {
+        {modulate_dialog::tremoloButton, "35.5", ModulationKind::tremolo, 3550},
+        {modulate_dialog::tremoloButton, "250", ModulationKind::tremolo, 10000},  // limited
+        {modulate_dialog::tremoloButton, "-5", ModulationKind::tremolo, 0},
+        {modulate_dialog::ringButton, "60", ModulationKind::ring, 6000},
+    };
+    waveformSettings = triangle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        selectFrames(first, count);
+        run(command::modulate);
+        modulateBox().click(c.kindButton);
+        modulateBox().type(modulate_dialog::depthBox, c.typed);
+        press(dialog::modulate, okButton);
+        EXPECT_FALSE(modulateBox().shown);
+        EXPECT_EQ(waveformSettings.modulation, c.kind);
+        EXPECT_EQ(waveformSettings.depthHundredths, c.depthHundredths);
+
+        WaveformParams expected = triangle();
+        expected.modulation = c.kind;
+        expected.depthHundredths = c.depthHundredths;
+        EXPECT_EQ(samplesOf(current()), engineResult(opModulate, expected));
+        EXPECT_TRUE(current().modified);
+        expectUndone();
+    }
+}
+
+}  // namespace
+}  // namespace tessarune
