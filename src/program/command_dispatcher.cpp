@@ -464,6 +464,9 @@ void dispatchUserCommand(CommandWord id) {
         case command::mixOptions:
             showDialog(dialog::mixOptions);
             break;
+        case command::editWaveform:
+            showDialog(dialog::waveformEditor);
+            break;
         case command::mixWaveform:
             applyWaveform(opMixWaveform);
             break;
@@ -484,7 +487,6 @@ void dispatchUserCommand(CommandWord id) {
         case command::hiddenFeature2:
         case command::hiddenFeature3:
         case command::waveformProperties:
-        case command::editWaveform:
         case command::frequencyDistribution:
         case command::peakDistribution:
             showFeatureMessage();

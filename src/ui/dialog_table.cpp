@@ -25,6 +25,7 @@
 #include "ui/units_dialog.h"
 #include "ui/vibrate_dialog.h"
 #include "ui/volume_dialog.h"
+#include "ui/waveform_dialog.h"
 
 namespace tessarune {
 
@@ -35,7 +36,7 @@ constexpr std::array<DialogEntry, dialog::count> dialogTable{{
     {403, "Copy Special", copySpecialDialogProcedure, &copySpecialDialogTemplate},
     {404, "Create Echo Effect", echoDialogProcedure, &echoDialogTemplate},
     {405, "Edit Operator", nullptr, nullptr},
-    {406, "Waveform Editor", nullptr, nullptr},
+    {406, "Waveform Editor", waveformDialogProcedure, &waveformDialogTemplate},
     {407, "Create Fade Effect", fadeDialogProcedure, &fadeDialogTemplate},
     {408, "Filter Sample", filterDialogProcedure, &filterDialogTemplate},
     {409, "Convert Wave Format", convertFormatDialogProcedure, &convertFormatDialogTemplate},
@@ -99,6 +100,7 @@ constexpr ListContents dialogLists[] = {
     {dialog::changeFrequency, change_frequency_dialog::targetOctaveList, octaveNames},
     {dialog::convertFormat, 1001, formatNames},
     {dialog::newWaveFile, new_file_dialog::formatList, formatNames},
+    {dialog::waveformEditor, waveform_dialog::shapeList, waveShapeNames},
 };
 
 bool isBuilt(DialogId id) {

@@ -11,12 +11,15 @@
 #include "formats/mixing.h"
 #include "ui/dialog_test.h"
 #include "ui/modulate_dialog.h"
+#include "ui/waveform_dialog.h"
 
 namespace tessarune {
 namespace {
 
 using testing::Bytes;
 using testing::samples16;
+using testing::warning;
+using namespace waveform_dialog;
 
 constexpr std::int32_t frames = 64;
 constexpr std::int32_t first = 8;
@@ -70,6 +73,18 @@ class WaveformMenu : public testing::DialogTest {
     }
 
     testing::HeadlessDialog& modulateBox() { return platform.dialog(dialog::modulate); }
+    testing::HeadlessDialog& editorBox() { return platform.dialog(dialog::waveformEditor); }
+
+    // Edit Waveform with these texts typed, the shape chosen and the sweep's button clicked.
+    void typeWaveform(int shape, ControlId sweepButton,
+                      const std::vector<std::pair<ControlId, const char*>>& texts) {
+        run(command::editWaveform);
+        editorBox().selectItem(shapeList, shape);
+        editorBox().click(sweepButton);
+        for (const auto& [box, text] : texts) {
+            editorBox().type(box, text);
+        }
+    }
 };
 
 TEST_F(WaveformMenu, MixAndSubtractApplyTheSessionsWaveformUnderTheMixMode) {
@@ -159,6 +174,98 @@ TEST_F(WaveformMenu, ModulateOkMultipliesTheSelectionByTheWaveform) {
         EXPECT_EQ(samplesOf(current()), engineResult(opModulate, expected));
         EXPECT_TRUE(current().modified);
         expectUndone();
+    }
+}
+
+TEST_F(WaveformMenu, EditWaveformShowsTheSessionsWaveform) {
+    run(command::editWaveform);
+    EXPECT_TRUE(editorBox().shown);
+    EXPECT_EQ(editorBox().currentItem(shapeList), 0);
+    EXPECT_EQ(editorBox().controlRegistry.at(shapeList).items,
+              std::vector<std::string>(waveShapeNames.begin(), waveShapeNames.end()));
+    EXPECT_TRUE(editorBox().isChecked(noSweepButton));
+    EXPECT_EQ(editorBox().text(frequencyBox), "440");
+    EXPECT_EQ(editorBox().text(amplitudeBox), "0");
+    EXPECT_EQ(editorBox().text(phaseBox), "0");
+    EXPECT_EQ(editorBox().text(dutyBox), "50");
+    EXPECT_EQ(editorBox().text(seedBox), "1");
+}
+
+TEST_F(WaveformMenu, EditWaveformOkKeepsTheTypedWaveformForTheMenusCommands) {
+    struct Case {
+        int shape;
+        ControlId sweepButton;
+        std::vector<std::pair<ControlId, const char*>> texts;
+        WaveformParams expected;
+    };
+    const auto params = [](WaveShape shape, WaveSweep sweep, float frequency, float end,
+                           float amplitude, float phase, std::int16_t duty, std::int32_t seed) {
+        WaveformParams p;
+        p.shape = shape;
+        p.sweep = sweep;
+        p.frequency = frequency;
+        p.endFrequency = end;
+        p.amplitude = amplitude;
+        p.phaseDegrees = phase;
+        p.dutyHundredths = duty;
+        p.seed = seed;
+        return p;
+    };
+    const Case cases[] = {
+        {1, linearButton,
+         {{frequencyBox, "300"}, {endFrequencyBox, "900"}, {amplitudeBox, "-6"},
+          {phaseBox, "90"}, {dutyBox, "25"}, {seedBox, "7"}},
+         params(WaveShape::square, WaveSweep::linear, 300, 900, amplitudeOfDecibels(-6), 90,
+                2500, 7)},
+        // Out of range: brought into it; the end frequency is not read without a sweep.
+        {5, noSweepButton,
+         {{frequencyBox, "0"}, {endFrequencyBox, "abc"}, {amplitudeBox, "6"},
+          {phaseBox, "-90"}, {dutyBox, "150"}, {seedBox, "-3"}},
+         params(WaveShape::pinkNoise, WaveSweep::none, 1, 440, 1, 270, 10000, -3)},
+        {3, exponentialButton,
+         {{frequencyBox, "2e7"}, {endFrequencyBox, "50.5"}, {phaseBox, "720"}, {dutyBox, "-1"}},
+         params(WaveShape::sawtooth, WaveSweep::exponential, 1e6f, 50.5f, 1, 0, 0, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "shape " << c.shape);
+        resetWaveformSettings();
+        typeWaveform(c.shape, c.sweepButton, c.texts);
+        press(dialog::waveformEditor, okButton);
+        EXPECT_FALSE(editorBox().shown);
+        EXPECT_TRUE(platform.messages.empty());
+        EXPECT_EQ(waveformSettings, c.expected);
+
+        selectFrames(first, count);
+        mixOptions.generalMode = mixRaw;
+        WaveformParams mixed = c.expected;
+        mixed.mixMode = mixRaw;
+        run(command::mixWaveform);
+        EXPECT_EQ(samplesOf(current()), engineResult(opMixWaveform, mixed));
+        run(command::undo);
+    }
+}
+
+TEST_F(WaveformMenu, EditWaveformCancelKeepsTheWaveformAsItWas) {
+    typeWaveform(2, linearButton, {{frequencyBox, "1000"}, {seedBox, "9"}});
+    press(dialog::waveformEditor, cancelButton);
+    EXPECT_EQ(waveformSettings, WaveformParams{});
+    run(command::editWaveform);
+    EXPECT_TRUE(editorBox().isChecked(noSweepButton));
+    EXPECT_EQ(editorBox().text(frequencyBox), "440");
+}
+
+TEST_F(WaveformMenu, EditWaveformOkWithABoxHoldingNoNumberAsksForOne) {
+    for (const ControlId box : {frequencyBox, endFrequencyBox, amplitudeBox, phaseBox, dutyBox,
+                                seedBox}) {
+        SCOPED_TRACE(box);
+        platform.messages.clear();
+        typeWaveform(0, linearButton, {{box, "abc"}});
+        press(dialog::waveformEditor, okButton);
+        EXPECT_EQ(platform.messages, std::vector{warning("Please type a number.", "Waveform Editor")});
+        EXPECT_TRUE(editorBox().shown);
+        EXPECT_EQ(editorBox().focus, box);
+        EXPECT_EQ(waveformSettings, WaveformParams{});
+        press(dialog::waveformEditor, cancelButton);
     }
 }
 
