@@ -232,6 +232,9 @@ void convertRateAndBitsOfCurrent(std::uint32_t rate, int bits) {
 // Mix and Subtract Waveform: the session's waveform over the selection, under the Mix Options'
 // general mode as it is now, as one edit.
 void applyWaveform(std::int8_t opcode) {
+    if (documentTable.documentCount == 0) {
+        return;
+    }
     WaveformParams params = waveformSettings;
     params.mixMode = static_cast<std::int8_t>(mixOptions.generalMode);
     const auto [first, second] = toParameters(params);

@@ -35,9 +35,9 @@ TEST_F(DialogTable, ListsTheTwentySevenDialogsInIdOrderAndCreatesTheBuiltOnes) {
         EXPECT_EQ(dialog.caption, dialogTable[static_cast<std::size_t>(id - 401)].caption);
         EXPECT_FALSE(dialog.shown);
     }
-    // The ten dialogs without behaviour are not built.
-    EXPECT_EQ(created, (std::vector<DialogId>{401, 402, 403, 404, 407, 408, 409, 411, 414, 415,
-                                              418, 420, 422, 423, 425, 426, 427}));
+    // The dialogs without behaviour are not built.
+    EXPECT_EQ(created, (std::vector<DialogId>{401, 402, 403, 404, 406, 407, 408, 409, 411, 413,
+                                              414, 415, 418, 420, 422, 423, 425, 426, 427}));
 }
 
 TEST_F(DialogTable, FillsTheListsOfTheBuiltDialogs) {
@@ -97,6 +97,8 @@ TEST_F(DialogTable, CommandsOpenTheirDialogsAndClosingGivesTheWindowBack) {
         {command::mixOptions, dialog::mixOptions, true},
         {command::copySpecial, dialog::copySpecial, false},
         {command::about, dialog::about, true},
+        {command::editWaveform, dialog::waveformEditor, false},
+        {command::modulate, dialog::modulate, true},
     };
     for (const Case& c : cases) {
         for (const bool byCloseBox : {false, true}) {

@@ -115,6 +115,15 @@ TEST_F(WaveformMenu, MixAndSubtractApplyTheSessionsWaveformUnderTheMixMode) {
     EXPECT_TRUE(platform.messages.empty());
 }
 
+TEST_F(WaveformMenu, MixAndSubtractWithNoDocumentOpenDoNothing) {
+    run(command::close);
+    ASSERT_EQ(documentTable.documentCount, 0);
+    run(command::mixWaveform);
+    run(command::subtractWaveform);
+    EXPECT_EQ(documentTable.documentCount, 0);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
 TEST_F(WaveformMenu, TheSessionsWaveformStartsAsAFullScaleSineAt440Hertz) {
     WaveformParams sine;
     sine.shape = WaveShape::sine;
