@@ -9,7 +9,7 @@ namespace tessarune {
 
 namespace dialog {
 inline constexpr DialogId first = 401;
-inline constexpr int count = 27;
+inline constexpr int count = 28;
 inline constexpr DialogId volumeBaseline = 401;
 inline constexpr DialogId changeFrequency = 402;
 inline constexpr DialogId copySpecial = 403;
@@ -29,6 +29,7 @@ inline constexpr DialogId volume = 423;
 inline constexpr DialogId batchAssemble = 425;
 inline constexpr DialogId about = 426;
 inline constexpr DialogId markers = 427;
+inline constexpr DialogId newWaveform = 428;
 }  // namespace dialog
 
 // Button ids every dialog shares.

@@ -467,6 +467,9 @@ void dispatchUserCommand(CommandWord id) {
         case command::mixOptions:
             showDialog(dialog::mixOptions);
             break;
+        case command::newWaveform:
+            showDialog(dialog::newWaveform);
+            break;
         case command::editWaveform:
             showDialog(dialog::waveformEditor);
             break;
@@ -485,7 +488,6 @@ void dispatchUserCommand(CommandWord id) {
         case command::record:
         case command::recordOptions:
         case command::filter:
-        case command::newWaveform:
         case command::hiddenFeature1:
         case command::hiddenFeature2:
         case command::hiddenFeature3:

@@ -21,6 +21,7 @@
 #include "ui/mix_options_dialog.h"
 #include "ui/modulate_dialog.h"
 #include "ui/new_file_dialog.h"
+#include "ui/new_waveform_dialog.h"
 #include "ui/noise_removal_dialog.h"
 #include "ui/units_dialog.h"
 #include "ui/vibrate_dialog.h"
@@ -58,6 +59,7 @@ constexpr std::array<DialogEntry, dialog::count> dialogTable{{
     {425, "Batch Assemble", batchAssembleDialogProcedure, &batchAssembleDialogTemplate},
     {426, "About Tessarune", aboutDialogProcedure, &aboutDialogTemplate},
     {427, "Markers", markersDialogProcedure, &markersDialogTemplate},
+    {428, "New Waveform", newWaveformDialogProcedure, &newWaveformDialogTemplate},
 }};
 
 namespace {
@@ -101,6 +103,7 @@ constexpr ListContents dialogLists[] = {
     {dialog::convertFormat, 1001, formatNames},
     {dialog::newWaveFile, new_file_dialog::formatList, formatNames},
     {dialog::waveformEditor, waveform_dialog::shapeList, waveShapeNames},
+    {dialog::newWaveform, new_waveform_dialog::formatList, formatNames},
 };
 
 bool isBuilt(DialogId id) {
@@ -159,6 +162,7 @@ void fillDialogLists() {
 
 void resetDialogSettings() {
     resetStartupUnit();
+    resetNewWaveformLength();
 }
 
 }  // namespace tessarune

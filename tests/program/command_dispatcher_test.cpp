@@ -188,7 +188,7 @@ TEST_F(CommandDispatcher, WindowEntriesSelectOnlyOpenDocuments) {
 TEST_F(CommandDispatcher, UnavailableFeaturesShowTheirMessage) {
     const std::vector<CommandWord> featureCommands = {
         command::record,          command::recordOptions,         command::filter,
-        command::newWaveform,     command::hiddenFeature1,        command::hiddenFeature2,
+        command::hiddenFeature1,  command::hiddenFeature2,
         command::hiddenFeature3,  command::waveformProperties,    command::frequencyDistribution,
         command::peakDistribution};
     for (CommandWord id : featureCommands) {

@@ -8,9 +8,12 @@
 
 #include "effects/effect_table.h"
 #include "effects/waveform_generator.h"
+#include "formats/format_list.h"
 #include "formats/mixing.h"
+#include "support/wav_bytes.h"
 #include "ui/dialog_test.h"
 #include "ui/modulate_dialog.h"
+#include "ui/new_waveform_dialog.h"
 #include "ui/waveform_dialog.h"
 
 namespace tessarune {
@@ -275,6 +278,87 @@ TEST_F(WaveformMenu, EditWaveformOkWithABoxHoldingNoNumberAsksForOne) {
         EXPECT_EQ(editorBox().focus, box);
         EXPECT_EQ(waveformSettings, WaveformParams{});
         press(dialog::waveformEditor, cancelButton);
+    }
+}
+
+// --- New Waveform ---------------------------------------------------------------------------
+
+// The waveform alone over a sound of this format and length: the engine's mix into silence.
+Bytes generatedAlone(int formatIndex, std::int32_t count, const WaveformParams& params) {
+    const StandardFormat& format = formatList[static_cast<std::size_t>(formatIndex)];
+    const WavHeader header =
+        testing::headerFor(format.channels, format.bitsPerSample, format.sampleRate);
+    Bytes bytes(static_cast<std::size_t>(count) * header.blockAlign,
+                format.bitsPerSample == 8 ? 0x80 : 0);
+    const auto [block, block2] = toParameters(params);
+    const auto effect = makeBlockEffect(opMixWaveform, header, block, block2, count);
+    effect->process(bytes);
+    return bytes;
+}
+
+TEST_F(WaveformMenu, NewWaveformMakesAnUntitledDocumentOfTheWaveform) {
+    struct Case {
+        int format;
+        const char* typed;
+        std::int32_t frames;
+    };
+    const Case cases[] = {
+        {0, "0.01", 110},     // 11025 Hz 8-bit mono: 110.25 frames, rounded
+        {11, "0.005", 221},   // 44100 Hz 16-bit stereo: 220.5, half away from zero
+        {5, "1e-4x", 2},      // 22050 Hz 16-bit mono
+    };
+    waveformSettings = triangle();
+    waveformSettings.mixMode = mixVolumeTweak;  // the new sound is the waveform, whatever the mode
+    mixOptions.generalMode = mixVolumeTweak;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int countBefore = documentTable.documentCount;
+        run(command::newWaveform);
+        platform.dialog(dialog::newWaveform).selectItem(new_waveform_dialog::formatList, c.format);
+        platform.dialog(dialog::newWaveform).type(new_waveform_dialog::lengthBox, c.typed);
+        press(dialog::newWaveform, okButton);
+        EXPECT_FALSE(platform.dialog(dialog::newWaveform).shown);
+        EXPECT_TRUE(platform.messages.empty());
+        ASSERT_EQ(documentTable.documentCount, countBefore + 1);
+        EXPECT_EQ(current().formatIndex, c.format);
+        EXPECT_TRUE(current().untitled);  // Save goes through Save As
+        EXPECT_TRUE(current().modified);
+        WaveformParams alone = triangle();
+        alone.mixMode = mixRaw;
+        EXPECT_EQ(samplesOf(current()), generatedAlone(c.format, c.frames, alone));
+    }
+    // The length is kept for the next time.
+    run(command::newWaveform);
+    EXPECT_EQ(platform.dialog(dialog::newWaveform).text(new_waveform_dialog::lengthBox), "0.0001");
+}
+
+TEST_F(WaveformMenu, NewWaveformRefusesALengthOfNoSampleOrOfMoreThanTwoGigabytes) {
+    struct Case {
+        const char* typed;
+        const char* message;
+    };
+    const char* const tooLong =
+        "The length must hold at least one sample and at most 2 GB of samples.";
+    const Case cases[] = {
+        {"abc", "Please type a number."},
+        {"0", tooLong},
+        {"0.00001", tooLong},  // 0.44 of a frame at 44100 Hz
+        {"-3", tooLong},
+        {"12200", tooLong},    // 12200 s of 44100 Hz 16-bit stereo passes 2 GB
+    };
+    const int countBefore = documentTable.documentCount;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        platform.messages.clear();
+        run(command::newWaveform);
+        platform.dialog(dialog::newWaveform).selectItem(new_waveform_dialog::formatList, 11);
+        platform.dialog(dialog::newWaveform).type(new_waveform_dialog::lengthBox, c.typed);
+        press(dialog::newWaveform, okButton);
+        EXPECT_EQ(platform.messages, std::vector{warning(c.message, "New Waveform")});
+        EXPECT_TRUE(platform.dialog(dialog::newWaveform).shown);
+        EXPECT_EQ(platform.dialog(dialog::newWaveform).focus, new_waveform_dialog::lengthBox);
+        press(dialog::newWaveform, cancelButton);
+        EXPECT_EQ(documentTable.documentCount, countBefore);
     }
 }
 
