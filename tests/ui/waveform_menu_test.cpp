@@ -308,8 +308,8 @@ TEST_F(WaveformMenu, NewWaveformMakesAnUntitledDocumentOfTheWaveform) {
         {5, "1e-4x", 2},      // 22050 Hz 16-bit mono
     };
     waveformSettings = triangle();
-    waveformSettings.mixMode = mixVolumeTweak;  // the new sound is the waveform, whatever the mode
-    mixOptions.generalMode = mixVolumeTweak;
+    waveformSettings.mixMode = mixHalf;  // the new sound is the waveform, whatever the mode
+    mixOptions.generalMode = mixHalf;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         const int countBefore = documentTable.documentCount;
