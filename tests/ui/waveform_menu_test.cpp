@@ -118,11 +118,14 @@ TEST_F(WaveformMenu, MixAndSubtractApplyTheSessionsWaveformUnderTheMixMode) {
     EXPECT_TRUE(platform.messages.empty());
 }
 
-TEST_F(WaveformMenu, MixAndSubtractWithNoDocumentOpenDoNothing) {
+TEST_F(WaveformMenu, MixSubtractAndModulateWithNoDocumentOpenDoNothing) {
     run(command::close);
     ASSERT_EQ(documentTable.documentCount, 0);
     run(command::mixWaveform);
     run(command::subtractWaveform);
+    run(command::modulate);
+    press(dialog::modulate, okButton);
+    EXPECT_FALSE(modulateBox().shown);
     EXPECT_EQ(documentTable.documentCount, 0);
     EXPECT_TRUE(platform.messages.empty());
 }
