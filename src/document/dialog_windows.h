@@ -9,15 +9,17 @@ namespace tessarune {
 
 namespace dialog {
 inline constexpr DialogId first = 401;
-inline constexpr int count = 27;
+inline constexpr int count = 28;
 inline constexpr DialogId volumeBaseline = 401;
 inline constexpr DialogId changeFrequency = 402;
 inline constexpr DialogId copySpecial = 403;
 inline constexpr DialogId echo = 404;
+inline constexpr DialogId waveformEditor = 406;
 inline constexpr DialogId fade = 407;
 inline constexpr DialogId filter = 408;
 inline constexpr DialogId convertFormat = 409;
 inline constexpr DialogId mixOptions = 411;
+inline constexpr DialogId modulate = 413;
 inline constexpr DialogId newWaveFile = 414;
 inline constexpr DialogId noiseRemoval = 415;
 inline constexpr DialogId vibrate = 418;
@@ -28,6 +30,7 @@ inline constexpr DialogId waveformProperties = 424;
 inline constexpr DialogId batchAssemble = 425;
 inline constexpr DialogId about = 426;
 inline constexpr DialogId markers = 427;
+inline constexpr DialogId newWaveform = 428;
 }  // namespace dialog
 
 // Button ids every dialog shares.

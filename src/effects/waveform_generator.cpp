@@ -8,6 +8,12 @@
 
 namespace tessarune {
 
+WaveformParams waveformSettings;
+
+void resetWaveformSettings() {
+    waveformSettings = WaveformParams{};
+}
+
 std::pair<ParameterBlock, ParameterBlock> toParameters(const WaveformParams& params) {
     ParameterWriter first;
     first.int8(static_cast<std::int8_t>(params.shape))

@@ -49,6 +49,11 @@ struct WaveformParams {
     bool operator==(const WaveformParams&) const = default;
 };
 
+// The session's waveform, set in Edit Waveform and used by the Waveform menu's commands; a
+// 440 Hz sine at 0 dBFS at start-up.
+extern WaveformParams waveformSettings;
+void resetWaveformSettings();
+
 // The waveform's settings fill both of an edit's parameter blocks: the first holds the
 // shape, sweep, frequencies and amplitude; the second the phase, duty, seed, modulation and
 // mix mode.

@@ -15,6 +15,8 @@
 #include "editing/edit_operation.h"
 #include "editing/format_conversion.h"
 #include "editing/undo_journal.h"
+#include "effects/waveform_generator.h"
+#include "formats/mixing.h"
 #include "formats/sample_cursor.h"
 #include "platform/controls.h"
 #include "platform/help_windows.h"
@@ -63,6 +65,8 @@ constexpr std::array effectCommandTable{
     EffectCommand{command::noiseRemoval, opNoiseRemoval, dialog::noiseRemoval},
     EffectCommand{command::vibrate, opVibrate, dialog::vibrate},
     EffectCommand{command::volume, opVolume, dialog::volume},
+    // The Waveform menu's.
+    EffectCommand{command::modulate, opModulate, dialog::modulate},
 };
 
 template <typename Matches>
@@ -223,6 +227,19 @@ void convertRateAndBitsOfCurrent(std::uint32_t rate, int bits) {
     reportEdit(convertFormat(doc, header.sampleRate,
                              formatCodeOf(header.channels, header.bitsPerSample), rate,
                              formatCodeOf(header.channels, bits)));
+    refreshLater();
+}
+
+// Mix and Subtract Waveform: the session's waveform over the selection, under the Mix Options'
+// general mode as it is now, as one edit.
+void applyWaveform(std::int8_t opcode) {
+    if (documentTable.documentCount == 0) {
+        return;
+    }
+    WaveformParams params = waveformSettings;
+    params.mixMode = static_cast<std::int8_t>(mixOptions.generalMode);
+    const auto [first, second] = toParameters(params);
+    reportEdit(runEffect(documentTable.currentIndex, opcode, first, second));
     refreshLater();
 }
 
@@ -451,6 +468,18 @@ void dispatchUserCommand(CommandWord id) {
         case command::mixOptions:
             showDialog(dialog::mixOptions);
             break;
+        case command::newWaveform:
+            showDialog(dialog::newWaveform);
+            break;
+        case command::editWaveform:
+            showDialog(dialog::waveformEditor);
+            break;
+        case command::mixWaveform:
+            applyWaveform(opMixWaveform);
+            break;
+        case command::subtractWaveform:
+            applyWaveform(opSubtractWaveform);
+            break;
         case command::copySpecial:
             showDialog(dialog::copySpecial);
             break;
@@ -466,14 +495,9 @@ void dispatchUserCommand(CommandWord id) {
         case command::record:
         case command::recordOptions:
         case command::filter:
-        case command::newWaveform:
-        case command::modulate:
         case command::hiddenFeature1:
         case command::hiddenFeature2:
         case command::hiddenFeature3:
-        case command::editWaveform:
-        case command::mixWaveform:
-        case command::subtractWaveform:
         case command::frequencyDistribution:
         case command::peakDistribution:
             showFeatureMessage();

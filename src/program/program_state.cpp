@@ -16,6 +16,7 @@
 #include "effects/vibrate.h"
 #include "effects/volume_baseline.h"
 #include "effects/volume_params.h"
+#include "effects/waveform_generator.h"
 #include "formats/mixing.h"
 #include "formats/resampling.h"
 #include "playback/playback_state.h"
@@ -52,6 +53,7 @@ void resetProgramState() {
     resetSilenceParams();
     resetFilterParams();
     resetWaveformProperties();
+    resetWaveformSettings();
     initDocumentTable();
     resetWindowEntries();
     clearChosenPath();

@@ -19,12 +19,15 @@
 #include "ui/markers_dialog.h"
 #include "ui/kept_settings.h"
 #include "ui/mix_options_dialog.h"
+#include "ui/modulate_dialog.h"
 #include "ui/new_file_dialog.h"
+#include "ui/new_waveform_dialog.h"
 #include "ui/noise_removal_dialog.h"
 #include "ui/units_dialog.h"
 #include "ui/vibrate_dialog.h"
 #include "ui/volume_dialog.h"
 #include "ui/waveform_properties_dialog.h"
+#include "ui/waveform_dialog.h"
 
 namespace tessarune {
 
@@ -35,14 +38,14 @@ constexpr std::array<DialogEntry, dialog::count> dialogTable{{
     {403, "Copy Special", copySpecialDialogProcedure, &copySpecialDialogTemplate},
     {404, "Create Echo Effect", echoDialogProcedure, &echoDialogTemplate},
     {405, "Edit Operator", nullptr, nullptr},
-    {406, "Waveform Editor", nullptr, nullptr},
+    {406, "Waveform Editor", waveformDialogProcedure, &waveformDialogTemplate},
     {407, "Create Fade Effect", fadeDialogProcedure, &fadeDialogTemplate},
     {408, "Filter Sample", filterDialogProcedure, &filterDialogTemplate},
     {409, "Convert Wave Format", convertFormatDialogProcedure, &convertFormatDialogTemplate},
     {410, "Frequency Distribution", nullptr, nullptr},
     {411, "Mix Options", mixOptionsDialogProcedure, &mixOptionsDialogTemplate},
     {412, "Mix waveform with sample", nullptr, nullptr},
-    {413, "Modulate Sound", nullptr, nullptr},
+    {413, "Modulate Sound", modulateDialogProcedure, &modulateDialogTemplate},
     {414, "New Wave File", newFileDialogProcedure, &newFileDialogTemplate},
     {415, "Noise Removal", noiseRemovalDialogProcedure, &noiseRemovalDialogTemplate},
     {416, "Peak Distribution", nullptr, nullptr},
@@ -58,6 +61,7 @@ constexpr std::array<DialogEntry, dialog::count> dialogTable{{
     {425, "Batch Assemble", batchAssembleDialogProcedure, &batchAssembleDialogTemplate},
     {426, "About Tessarune", aboutDialogProcedure, &aboutDialogTemplate},
     {427, "Markers", markersDialogProcedure, &markersDialogTemplate},
+    {428, "New Waveform", newWaveformDialogProcedure, &newWaveformDialogTemplate},
 }};
 
 namespace {
@@ -100,6 +104,8 @@ constexpr ListContents dialogLists[] = {
     {dialog::changeFrequency, change_frequency_dialog::targetOctaveList, octaveNames},
     {dialog::convertFormat, 1001, formatNames},
     {dialog::newWaveFile, new_file_dialog::formatList, formatNames},
+    {dialog::waveformEditor, waveform_dialog::shapeList, waveShapeNames},
+    {dialog::newWaveform, new_waveform_dialog::formatList, formatNames},
 };
 
 bool isBuilt(DialogId id) {
@@ -158,6 +164,7 @@ void fillDialogLists() {
 
 void resetDialogSettings() {
     resetStartupUnit();
+    resetNewWaveformLength();
 }
 
 }  // namespace tessarune

@@ -1,4 +1,4 @@
-// The program's 27 dialogs, by resource id 401 to 427: their captions, procedures and
+// The program's 28 dialogs, by resource id 401 to 428: their captions, procedures and
 // templates, created hidden at start-up with the contents of their lists.
 #pragma once
 
@@ -20,7 +20,7 @@ struct DialogEntry {
 // In id order: entry i is dialog dialog::first + i.
 extern const std::array<DialogEntry, dialog::count> dialogTable;
 
-// The caption of dialog id, 401 to 427.
+// The caption of dialog id, 401 to 428.
 std::string_view dialogCaption(DialogId id);
 
 // Creates every built dialog, in id order. The first that cannot be made is reported and

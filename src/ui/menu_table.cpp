@@ -93,13 +93,13 @@ constexpr std::array effectsMenu{
     item(command::volume, "Volume...\tV"),
 };
 
-constexpr std::array orvantaMenu{
+constexpr std::array waveformMenu{
     item(command::newWaveform, "New Waveform..."),
     item(command::modulate, "Modulate...\tM"),
     item(command::waveformProperties, "Waveform Properties...\tW"),
     item(command::editWaveform, "Edit Waveform..."),
-    item(command::mixWaveform, "Mix Waveform..."),
-    item(command::subtractWaveform, "Subtract Waveform..."),
+    item(command::mixWaveform, "Mix Waveform"),
+    item(command::subtractWaveform, "Subtract Waveform"),
     item(command::frequencyDistribution, "Frequency Distribution..."),
     item(command::peakDistribution, "Peak Distribution..."),
 };
@@ -136,7 +136,7 @@ constexpr std::array<Menu, 9> menus{{
     {"View", viewMenu},
     {"Play/Record", playMenu},
     {"Effects", effectsMenu},
-    {"Orvanta", orvantaMenu},
+    {"Waveform", waveformMenu},
     {"Format", formatMenu},
     {"Window", windowMenu},
     {"Help", helpMenu},

@@ -23,7 +23,7 @@ struct Menu {
     std::span<const MenuItem> items;
 };
 
-// File, Edit, View, Play/Record, Effects, Orvanta, Format, Window, Help.
+// File, Edit, View, Play/Record, Effects, Waveform, Format, Window, Help.
 std::span<const Menu> menuBar();
 
 // The Window menu's place in the bar; its document entries follow its fixed items.

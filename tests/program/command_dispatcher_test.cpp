@@ -188,10 +188,8 @@ TEST_F(CommandDispatcher, WindowEntriesSelectOnlyOpenDocuments) {
 TEST_F(CommandDispatcher, UnavailableFeaturesShowTheirMessage) {
     const std::vector<CommandWord> featureCommands = {
         command::record,          command::recordOptions,         command::filter,
-        command::newWaveform,     command::modulate,              command::hiddenFeature1,
-        command::hiddenFeature2,  command::hiddenFeature3,
-        command::editWaveform,    command::mixWaveform,           command::subtractWaveform,
-        command::frequencyDistribution, command::peakDistribution};
+        command::hiddenFeature1,  command::hiddenFeature2,
+        command::hiddenFeature3,  command::frequencyDistribution, command::peakDistribution};
     for (CommandWord id : featureCommands) {
         SCOPED_TRACE(id);
         platform.messages.clear();

@@ -72,7 +72,7 @@ TEST(CommandIndex, KeepsTheEntriesMatchingEveryWordTypedNameStartsFirst) {
         {"echo", {"Echo..."}},
         {"ECHO", {"Echo..."}},
         {"  zoom   fit ", {"Zoom to Fit"}},
-        {"mix", {"Mix Options...", "Mix Waveform...", "Paste Mix"}},
+        {"mix", {"Mix Options...", "Mix Waveform", "Paste Mix"}},
         {"stop", {"Stop", "Play/Stop"}},
         {"ctrl+z", {"Undo"}},
         {"f1", {"Contents", "Index"}},

@@ -13,11 +13,11 @@ using testing::warning;
 
 class DialogTable : public testing::DialogTest {};
 
-TEST_F(DialogTable, ListsTheTwentySevenDialogsInIdOrderAndCreatesTheBuiltOnes) {
-    ASSERT_EQ(dialogTable.size(), 27U);
+TEST_F(DialogTable, ListsTheTwentyEightDialogsInIdOrderAndCreatesTheBuiltOnes) {
+    ASSERT_EQ(dialogTable.size(), 28U);
     EXPECT_EQ(dialogTable.front().caption, "Adjust Volume Baseline");
     EXPECT_EQ(dialogTable[21].caption, "Select Display Units");
-    EXPECT_EQ(dialogTable.back().caption, "Markers");
+    EXPECT_EQ(dialogTable.back().caption, "New Waveform");
 
     // A built dialog has both a procedure and a template, and the template is its own.
     for (const DialogEntry& entry : dialogTable) {
@@ -35,9 +35,10 @@ TEST_F(DialogTable, ListsTheTwentySevenDialogsInIdOrderAndCreatesTheBuiltOnes) {
         EXPECT_EQ(dialog.caption, dialogTable[static_cast<std::size_t>(id - 401)].caption);
         EXPECT_FALSE(dialog.shown);
     }
-    // The nine dialogs without behaviour are not built.
-    EXPECT_EQ(created, (std::vector<DialogId>{401, 402, 403, 404, 407, 408, 409, 411, 414, 415,
-                                              418, 420, 422, 423, 424, 425, 426, 427}));
+    // The dialogs without behaviour are not built.
+    EXPECT_EQ(created, (std::vector<DialogId>{401, 402, 403, 404, 406, 407, 408, 409, 411, 413,
+                                              414, 415, 418, 420, 422, 423, 424, 425, 426, 427,
+                                              428}));
 }
 
 TEST_F(DialogTable, FillsTheListsOfTheBuiltDialogs) {
@@ -97,6 +98,9 @@ TEST_F(DialogTable, CommandsOpenTheirDialogsAndClosingGivesTheWindowBack) {
         {command::mixOptions, dialog::mixOptions, true},
         {command::copySpecial, dialog::copySpecial, false},
         {command::about, dialog::about, true},
+        {command::editWaveform, dialog::waveformEditor, false},
+        {command::newWaveform, dialog::newWaveform, true},
+        {command::modulate, dialog::modulate, true},
     };
     for (const Case& c : cases) {
         for (const bool byCloseBox : {false, true}) {

@@ -14,6 +14,7 @@
 #include "ui/echo_dialog.h"
 #include "ui/filter_dialog.h"
 #include "ui/insert_silence_dialog.h"
+#include "ui/modulate_dialog.h"
 #include "ui/noise_removal_dialog.h"
 #include "ui/vibrate_dialog.h"
 #include "ui/volume_dialog.h"
@@ -53,6 +54,8 @@ constexpr NumberBox numberBoxes[] = {
     {"typed silence", command::insertSilence, dialog::insertSilence,
      insert_silence_dialog::lengthBox, insert_silence_dialog::typedLengthButton, "Insert Silence",
      "5x"},
+    {"tremolo depth", command::modulate, dialog::modulate, modulate_dialog::depthBox,
+     modulate_dialog::tremoloButton, "Modulate Sound", "50x"},
     {"upper filter bound", 0, dialog::filter, filter_dialog::maxBox, 0, "Filter Sample", "0.5x"},
     {"lower filter bound", 0, dialog::filter, filter_dialog::minBox, 0, "Filter Sample", "0.5x"},
 };

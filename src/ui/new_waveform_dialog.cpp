@@ -1,0 +1,114 @@
+#include "ui/new_waveform_dialog.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "document/document_table.h"
+#include "document/text_buffer.h"
+#include "document/typed_numbers.h"
+#include "editing/edit_operation.h"
+#include "effects/silence_and_filter.h"
+#include "effects/waveform_generator.h"
+#include "formats/format_list.h"
+#include "formats/mixing.h"
+#include "platform/message_boxes.h"
+#include "program/document_lifecycle.h"
+#include "program/edit_reports.h"
+#include "ui/dialog_table.h"
+#include "ui/number_boxes.h"
+
+namespace tessarune {
+
+namespace {
+
+using new_waveform_dialog::lengthBox;
+
+constexpr DialogId self = dialog::newWaveform;
+constexpr double startupSeconds = 1.0;
+constexpr std::string_view badLength =
+    "The length must hold at least one sample and at most 2 GB of samples.";
+
+double lengthSeconds = startupSeconds;
+
+int chosenFormat() {
+    return listedFormatOrDefault(dialogs().controlsOf(self).currentItem(new_waveform_dialog::formatList));
+}
+
+// The typed length in frames of the chosen format; 0 when it holds none or too many.
+std::int32_t typedFrames() {
+    const StandardFormat& format = formatList[static_cast<std::size_t>(chosenFormat())];
+    const double frames =
+        std::round(typedRealNumber(dialogs().controlsOf(self).text(lengthBox)) * format.sampleRate);
+    const double blockAlign = format.channels * (format.bitsPerSample / 8);
+    if (!(frames >= 1.0) || frames * blockAlign > std::numeric_limits<std::int32_t>::max()) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(frames);
+}
+
+void load() {
+    Controls& boxes = dialogs().controlsOf(self);
+    boxes.selectItem(new_waveform_dialog::formatList,
+                     listedFormatOrDefault(documentTable.documentCount > 0
+                                               ? documentTable.currentDocument->formatIndex
+                                               : defaultFormatIndex));
+    boxes.setText(lengthBox, formatText("%g", lengthSeconds));
+}
+
+bool canAccept() {
+    if (!holdsRealNumber(self, lengthBox)) {
+        return false;
+    }
+    if (typedFrames() == 0) {
+        showWarning(badLength, dialogCaption(self));
+        dialogs().controlsOf(self).setFocus(lengthBox);
+        return false;
+    }
+    return true;
+}
+
+// Silence of the length with the waveform mixed in raw: exactly the waveform's samples.
+void fillWithWaveform(std::int32_t frames) {
+    const int doc = documentTable.currentIndex;
+    AudioDocument& document = *documentTable.currentDocument;
+    const std::int32_t blockAlign = documentTable.currentHeader->blockAlign;
+    document.selStart = 0;
+    document.selLength = frames * blockAlign;
+    document.selEnd = document.selLength - blockAlign;
+    if (!reportEdit(insertSilenceAtSelection(doc, toParameters(SilenceParams{})))) {
+        return;
+    }
+    document.selStart = 0;
+    document.selLength = document.dataBytes;
+    document.selEnd = document.dataBytes - blockAlign;
+    WaveformParams params = waveformSettings;
+    params.mixMode = mixRaw;
+    const auto [first, second] = toParameters(params);
+    reportEdit(runEffect(doc, opMixWaveform, first, second));
+}
+
+void accept() {
+    const std::int32_t frames = typedFrames();
+    lengthSeconds = typedRealNumber(dialogs().controlsOf(self).text(lengthBox));
+    const int countBefore = documentTable.documentCount;
+    newDocument(chosenFormat());
+    // At fifty documents there is no room, and the current one is left alone.
+    if (documentTable.documentCount == countBefore) {
+        return;
+    }
+    fillWithWaveform(frames);
+}
+
+}  // namespace
+
+void resetNewWaveformLength() {
+    lengthSeconds = startupSeconds;
+}
+
+void newWaveformDialogProcedure(const DialogMessage& message) {
+    handleDialogMessage(
+        {.id = self, .load = load, .accept = accept, .canAccept = canAccept}, message);
+}
+
+}  // namespace tessarune

@@ -1,0 +1,369 @@
+// The Waveform menu driven as the user drives it: Mix and Subtract Waveform and the Modulate
+// dialog edit the selection with exactly the engine's bytes, as one edit that Undo takes back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "effects/effect_table.h"
+#include "effects/waveform_generator.h"
+#include "formats/format_list.h"
+#include "formats/mixing.h"
+#include "support/wav_bytes.h"
+#include "ui/dialog_test.h"
+#include "ui/modulate_dialog.h"
+#include "ui/new_waveform_dialog.h"
+#include "ui/waveform_dialog.h"
+
+namespace tessarune {
+namespace {
+
+using testing::Bytes;
+using testing::samples16;
+using testing::warning;
+using namespace waveform_dialog;
+
+constexpr std::int32_t frames = 64;
+constexpr std::int32_t first = 8;
+constexpr std::int32_t count = 40;
+
+// A sound loud enough that a full-scale waveform clips somewhere.
+std::vector<std::int16_t> sound() {
+    std::vector<std::int16_t> values;
+    for (std::int32_t i = 0; i < frames; ++i) {
+        values.push_back(static_cast<std::int16_t>((i % 7 - 3) * 9000));
+    }
+    return values;
+}
+
+WaveformParams triangle() {
+    WaveformParams params;
+    params.shape = WaveShape::triangle;
+    params.frequency = 700.0f;
+    params.amplitude = 0.6f;
+    params.phaseDegrees = 30.0f;
+    return params;
+}
+
+class WaveformMenu : public testing::DialogTest {
+  protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        openWav("sound.wav", 1, 16, 11025, samples16(sound()));
+        selectFrames(first, count);
+    }
+
+    // The document's bytes with the engine run directly over the selected frames.
+    Bytes engineResult(std::int8_t opcode, const WaveformParams& params) {
+        const WavHeader& header = *documentTable.currentHeader;
+        Bytes bytes = samples16(sound());
+        Bytes range(bytes.begin() + first * 2, bytes.begin() + (first + count) * 2);
+        const auto [block, block2] = toParameters(params);
+        const auto effect = makeBlockEffect(opcode, header, block, block2, count);
+        if (effect->needsFirstPass()) {
+            effect->scan(range);
+        }
+        effect->process(range);
+        std::copy(range.begin(), range.end(), bytes.begin() + first * 2);
+        return bytes;
+    }
+
+    void expectUndone() {
+        run(command::undo);
+        EXPECT_EQ(samplesOf(current()), samples16(sound()));
+        EXPECT_FALSE(current().modified);
+    }
+
+    testing::HeadlessDialog& modulateBox() { return platform.dialog(dialog::modulate); }
+    testing::HeadlessDialog& editorBox() { return platform.dialog(dialog::waveformEditor); }
+
+    // Edit Waveform with these texts typed, the shape chosen and the sweep's button clicked.
+    void typeWaveform(int shape, ControlId sweepButton,
+                      const std::vector<std::pair<ControlId, const char*>>& texts) {
+        run(command::editWaveform);
+        editorBox().selectItem(shapeList, shape);
+        editorBox().click(sweepButton);
+        for (const auto& [box, text] : texts) {
+            editorBox().type(box, text);
+        }
+    }
+};
+
+TEST_F(WaveformMenu, MixAndSubtractApplyTheSessionsWaveformUnderTheMixMode) {
+    struct Case {
+        CommandWord command;
+        std::int8_t opcode;
+        MixMode mode;
+    };
+    const Case cases[] = {
+        {command::mixWaveform, opMixWaveform, mixRaw},
+        {command::mixWaveform, opMixWaveform, mixVolumeTweak},
+        {command::subtractWaveform, opSubtractWaveform, mixHalf},
+        {command::subtractWaveform, opSubtractWaveform, mixSmart},
+    };
+    waveformSettings = triangle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.command << " mode " << int{c.mode});
+        mixOptions.generalMode = c.mode;
+        WaveformParams expected = triangle();
+        expected.mixMode = c.mode;
+        selectFrames(first, count);  // Undo selects what it put back
+        run(c.command);
+        EXPECT_EQ(samplesOf(current()), engineResult(c.opcode, expected));
+        EXPECT_NE(samplesOf(current()), samples16(sound()));
+        EXPECT_TRUE(current().modified);
+        expectUndone();
+    }
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(WaveformMenu, MixSubtractAndModulateWithNoDocumentOpenDoNothing) {
+    run(command::close);
+    ASSERT_EQ(documentTable.documentCount, 0);
+    run(command::mixWaveform);
+    run(command::subtractWaveform);
+    run(command::modulate);
+    press(dialog::modulate, okButton);
+    EXPECT_FALSE(modulateBox().shown);
+    EXPECT_EQ(documentTable.documentCount, 0);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(WaveformMenu, TheSessionsWaveformStartsAsAFullScaleSineAt440Hertz) {
+    WaveformParams sine;
+    sine.shape = WaveShape::sine;
+    sine.frequency = 440.0f;
+    sine.amplitude = 1.0f;
+    sine.mixMode = mixOptions.generalMode;
+    run(command::mixWaveform);
+    EXPECT_EQ(samplesOf(current()), engineResult(opMixWaveform, sine));
+}
+
+TEST_F(WaveformMenu, ModulateShowsItsSettingsAndTheRadioButtonsStoreAtOnce) {
+    run(command::modulate);
+    EXPECT_TRUE(modulateBox().shown);
+    EXPECT_TRUE(modulateBox().isChecked(modulate_dialog::tremoloButton));
+    EXPECT_FALSE(modulateBox().isChecked(modulate_dialog::ringButton));
+    EXPECT_EQ(modulateBox().text(modulate_dialog::depthBox), "100");
+    modulateBox().click(modulate_dialog::ringButton);
+    modulateBox().type(modulate_dialog::depthBox, "20");
+    press(dialog::modulate, cancelButton);
+    EXPECT_EQ(waveformSettings.modulation, ModulationKind::ring);
+    EXPECT_EQ(waveformSettings.depthHundredths, 10000);  // the depth is read by OK only
+    EXPECT_EQ(samplesOf(current()), samples16(sound()));
+
+    run(command::modulate);
+    EXPECT_TRUE(modulateBox().isChecked(modulate_dialog::ringButton));
+    EXPECT_FALSE(modulateBox().isChecked(modulate_dialog::tremoloButton));
+}
+
+TEST_F(WaveformMenu, ModulateOkMultipliesTheSelectionByTheWaveform) {
+    struct Case {
+        ControlId kindButton;
+        const char* typed;
+        ModulationKind kind;
+        std::int16_t depthHundredths;
+    };
+    const Case cases[] = {
+        {modulate_dialog::tremoloButton, "35.5", ModulationKind::tremolo, 3550},
+        {modulate_dialog::tremoloButton, "250", ModulationKind::tremolo, 10000},  // limited
+        {modulate_dialog::tremoloButton, "-5", ModulationKind::tremolo, 0},
+        {modulate_dialog::ringButton, "60", ModulationKind::ring, 6000},
+    };
+    waveformSettings = triangle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        selectFrames(first, count);
+        run(command::modulate);
+        modulateBox().click(c.kindButton);
+        modulateBox().type(modulate_dialog::depthBox, c.typed);
+        press(dialog::modulate, okButton);
+        EXPECT_FALSE(modulateBox().shown);
+        EXPECT_EQ(waveformSettings.modulation, c.kind);
+        EXPECT_EQ(waveformSettings.depthHundredths, c.depthHundredths);
+
+        WaveformParams expected = triangle();
+        expected.modulation = c.kind;
+        expected.depthHundredths = c.depthHundredths;
+        EXPECT_EQ(samplesOf(current()), engineResult(opModulate, expected));
+        EXPECT_TRUE(current().modified);
+        expectUndone();
+    }
+}
+
+TEST_F(WaveformMenu, EditWaveformShowsTheSessionsWaveform) {
+    run(command::editWaveform);
+    EXPECT_TRUE(editorBox().shown);
+    EXPECT_EQ(editorBox().currentItem(shapeList), 0);
+    EXPECT_EQ(editorBox().controlRegistry.at(shapeList).items,
+              std::vector<std::string>(waveShapeNames.begin(), waveShapeNames.end()));
+    EXPECT_TRUE(editorBox().isChecked(noSweepButton));
+    EXPECT_EQ(editorBox().text(frequencyBox), "440");
+    EXPECT_EQ(editorBox().text(amplitudeBox), "0");
+    EXPECT_EQ(editorBox().text(phaseBox), "0");
+    EXPECT_EQ(editorBox().text(dutyBox), "50");
+    EXPECT_EQ(editorBox().text(seedBox), "1");
+}
+
+TEST_F(WaveformMenu, EditWaveformOkKeepsTheTypedWaveformForTheMenusCommands) {
+    struct Case {
+        int shape;
+        ControlId sweepButton;
+        std::vector<std::pair<ControlId, const char*>> texts;
+        WaveformParams expected;
+    };
+    const auto params = [](WaveShape shape, WaveSweep sweep, float frequency, float end,
+                           float amplitude, float phase, std::int16_t duty, std::int32_t seed) {
+        WaveformParams p;
+        p.shape = shape;
+        p.sweep = sweep;
+        p.frequency = frequency;
+        p.endFrequency = end;
+        p.amplitude = amplitude;
+        p.phaseDegrees = phase;
+        p.dutyHundredths = duty;
+        p.seed = seed;
+        return p;
+    };
+    const Case cases[] = {
+        {1, linearButton,
+         {{frequencyBox, "300"}, {endFrequencyBox, "900"}, {amplitudeBox, "-6"},
+          {phaseBox, "90"}, {dutyBox, "25"}, {seedBox, "7"}},
+         params(WaveShape::square, WaveSweep::linear, 300, 900, amplitudeOfDecibels(-6), 90,
+                2500, 7)},
+        // Out of range: brought into it; the end frequency is not read without a sweep.
+        {5, noSweepButton,
+         {{frequencyBox, "0"}, {endFrequencyBox, "abc"}, {amplitudeBox, "6"},
+          {phaseBox, "-90"}, {dutyBox, "150"}, {seedBox, "-3"}},
+         params(WaveShape::pinkNoise, WaveSweep::none, 1, 440, 1, 270, 10000, -3)},
+        {3, exponentialButton,
+         {{frequencyBox, "2e7"}, {endFrequencyBox, "50.5"}, {phaseBox, "720"}, {dutyBox, "-1"}},
+         params(WaveShape::sawtooth, WaveSweep::exponential, 1e6f, 50.5f, 1, 0, 0, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "shape " << c.shape);
+        resetWaveformSettings();
+        typeWaveform(c.shape, c.sweepButton, c.texts);
+        press(dialog::waveformEditor, okButton);
+        EXPECT_FALSE(editorBox().shown);
+        EXPECT_TRUE(platform.messages.empty());
+        EXPECT_EQ(waveformSettings, c.expected);
+
+        selectFrames(first, count);
+        mixOptions.generalMode = mixRaw;
+        WaveformParams mixed = c.expected;
+        mixed.mixMode = mixRaw;
+        run(command::mixWaveform);
+        EXPECT_EQ(samplesOf(current()), engineResult(opMixWaveform, mixed));
+        run(command::undo);
+    }
+}
+
+TEST_F(WaveformMenu, EditWaveformCancelKeepsTheWaveformAsItWas) {
+    typeWaveform(2, linearButton, {{frequencyBox, "1000"}, {seedBox, "9"}});
+    press(dialog::waveformEditor, cancelButton);
+    EXPECT_EQ(waveformSettings, WaveformParams{});
+    run(command::editWaveform);
+    EXPECT_TRUE(editorBox().isChecked(noSweepButton));
+    EXPECT_EQ(editorBox().text(frequencyBox), "440");
+}
+
+TEST_F(WaveformMenu, EditWaveformOkWithABoxHoldingNoNumberAsksForOne) {
+    for (const ControlId box : {frequencyBox, endFrequencyBox, amplitudeBox, phaseBox, dutyBox,
+                                seedBox}) {
+        SCOPED_TRACE(box);
+        platform.messages.clear();
+        typeWaveform(0, linearButton, {{box, "abc"}});
+        press(dialog::waveformEditor, okButton);
+        EXPECT_EQ(platform.messages, std::vector{warning("Please type a number.", "Waveform Editor")});
+        EXPECT_TRUE(editorBox().shown);
+        EXPECT_EQ(editorBox().focus, box);
+        EXPECT_EQ(waveformSettings, WaveformParams{});
+        press(dialog::waveformEditor, cancelButton);
+    }
+}
+
+// --- New Waveform ---------------------------------------------------------------------------
+
+// The waveform alone over a sound of this format and length: the engine's mix into silence.
+Bytes generatedAlone(int formatIndex, std::int32_t count, const WaveformParams& params) {
+    const StandardFormat& format = formatList[static_cast<std::size_t>(formatIndex)];
+    const WavHeader header =
+        testing::headerFor(format.channels, format.bitsPerSample, format.sampleRate);
+    Bytes bytes(static_cast<std::size_t>(count) * header.blockAlign,
+                format.bitsPerSample == 8 ? 0x80 : 0);
+    const auto [block, block2] = toParameters(params);
+    const auto effect = makeBlockEffect(opMixWaveform, header, block, block2, count);
+    effect->process(bytes);
+    return bytes;
+}
+
+TEST_F(WaveformMenu, NewWaveformMakesAnUntitledDocumentOfTheWaveform) {
+    struct Case {
+        int format;
+        const char* typed;
+        std::int32_t frames;
+    };
+    const Case cases[] = {
+        {0, "0.01", 110},     // 11025 Hz 8-bit mono: 110.25 frames, rounded
+        {11, "0.005", 221},   // 44100 Hz 16-bit stereo: 220.5, half away from zero
+        {5, "1e-4x", 2},      // 22050 Hz 16-bit mono
+    };
+    waveformSettings = triangle();
+    waveformSettings.mixMode = mixHalf;  // the new sound is the waveform, whatever the mode
+    mixOptions.generalMode = mixHalf;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int countBefore = documentTable.documentCount;
+        run(command::newWaveform);
+        platform.dialog(dialog::newWaveform).selectItem(new_waveform_dialog::formatList, c.format);
+        platform.dialog(dialog::newWaveform).type(new_waveform_dialog::lengthBox, c.typed);
+        press(dialog::newWaveform, okButton);
+        EXPECT_FALSE(platform.dialog(dialog::newWaveform).shown);
+        EXPECT_TRUE(platform.messages.empty());
+        ASSERT_EQ(documentTable.documentCount, countBefore + 1);
+        EXPECT_EQ(current().formatIndex, c.format);
+        EXPECT_TRUE(current().untitled);  // Save goes through Save As
+        EXPECT_TRUE(current().modified);
+        WaveformParams alone = triangle();
+        alone.mixMode = mixRaw;
+        EXPECT_EQ(samplesOf(current()), generatedAlone(c.format, c.frames, alone));
+    }
+    // The length is kept for the next time.
+    run(command::newWaveform);
+    EXPECT_EQ(platform.dialog(dialog::newWaveform).text(new_waveform_dialog::lengthBox), "0.0001");
+}
+
+TEST_F(WaveformMenu, NewWaveformRefusesALengthOfNoSampleOrOfMoreThanTwoGigabytes) {
+    struct Case {
+        const char* typed;
+        const char* message;
+    };
+    const char* const tooLong =
+        "The length must hold at least one sample and at most 2 GB of samples.";
+    const Case cases[] = {
+        {"abc", "Please type a number."},
+        {"0", tooLong},
+        {"0.00001", tooLong},  // 0.44 of a frame at 44100 Hz
+        {"-3", tooLong},
+        {"12200", tooLong},    // 12200 s of 44100 Hz 16-bit stereo passes 2 GB
+    };
+    const int countBefore = documentTable.documentCount;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        platform.messages.clear();
+        run(command::newWaveform);
+        platform.dialog(dialog::newWaveform).selectItem(new_waveform_dialog::formatList, 11);
+        platform.dialog(dialog::newWaveform).type(new_waveform_dialog::lengthBox, c.typed);
+        press(dialog::newWaveform, okButton);
+        EXPECT_EQ(platform.messages, std::vector{warning(c.message, "New Waveform")});
+        EXPECT_TRUE(platform.dialog(dialog::newWaveform).shown);
+        EXPECT_EQ(platform.dialog(dialog::newWaveform).focus, new_waveform_dialog::lengthBox);
+        press(dialog::newWaveform, cancelButton);
+        EXPECT_EQ(documentTable.documentCount, countBefore);
+    }
+}
+
+}  // namespace
+}  // namespace tessarune
