@@ -30,6 +30,7 @@
 #include "platform/mul_div.h"
 #include "program/command_dispatcher.h"
 #include "program/document_files.h"
+#include "program/waveform_document.h"
 #include "program/document_lifecycle.h"
 #include "program/edit_reports.h"
 #include "program/streamed_jobs.h"
@@ -480,7 +481,6 @@ int runGenerate(const std::string& out, int formatIndex, double seconds,
     messages.setSubject(out);
     newDocument(formatIndex);
     const int doc = documentTable.currentIndex;
-    AudioDocument& document = *documentTable.currentDocument;
     const WavHeader& header = *documentTable.currentHeader;
     const double frames = std::round(seconds * header.sampleRate);
     if (!(frames >= 1.0)) {
@@ -494,19 +494,7 @@ int runGenerate(const std::string& out, int formatIndex, double seconds,
         !problem.empty()) {
         return usageError(problem);
     }
-    // Silence and the waveform mixed in raw: exactly the waveform's samples.
-    params.mixMode = mixRaw;
-    document.selStart = 0;
-    document.selLength = static_cast<std::int32_t>(frames) * header.blockAlign;
-    document.selEnd = document.selLength - header.blockAlign;
-    if (!reportEdit(insertSilenceAtSelection(doc, toParameters(SilenceParams{})))) {
-        return exitFailed;
-    }
-    document.selStart = 0;
-    document.selLength = document.dataBytes;
-    document.selEnd = document.dataBytes - header.blockAlign;
-    const auto [first, second] = toParameters(params);
-    if (!reportEdit(runEffect(doc, opMixWaveform, first, second))) {
+    if (!fillWithWaveform(doc, static_cast<std::int32_t>(frames), params)) {
         return exitFailed;
     }
     return saveAs(out, messages);

@@ -7,14 +7,11 @@
 #include "document/document_table.h"
 #include "document/text_buffer.h"
 #include "document/typed_numbers.h"
-#include "editing/edit_operation.h"
-#include "effects/silence_and_filter.h"
 #include "effects/waveform_generator.h"
 #include "formats/format_list.h"
-#include "formats/mixing.h"
 #include "platform/message_boxes.h"
 #include "program/document_lifecycle.h"
-#include "program/edit_reports.h"
+#include "program/waveform_document.h"
 #include "ui/dialog_table.h"
 #include "ui/number_boxes.h"
 
@@ -68,26 +65,6 @@ bool canAccept() {
     return true;
 }
 
-// Silence of the length with the waveform mixed in raw: exactly the waveform's samples.
-void fillWithWaveform(std::int32_t frames) {
-    const int doc = documentTable.currentIndex;
-    AudioDocument& document = *documentTable.currentDocument;
-    const std::int32_t blockAlign = documentTable.currentHeader->blockAlign;
-    document.selStart = 0;
-    document.selLength = frames * blockAlign;
-    document.selEnd = document.selLength - blockAlign;
-    if (!reportEdit(insertSilenceAtSelection(doc, toParameters(SilenceParams{})))) {
-        return;
-    }
-    document.selStart = 0;
-    document.selLength = document.dataBytes;
-    document.selEnd = document.dataBytes - blockAlign;
-    WaveformParams params = waveformSettings;
-    params.mixMode = mixRaw;
-    const auto [first, second] = toParameters(params);
-    reportEdit(runEffect(doc, opMixWaveform, first, second));
-}
-
 void accept() {
     const std::int32_t frames = typedFrames();
     lengthSeconds = typedRealNumber(dialogs().controlsOf(self).text(lengthBox));
@@ -97,7 +74,7 @@ void accept() {
     if (documentTable.documentCount == countBefore) {
         return;
     }
-    fillWithWaveform(frames);
+    (void)fillWithWaveform(documentTable.currentIndex, frames, waveformSettings);
 }
 
 }  // namespace
