@@ -70,4 +70,19 @@ const char* fileNameOfPath(const char* path) {
     return path;
 }
 
+std::string fileNameOrPath(const char* path) {
+    const char* name = fileNameOfPath(path);
+    return name != nullptr ? name : path;
+}
+
+int openIndexOf(const char* path) {
+    for (int i = 0; i < documentTable.documentCount; ++i) {
+        if (std::strcmp(documentTable.documents[static_cast<std::size_t>(i)].path.data(), path) ==
+            0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 }  // namespace tessarune

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -137,5 +138,10 @@ void initDocumentTable();
 // character is not taken as one, so "/a.wav" is returned whole. Null for a null or empty
 // path, or one without a NUL within its buffer.
 const char* fileNameOfPath(const char* path);
+// What a message calls the file at path: its file name, or the path itself when it has none.
+std::string fileNameOrPath(const char* path);
+
+// The slot of the open document whose path is path, or -1.
+int openIndexOf(const char* path);
 
 }  // namespace tessarune

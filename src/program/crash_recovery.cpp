@@ -88,10 +88,7 @@ std::optional<Session> session;
 AudioDocument& documentAt(int doc) { return documentTable.documents[static_cast<std::size_t>(doc)]; }
 WavHeader& headerAt(int doc) { return documentTable.headers[static_cast<std::size_t>(doc)]; }
 
-std::string nameOf(const std::string& path) {
-    const char* name = fileNameOfPath(path.c_str());
-    return name != nullptr ? name : path;
-}
+std::string nameOf(const std::string& path) { return fileNameOrPath(path.c_str()); }
 
 }  // namespace
 
@@ -458,15 +455,6 @@ class KeptSettings {
     std::int8_t antiAlias_;
 };
 
-int openIndexOf(const std::string& path) {
-    for (int i = 0; i < documentTable.documentCount; ++i) {
-        if (path == documentAt(i).path.data()) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 // Opens the file at path into a new current slot; false when it did not come.
 bool openFileAt(const std::string& path) {
     const int count = documentTable.documentCount;
@@ -477,7 +465,7 @@ bool openFileAt(const std::string& path) {
 
 // The document's base in a new slot, made current and kept in this editor's journal.
 void openBase(const LeftJournal& left, const RecoveryDocument& recovered) {
-    if (openIndexOf(recovered.path) >= 0) {
+    if (openIndexOf(recovered.path.c_str()) >= 0) {
         throw RecoveryFailure{messages::cannotRecoverAlreadyOpen};
     }
     switch (recovered.base) {

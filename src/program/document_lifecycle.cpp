@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,16 +33,6 @@ constexpr std::int32_t newDocumentCapacity = 176400;
 struct CloseFile {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
-
-int openIndexOf(const char* path) {
-    for (int i = 0; i < documentTable.documentCount; ++i) {
-        if (std::strcmp(documentTable.documents[static_cast<std::size_t>(i)].path.data(), path) ==
-            0) {
-            return i;
-        }
-    }
-    return -1;
-}
 
 // Takes the next slot and makes it current, its record reset from the template.
 void claimSlot() {
@@ -191,10 +180,7 @@ void openDocument(SampleHolding holding) {
     const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(chosenPath.data(), "rb"));
     if (!file) {
         if (errno == ENOENT) {
-            const std::string_view name = fileNameOfPath(chosenPath.data()) != nullptr
-                                              ? fileNameOfPath(chosenPath.data())
-                                              : chosenPath.data();
-            showWarning("The file " + std::string(name) + " does not exist.",
+            showWarning("The file " + fileNameOrPath(chosenPath.data()) + " does not exist.",
                         messages::errorLoadingFile);
         } else {
             showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);

@@ -8,9 +8,7 @@ WarningsNaming::WarningsNaming(std::string_view path, bool named) {
     if (!named) {
         return;
     }
-    const std::string whole(path);
-    const char* name = fileNameOfPath(whole.c_str());
-    name_ = name != nullptr ? name : whole;
+    name_ = fileNameOrPath(std::string(path).c_str());
     outer_ = &messageBoxes();
     installMessageBoxes(this);
 }

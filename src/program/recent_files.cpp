@@ -90,8 +90,7 @@ std::string doubledAmpersands(std::string_view text) {
 }
 
 bool offerToForget(const std::string& path) {
-    const char* name = fileNameOfPath(path.c_str());
-    const std::string text = "The file \"" + std::string(name != nullptr ? name : path.c_str()) +
+    const std::string text = "The file \"" + fileNameOrPath(path.c_str()) +
                              "\" no longer exists.  Remove it from the recent files?";
     return messageBoxes().confirm(text, recentCaption) == Answer::yes;
 }
