@@ -35,6 +35,16 @@ Bytes varied(std::size_t count) {
 // The outcome as the user meets it: a refusal is shown; true when the document was converted.
 bool converts(EditOutcome outcome) { return reportEdit(outcome) && outcome == EditOutcome::done; }
 
+// A document of that layout and rate, converted to newRate and the layout to.
+struct Conversion {
+    const char* name;
+    std::uint16_t channels;
+    std::uint16_t bits;
+    std::uint32_t rate;
+    std::uint32_t newRate;
+    FormatCode to;
+};
+
 class FormatConversion : public testing::AppTest {
   protected:
     static int doc() { return documentTable.currentIndex; }
@@ -219,21 +229,13 @@ TEST_F(FormatConversion, SixteenBitStereoToEightBitMonoResamplesThenNarrowsThenC
 }
 
 TEST_F(FormatConversion, AConversionEqualsItsStepsDoneOneByOne) {
-    struct Case {
-        const char* name;
-        std::uint16_t channels;
-        std::uint16_t bits;
-        std::uint32_t rate;
-        std::uint32_t newRate;
-        FormatCode to;
-    };
-    const Case cases[] = {
+    const Conversion cases[] = {
         {"16-bit stereo 44100 Hz to 8-bit mono 22050 Hz", 2, 16, 44100, 22050, mono8},
         {"8-bit mono 11025 Hz to 16-bit stereo 44100 Hz", 1, 8, 11025, 44100, stereo16},
         {"8-bit stereo 22050 Hz to 16-bit mono 11025 Hz", 2, 8, 22050, 11025, mono16},
         {"16-bit mono 11025 Hz to 8-bit stereo 22050 Hz", 1, 16, 11025, 22050, stereo8},
     };
-    for (const Case& c : cases) {
+    for (const Conversion& c : cases) {
         SCOPED_TRACE(c.name);
         resetProgramState();
         const Bytes source = varied(static_cast<std::size_t>(7 * c.channels * c.bits / 8));
@@ -545,21 +547,13 @@ TEST_F(FormatConversion, ACancelledConversionLeavesTheDocumentAndItsHistoryAsThe
 // Undo brings back the whole document of before, samples, format, positions and markers,
 // and Redo the converted one; the edit before the conversion, in the old frames, undoes after.
 TEST_F(FormatConversion, UndoAndRedoExchangeTheWholeDocument) {
-    struct Case {
-        const char* name;
-        std::uint16_t channels;
-        std::uint16_t bits;
-        std::uint32_t rate;
-        std::uint32_t newRate;
-        FormatCode to;
-    };
-    const Case cases[] = {
+    const Conversion cases[] = {
         {"16-bit stereo 44100 Hz to 8-bit mono 11025 Hz", 2, 16, 44100, 11025, mono8},
         {"8-bit mono 11025 Hz to 16-bit stereo 22050 Hz", 1, 8, 11025, 22050, stereo16},
         {"8-bit stereo to 16-bit mono", 2, 8, 22050, 22050, mono16},
         {"to the format it has", 1, 16, 44100, 44100, mono16},
     };
-    for (const Case& c : cases) {
+    for (const Conversion& c : cases) {
         SCOPED_TRACE(c.name);
         resetProgramState();
         openWav("undo.wav", c.channels, c.bits, c.rate, varied(400u * c.channels * c.bits / 8));
