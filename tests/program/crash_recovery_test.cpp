@@ -148,18 +148,12 @@ class CrashRecovery : public testing::AppTest {
   protected:
     // Runs work in a child with a journal of its own and kills it there: the crash.
     static void crashAfter(const std::function<void()>& work) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            resetProgramState();
-            startRecoveryJournal();
+        ChildEditor child([&](ChildEditor& self) {
             work();
-            ::raise(SIGKILL);
-            ::_exit(1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            self.reportAndWait();
+        });
+        ASSERT_TRUE(child.awaitReport());
+        child.kill();
     }
 
     // The next start: the table as a fresh editor has it, then the offer.
