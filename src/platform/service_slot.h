@@ -14,6 +14,8 @@ public:
 
     void install(Service* service) { service_ = service; }
 
+    bool installed() const { return service_ != nullptr; }
+
     Service& get() const {
         if (service_ == nullptr) {
             std::fprintf(stderr, "tessarune: the %s service was used before it was installed\n",

@@ -1,3 +1,4 @@
+#include "platform/capture_device.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/file_choosers.h"
@@ -16,6 +17,7 @@ ServiceSlot<Timers> installedTimers{"timers"};
 ServiceSlot<FileChoosers> installedFileChoosers{"file choosers"};
 ServiceSlot<Dialogs> installedDialogs{"dialogs"};
 ServiceSlot<SoundDevice> installedSoundDevice{"sound device"};
+ServiceSlot<CaptureDevice> installedCaptureDevice{"capture device"};
 SettingsStore* installedSettings = nullptr;
 }  // namespace
 
@@ -36,6 +38,10 @@ Dialogs& dialogs() { return installedDialogs.get(); }
 
 void installSoundDevice(SoundDevice* service) { installedSoundDevice.install(service); }
 SoundDevice& soundDevice() { return installedSoundDevice.get(); }
+
+void installCaptureDevice(CaptureDevice* service) { installedCaptureDevice.install(service); }
+CaptureDevice& captureDevice() { return installedCaptureDevice.get(); }
+bool hasCaptureDevice() { return installedCaptureDevice.installed(); }
 
 void installSettingsStore(SettingsStore* store) { installedSettings = store; }
 SettingsStore* installedSettingsStore() { return installedSettings; }
