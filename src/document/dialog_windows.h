@@ -22,6 +22,7 @@ inline constexpr DialogId mixOptions = 411;
 inline constexpr DialogId modulate = 413;
 inline constexpr DialogId newWaveFile = 414;
 inline constexpr DialogId noiseRemoval = 415;
+inline constexpr DialogId recordOptions = 417;
 inline constexpr DialogId vibrate = 418;
 inline constexpr DialogId insertSilence = 420;
 inline constexpr DialogId displayUnits = 422;

@@ -79,4 +79,33 @@ inline constexpr std::string_view advancedFeature =
     "This is an advanced feature of Tessarune.  As more work is performed on the Tessarune "
     "project, more options will become available.";
 
+// Recording.
+inline constexpr std::string_view recordCaption = "Record";
+inline constexpr std::string_view noRecordingDevice = "No recording device was found.";
+inline constexpr std::string_view recordingDeviceFailed =
+    "The recording device could not be opened: %s";
+inline constexpr std::string_view recordingDeviceStopped =
+    "The recording device stopped delivering sound. The take was stopped; what was recorded "
+    "until then is kept.";
+inline constexpr std::string_view takeReachedLimit =
+    "The take reached the 2 GB limit of a sound and stopped. Everything up to it is kept.";
+inline constexpr std::string_view takeNotWritten =
+    "The take could not be written to the disk (%s). Recording stopped; what was written "
+    "until then is kept.";
+inline constexpr std::string_view takeFileNotMade =
+    "The take could not be written to the disk (%s), so nothing was recorded.";
+inline constexpr std::string_view takeLostSound =
+    "%s of sound arrived while the program was too busy to take it and is missing from the "
+    "take.";
+inline constexpr std::string_view takeTooLongForMemory =
+    "There is no more memory for the take. Recording stopped; what was recorded until then is "
+    "kept.";
+inline constexpr std::string_view recordLengthNotTime =
+    "Type the length after which the take stops as h:mm:ss.mmm or in seconds.";
+inline constexpr std::string_view unfinishedRecording = "A recording was not finished. Open it?";
+inline constexpr std::string_view deleteUnfinishedRecording =
+    "Delete the unfinished recording? It cannot be recovered afterwards.";
+inline constexpr std::string_view unfinishedRecordingUnreadable =
+    "An unfinished recording could not be read; it is left in %s.";
+
 }  // namespace tessarune::messages

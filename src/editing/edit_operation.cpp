@@ -84,6 +84,7 @@ std::int64_t bytesAfter(const EditOperation& operation, std::int32_t blockAlign)
         case opDelete:
             return before - std::int64_t{operation.count} * blockAlign;
         case opPaste:
+        case opInsertDocument:
         case opChangeFrequency:
         case opInsertSilence:
             return before + (std::int64_t{operation.count2} - operation.count) * blockAlign;
@@ -110,14 +111,32 @@ FrameMove frameMoveOf(const EditOperation& operation) {
             operation.count2};
 }
 
-// Delete, Crop, Insert Silence and Paste rearrange the document as their layout says; the
-// room was had before anything changed. Only Paste brings other frames than silence.
+std::int32_t insertedDocumentOf(const ParameterBlock& params) {
+    std::int32_t source = 0;
+    std::memcpy(&source, params.data(), sizeof source);
+    return source;
+}
+
+// The frames an edit brings in: the clipboard's, another document's, or none (silence).
+const std::uint8_t* newFramesOf(const EditOperation& operation) {
+    switch (operation.opcode) {
+        case opPaste:
+            return clipboard.clipData.data();
+        case opInsertDocument:
+            return documentAt(insertedDocumentOf(operation.params)).samples.data();
+        default:
+            return nullptr;
+    }
+}
+
+// Delete, Crop, Insert Silence, Paste and Insert Document rearrange the document as their
+// layout says; the room was had before anything changed.
 void rearrange(const EditOperation& operation) {
     const FrameLayout layout =
         layoutOf(frameMoveOf(operation), documentAt(operation.doc).frameCount);
-    const NewFrames newFrames =
-        operation.opcode == opPaste ? NewFrames::clipboard : NewFrames::silence;
-    (void)rearrangeFrames(operation.doc, layout, newFrames, clipboard.clipData.data());
+    const std::uint8_t* brought = newFramesOf(operation);
+    (void)rearrangeFrames(operation.doc, layout,
+                          brought != nullptr ? NewFrames::clipboard : NewFrames::silence, brought);
 }
 
 // Runs the edit on the document; the saved bytes of range 1 are already taken and the
@@ -136,6 +155,7 @@ bool perform(EditOperation& operation) {
             break;
         case opInsertSilence:
         case opPaste:
+        case opInsertDocument:
             rearrange(operation);
             break;
         case opChangeFrequency:
@@ -195,6 +215,7 @@ bool isExecutable(std::int8_t opcode) {
         case opInsertSilence:
         case opPaste:
         case opPasteMix:
+        case opInsertDocument:
             return true;
         default:
             return false;
@@ -338,6 +359,24 @@ bool matchClipboardChannels(const WavHeader& target) {
 }
 
 }  // namespace
+
+EditOutcome insertDocumentAtCursor(int doc, int source) {
+    const AudioDocument& document = documentAt(doc);
+    const AudioDocument& inserted = documentAt(source);
+    const WavHeader& header = headerAt(doc);
+    const WavHeader& from = headerAt(source);
+    if (source == doc || inserted.frameCount == 0 || from.channels != header.channels ||
+        from.bitsPerSample != header.bitsPerSample || from.sampleRate != header.sampleRate) {
+        return EditOutcome::nothingToDo;
+    }
+    const std::int32_t ba = header.blockAlign;
+    initOperation(opInsertDocument, doc, document.selStart / ba, 0, doc, document.selStart / ba,
+                  inserted.frameCount);
+    std::memcpy(pendingOperation.params.data(), &source, sizeof source);
+    pendingOperation.params2 = pendingOperation.params;
+    stampMixOptions();
+    return executeOperation();
+}
 
 EditOutcome pasteClipboard(int doc) {
     if (clipboard.clipLength == 0) {

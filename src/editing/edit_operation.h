@@ -39,6 +39,9 @@ EditOutcome runEffect(int doc, std::int8_t opcode, const ParameterBlock& first,
                       const ParameterBlock& second);
 EditOutcome insertSilenceAtSelection(int doc, const ParameterBlock& silenceParams);
 EditOutcome pasteClipboard(int doc);
+// Inserts all of document source at document doc's cursor, as Paste does with no selection;
+// the two must share their layout and rate.
+EditOutcome insertDocumentAtCursor(int doc, int source);
 EditOutcome pasteMixClipboard(int doc);
 // Paste Mix of the clipboard upside down; the clipboard is turned back afterwards, in whatever
 // layout the mix left it.

@@ -40,6 +40,7 @@ FrameChanges frameChangesOf(const EditOperation& operation) {
                 2};
         }
         case opPaste:
+        case opInsertDocument:
         case opInsertSilence:
             return {{{{start, operation.count, operation.count2, false}}}, 1};
         case opChangeFrequency:

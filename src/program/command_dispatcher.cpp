@@ -30,6 +30,7 @@
 #include "program/edit_reports.h"
 #include "program/marker_commands.h"
 #include "program/recent_files.h"
+#include "program/recording.h"
 #include "program/srf_batches.h"
 #include "program/waveform_properties.h"
 #include "view/marker_view.h"
@@ -111,6 +112,22 @@ bool leavesPlaybackRunning(CommandWord word) {
             return true;
         default:
             return false;
+    }
+}
+
+// A take goes on through its own transport keys and what only looks: Play ends it, so that
+// playing and recording never run at once.
+bool leavesTakeRunning(CommandWord word) {
+    switch (commandIdOf(word)) {
+        case command::record:
+        case command::pause:
+        case command::stop:
+        case command::playOrStop:
+            return true;
+        case command::play:
+            return false;
+        default:
+            return leavesPlaybackRunning(word);
     }
 }
 
@@ -393,14 +410,21 @@ void dispatchUserCommand(CommandWord id) {
         case command::play:
             playCommand();
             break;
+        // While a take runs the transport keys are the take's.
         case command::pause:
-            pauseCommand();
+            takeRuns() ? pauseRecording() : pauseCommand();
             break;
         case command::stop:
-            stopCommand();
+            takeRuns() ? stopRecording() : stopCommand();
             break;
         case command::playOrStop:
-            playOrStopCommand();
+            takeRuns() ? stopRecording() : playOrStopCommand();
+            break;
+        case command::record:
+            recordCommand();
+            break;
+        case command::recordOptions:
+            showDialog(dialog::recordOptions);
             break;
         case command::zoomIn:
             zoomIn();
@@ -492,8 +516,6 @@ void dispatchUserCommand(CommandWord id) {
                 showDialog(dialog::waveformProperties);
             }
             break;
-        case command::record:
-        case command::recordOptions:
         case command::filter:
         case command::hiddenFeature1:
         case command::hiddenFeature2:
@@ -574,6 +596,9 @@ void dispatchControl(CommandWord id, std::uint16_t code) {
 
 void dispatchCommand(CommandWord word) {
     const CommandWord id = commandIdOf(word);
+    if (takeRuns() && !leavesTakeRunning(word)) {
+        stopRecording();
+    }
     if (playbackState.playMode != PlayMode::stopped && !leavesPlaybackRunning(word)) {
         sendCommand(command::stop);
     }

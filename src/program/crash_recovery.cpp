@@ -81,6 +81,7 @@ struct Session {
     HeldLock lock;
     std::unique_ptr<RecoveryStore> store;
     std::map<std::int64_t, KeptDocument> kept;
+    std::int64_t nextTake = 1;  // numbers the takes kept as bases
 };
 
 std::optional<Session> session;
@@ -252,16 +253,40 @@ void journalDocumentAdded(int doc) {
     });
 }
 
+void journalTakeAdded(int doc, const std::string& takePath) {
+    AudioDocument& document = documentAt(doc);
+    if (!session || isPartlyLoaded(document)) {
+        return;
+    }
+    guarded([&] {
+        RecoveryDocument base = describe(doc);
+        base.base = RecoveryBase::snapshot;
+        base.snapshot = std::to_string(session->nextTake++) + "-take.wav";
+        // The take's file holds exactly the document: it becomes the base as it is, without
+        // writing its bytes again; one on another file system is written anew.
+        if (!session->store->adoptFile(base.snapshot, takePath)) {
+            base.snapshot.clear();
+        }
+        base.base = base.snapshot.empty() ? RecoveryBase::newDocument : RecoveryBase::snapshot;
+        document.recoveryId = session->store->addDocument(base);
+        session->kept[document.recoveryId] = {1, undoJournal.serialCounter};
+        if (base.snapshot.empty()) {
+            keepSnapshot(doc);
+        }
+    });
+}
+
 void journalEditDone() {
     const EditRequest& request = lastDoneEdit();
     if (!isKept(request.doc)) {
         return;
     }
     guarded([&] {
-        // Vibrate from another document reads samples this journal does not hold: the
-        // document begins again from what it holds now.
-        if (request.opcode == opVibrate &&
-            vibrateParamsFrom(request.params).sourceDocument != request.doc) {
+        // Vibrate from another document and an inserted document read samples this journal
+        // does not hold: the document begins again from what it holds now.
+        if ((request.opcode == opVibrate &&
+             vibrateParamsFrom(request.params).sourceDocument != request.doc) ||
+            request.opcode == opInsertDocument) {
             keepSnapshot(request.doc);
             return;
         }

@@ -31,6 +31,9 @@ bool recoveryJournalRunning();
 // journal runs.
 void journalDocumentAdded(int doc);  // New, or a file opened
 void journalEditDone();              // lastDoneEdit(), on its document
+// A recorded take became document doc; its finished take file at takePath is kept as its base
+// (moved, so it is no longer at takePath) or copied.
+void journalTakeAdded(int doc, const std::string& takePath);
 // Undo or redo did the entry first journaled as firstSerial (0: did nothing).
 void journalUndoStep(int doc, std::int32_t firstSerial, RecoveryStepKind kind);
 // A save of document doc to path begins, or failed (saved false); journalDocumentSaved ends a

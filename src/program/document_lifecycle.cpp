@@ -132,33 +132,40 @@ bool confirmCoarsening() {
 
 }  // namespace
 
-void newDocument(int formatIndex) {
-    if (formatIndex < 0 || formatIndex >= static_cast<int>(formatList.size())) {
-        formatIndex = defaultFormatIndex;
-    }
+bool addUntitledDocument(const WavHeader& format, std::string_view name,
+                         std::string_view caption) {
     if (documentTable.documentCount == maxDocuments) {
-        showWarning(messages::tooManyDocuments, messages::newCaption);
-        return;
+        showWarning(messages::tooManyDocuments, caption);
+        return false;
     }
     claimSlot();
     AudioDocument& document = *documentTable.currentDocument;
+    copyPath(document.path, name);
     WavHeader& header = *documentTable.currentHeader;
-    header = headerTemplate;
-    formatFromIndex(header, formatIndex);
-
+    header = format;
+    header.dataSize = 0;
+    header.riffSize = 36;
     // A document whose buffer could not be had is still added, consistent with its header;
     // with no data and no buffer, nothing reads through it.
     if (!document.samples.allocate(newDocumentCapacity)) {
         showWarning(messages::outOfMemoryForSamples, messages::memoryError);
     }
-    document.formatIndex = static_cast<std::int8_t>(formatIndex);
+    document.formatIndex = static_cast<std::int8_t>(formatIndexOf(header));
     document.blockAlign = header.blockAlign;
-    ++untitledCounter;
-    copyPath(document.path, formatText("Untitled%d", untitledCounter));
     document.untitled = true;
     baselineForBits(document.attributes, header.bitsPerSample);
-
     appendWindowEntry();
+    return true;
+}
+
+void newDocument(int formatIndex) {
+    WavHeader format = headerTemplate;
+    formatFromIndex(format, listedFormatOrDefault(formatIndex));
+    if (!addUntitledDocument(format, formatText("Untitled%d", untitledCounter + 1),
+                             messages::newCaption)) {
+        return;
+    }
+    ++untitledCounter;
     journalDocumentAdded(documentTable.currentIndex);
     postCommand(command::refreshAll);
 }
@@ -227,6 +234,10 @@ void closeDocument() {
         }
     }
 
+    discardCurrentDocument();
+}
+
+void discardCurrentDocument() {
     journalDocumentClosed(documentTable.currentIndex);
     // No entry of the closed document may ever reach the one that takes its slot.
     forgetDocument(documentTable.currentIndex);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/message_boxes.h"
 #include "program/document_files.h"
@@ -15,6 +16,11 @@ extern std::int32_t untitledCounter;
 // An empty document of the standard format at index (-1 means 44100 Hz 16-bit stereo) in
 // the next slot, made current. At fifty documents it says there is no room.
 void newDocument(int formatIndex);
+// An empty untitled document named name in format's layout, in the next slot, made current and
+// listed in the Window menu but not yet kept by crash recovery; false (after saying so under
+// caption) at fifty documents.
+bool addUntitledDocument(const WavHeader& format, std::string_view name,
+                         std::string_view caption);
 
 // Brings the file named in chosenPath into a slot and makes it current. A path that is
 // already open only becomes current; at fifty documents it says there is no room. A file that
@@ -26,6 +32,8 @@ void openDocument(SampleHolding holding = SampleHolding::inMemory);
 // user cancels or when saving it after Yes fails. The last slot's document moves into the
 // freed slot.
 void closeDocument();
+// Closes the current document without asking, whatever it holds.
+void discardCurrentDocument();
 
 // Closes every document, last slot first, each as Close does. From the menu a document that
 // stays open does not stop the others; for the program's exit it stops the loop, and false

@@ -23,6 +23,7 @@
 #include "program/crash_recovery.h"
 #include "program/document_lifecycle.h"
 #include "program/recent_files.h"
+#include "program/recording.h"
 #include "program/streamed_jobs.h"
 #include "program/waveform_properties.h"
 #include "view/marker_view.h"
@@ -35,6 +36,7 @@ namespace tessarune {
 
 void resetProgramState() {
     // The journals first: their entries name documents of the table.
+    resetRecording();
     resetCrashRecovery();
     resetUndoJournal();
     resetPendingOperation();

@@ -454,6 +454,14 @@ std::string RecoveryStore::writeBytes(const std::string& name, const std::uint8_
     return name;
 }
 
+bool RecoveryStore::adoptFile(const std::string& name, const std::string& path) {
+    if (::rename(path.c_str(), pathOf(name).c_str()) != 0) {
+        return false;
+    }
+    syncFolder(folder_);
+    return true;
+}
+
 void RecoveryStore::removeAll(const std::string& path) {
     std::error_code ignored;
     std::filesystem::remove_all(path + ".d", ignored);

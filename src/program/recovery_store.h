@@ -97,6 +97,9 @@ class RecoveryStore {
 
     // A file beside the database holding bytes, flushed to the disk; returns its name.
     std::string writeBytes(const std::string& name, const std::uint8_t* bytes, std::size_t size);
+    // Moves the file at path, already on the disk, beside the database as name; false, with
+    // the file left where it was, when it cannot be moved there (another file system).
+    bool adoptFile(const std::string& name, const std::string& path);
     // The full path of a file beside the database.
     std::string pathOf(const std::string& name) const;
 

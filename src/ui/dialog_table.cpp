@@ -27,6 +27,7 @@
 #include "ui/vibrate_dialog.h"
 #include "ui/volume_dialog.h"
 #include "ui/waveform_properties_dialog.h"
+#include "ui/record_options_dialog.h"
 #include "ui/waveform_dialog.h"
 
 namespace tessarune {
@@ -49,7 +50,7 @@ constexpr std::array<DialogEntry, dialog::count> dialogTable{{
     {414, "New Wave File", newFileDialogProcedure, &newFileDialogTemplate},
     {415, "Noise Removal", noiseRemovalDialogProcedure, &noiseRemovalDialogTemplate},
     {416, "Peak Distribution", nullptr, nullptr},
-    {417, "Record Options", nullptr, nullptr},
+    {417, "Record Options", recordOptionsDialogProcedure, &recordOptionsDialogTemplate},
     {418, "Vibrate Sample", vibrateDialogProcedure, &vibrateDialogTemplate},
     {419, "Select Region of Envelope", nullptr, nullptr},
     {420, "Insert Silence", insertSilenceDialogProcedure, &insertSilenceDialogTemplate},
@@ -106,6 +107,7 @@ constexpr ListContents dialogLists[] = {
     {dialog::newWaveFile, new_file_dialog::formatList, formatNames},
     {dialog::waveformEditor, waveform_dialog::shapeList, waveShapeNames},
     {dialog::newWaveform, new_waveform_dialog::formatList, formatNames},
+    {dialog::recordOptions, record_options_dialog::formatList, formatNames},
 };
 
 bool isBuilt(DialogId id) {

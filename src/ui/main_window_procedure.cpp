@@ -16,6 +16,7 @@
 #include "program/document_lifecycle.h"
 #include "view/marker_view.h"
 #include "program/recent_files.h"
+#include "program/recording.h"
 #include "ui/kept_settings.h"
 #include "ui/units_dialog.h"
 #include "view/mouse_selection.h"
@@ -58,9 +59,10 @@ void fillList(ControlId id, std::span<const std::string_view> names, int selecte
     controls().selectItem(id, selected);
 }
 
-// Every command but the transport keys stops playback first; the window's own actions
-// that switch or close documents keep to the same rule.
+// Every command but the transport keys stops playback and a take first; the window's own
+// actions that switch or close documents keep to the same rule.
 void stopPlayback() {
+    stopRecording();
     if (playbackState.playMode != PlayMode::stopped) {
         sendCommand(command::stop);
     }
@@ -153,6 +155,8 @@ void mainWindowContextMenu(int x, int y) {
 void mainWindowTimer(int id) {
     if (id == playTimer) {
         playbackTimerTick();
+    } else if (id == recordTimer) {
+        recordingTimerTick();
     } else {
         selectionTimerTick();
     }

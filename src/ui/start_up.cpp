@@ -8,6 +8,7 @@
 #include "program/crash_recovery.h"
 #include "program/program_state.h"
 #include "program/recent_files.h"
+#include "program/recording.h"
 #include "ui/dialog_table.h"
 #include "ui/kept_settings.h"
 #include "ui/main_window_procedure.h"
@@ -40,6 +41,7 @@ bool startProgram(std::span<const std::string> files) {
     fillDialogLists();
     startRecoveryJournal();
     offerRecovery();
+    offerUnfinishedTakes();
     openNamedFiles(files);
     return true;
 }
