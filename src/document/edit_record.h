@@ -48,8 +48,8 @@ inline constexpr std::int8_t opEditMarkers = 32;
 inline constexpr std::int8_t opMixWaveform = 33;
 inline constexpr std::int8_t opSubtractWaveform = 34;
 inline constexpr std::int8_t opModulate = 35;
-// Inserts all the frames of another document of the same layout (its slot in the parameters'
-// first four bytes, little-endian) at range 1's start, as Paste inserts the clipboard's: a take
+// Inserts all the frames of another document of the same layout (its slot in bytes 4 to 7 of
+// the parameters) at range 1's start, as Paste inserts the clipboard's: a take
 // recorded into a document.
 inline constexpr std::int8_t opInsertDocument = 36;
 

@@ -111,9 +111,12 @@ FrameMove frameMoveOf(const EditOperation& operation) {
             operation.count2};
 }
 
+// After the mix options every front end stamps.
+constexpr std::size_t insertedDocumentField = 4;
+
 std::int32_t insertedDocumentOf(const ParameterBlock& params) {
     std::int32_t source = 0;
-    std::memcpy(&source, params.data(), sizeof source);
+    std::memcpy(&source, params.data() + insertedDocumentField, sizeof source);
     return source;
 }
 
@@ -134,9 +137,10 @@ const std::uint8_t* newFramesOf(const EditOperation& operation) {
 void rearrange(const EditOperation& operation) {
     const FrameLayout layout =
         layoutOf(frameMoveOf(operation), documentAt(operation.doc).frameCount);
-    const std::uint8_t* brought = newFramesOf(operation);
-    (void)rearrangeFrames(operation.doc, layout,
-                          brought != nullptr ? NewFrames::clipboard : NewFrames::silence, brought);
+    const NewFrames kind = operation.opcode == opPaste            ? NewFrames::clipboard
+                           : operation.opcode == opInsertDocument ? NewFrames::sameLayout
+                                                                  : NewFrames::silence;
+    (void)rearrangeFrames(operation.doc, layout, kind, newFramesOf(operation));
 }
 
 // Runs the edit on the document; the saved bytes of range 1 are already taken and the
@@ -372,9 +376,9 @@ EditOutcome insertDocumentAtCursor(int doc, int source) {
     const std::int32_t ba = header.blockAlign;
     initOperation(opInsertDocument, doc, document.selStart / ba, 0, doc, document.selStart / ba,
                   inserted.frameCount);
-    std::memcpy(pendingOperation.params.data(), &source, sizeof source);
-    pendingOperation.params2 = pendingOperation.params;
     stampMixOptions();
+    std::memcpy(pendingOperation.params.data() + insertedDocumentField, &source, sizeof source);
+    pendingOperation.params2 = pendingOperation.params;
     return executeOperation();
 }
 

@@ -179,6 +179,8 @@ bool rearrangeFrames(int doc, const FrameLayout& layout, NewFrames newFrames,
     }
     if (newFrames == NewFrames::silence) {
         fillSilence(gap, n * blockAlignOf(doc), headerAt(doc));
+    } else if (newFrames == NewFrames::sameLayout) {
+        std::memcpy(gap, clipData, static_cast<std::size_t>(n) * blockAlignOf(doc));
     } else {
         const WavHeader& clip = clipboard.clipHeader;
         const ConversionCode code = conversionCodeOf(clip.channels, clip.bitsPerSample,

@@ -44,7 +44,9 @@ FrameLayout layoutOf(const FrameMove& move, std::int64_t documentFrames);
 
 // What new frames an edit brings into the gap it opens: silence, or the clipboard's frames
 // converted to the document's channel layout on the way in.
-enum class NewFrames { silence, clipboard };
+// The new frames: silence, the clipboard's (converted from its channels), or frames already
+// in the document's layout.
+enum class NewFrames { silence, clipboard, sameLayout };
 
 // Rearranges document doc's frames as the layout says, removing what it does not keep and
 // filling the new frames, through the same primitives and in the same order as single removals

@@ -199,7 +199,8 @@ void reportTakeEnd(TakeStatus status, const TakeEnd& end) {
 // gets the take and the user hears of anything that went wrong.
 void finishTake(TakeStatus status) {
     timers().stopTimer(recordTimer);
-    if (status == TakeStatus::recording && take.mode == RecordMode::recording) {
+    // What was queued before a pause or the stop belongs to the take too.
+    if (status == TakeStatus::recording) {
         status = pumpTake(take.capture, nowMs());
         if (!growDocument(take.capture.arrived)) {
             status = TakeStatus::writeFailed;

@@ -38,6 +38,9 @@ HeadlessPlatform::HeadlessPlatform() : windowMenu{{169, "Close All"}, {0, "-"}} 
 // The program never reaches a platform that is gone; the other services are replaced by the
 // next test's, but work may run without a display.
 HeadlessPlatform::~HeadlessPlatform() {
+    if (hasCaptureDevice() && &captureDevice() == &capture) {
+        installCaptureDevice(nullptr);
+    }
     if (installedProgressDisplay() == this) {
         installProgressDisplay(nullptr);
     }
@@ -55,6 +58,7 @@ void HeadlessPlatform::install() {
     installFileChoosers(this);
     installDialogs(this);
     installSoundDevice(&sound);
+    installCaptureDevice(&capture);
     installProgressDisplay(this);
     installHelpWindows(&help);
     installSettingsStore(&settings);

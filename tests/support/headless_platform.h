@@ -25,6 +25,7 @@
 #include "platform/settings_store.h"
 #include "platform/timers.h"
 #include "support/image_canvas.h"
+#include "support/headless_capture_device.h"
 #include "support/virtual_sound_device.h"
 
 namespace tessarune::testing {
@@ -305,6 +306,7 @@ public:
     int windowFocusTaken = 0;
 
     VirtualSoundDevice sound;
+    HeadlessCaptureDevice capture;
     HeadlessHelpWindows help;
 
     std::map<DialogId, HeadlessDialog> dialogRegistry;
