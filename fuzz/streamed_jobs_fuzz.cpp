@@ -57,6 +57,8 @@ const ParameterBlock exactBaseline = toParameters(BaselineParams{1, 40});
 const ParameterBlock foundBaseline = toParameters(BaselineParams{0, 0});
 const ParameterBlock echo = toParameters(EchoParams{0.6f, 1, 0});
 const ParameterBlock linearEcho = toParameters(EchoParams{0.6f, 2, 1});
+const ParameterBlock band = toParameters(FilterParams{0, 0, 4000.0f, 200.0f});
+const ParameterBlock highPass = toParameters(FilterParams{1, 0, 0.0f, 500.0f});
 const ParameterBlock slower = toParameters(FrequencyChangeParams{changeByPercent, 2205.0f, 0.1f});
 
 template <std::int8_t opcode, const ParameterBlock& params>
@@ -79,6 +81,8 @@ const Job jobs[] = {
     effectJob<opVolumeBaseline, foundBaseline>(),
     effectJob<opEcho, echo>(),
     effectJob<opEcho, linearEcho>(),
+    effectJob<opFilter, band>(),
+    effectJob<opFilter, highPass>(),
     effectJob<opChangeFrequency, slower>(),
     {[] { dispatchCommand(command::deleteSelection); }, streamDelete, false},
     {[] { dispatchCommand(command::cropToSelection); }, streamCrop, false},

@@ -115,6 +115,7 @@ constexpr std::array effectNameTable{
     EffectName{"change-frequency", opChangeFrequency},
     EffectName{"echo", opEcho},
     EffectName{"fade", opFade},
+    EffectName{"filter", opFilter},
     EffectName{"insert-silence", opInsertSilence},
     EffectName{"noise-removal", opNoiseRemoval},
     EffectName{"vibrate", opVibrate},
@@ -252,6 +253,11 @@ int runCli(int argc, char** argv) {
     addDecimalOption(*effect, "--depth", effectOptions.depth,
                      "modulate: tremolo depth in percent");
     effect->add_flag("--ring", effectOptions.ring, "modulate: ring modulation");
+    addDecimalOption(*effect, "--min", effectOptions.minHz,
+                     "filter: the lower bound in Hz (isolation only)");
+    addDecimalOption(*effect, "--max", effectOptions.maxHz, "filter: the upper bound in Hz");
+    effect->add_option("--method", effectOptions.method, "filter: isolation or low-pass")
+        ->check(CLI::IsMember({"isolation", "low-pass"}));
     addDecimalOption(*effect, "--rate", effectOptions.rate,
                      "change-frequency: the target rate in Hz");
     addDecimalOption(*effect, "--percent", effectOptions.percent,

@@ -20,6 +20,7 @@
 #include "effects/change_frequency.h"
 #include "effects/effect_table.h"
 #include "effects/echo.h"
+#include "effects/filter.h"
 #include "effects/noise_removal.h"
 #include "effects/silence_and_filter.h"
 #include "effects/vibrate.h"
@@ -379,6 +380,23 @@ BuiltEffect buildFrequencyChange(const EffectOptions& options, std::uint32_t sam
     return built;
 }
 
+BuiltEffect buildFilter(const EffectOptions& options, std::uint32_t sampleRate) {
+    BuiltEffect built{opFilter, {}, {}, {}};
+    FilterParams params = filterParams;
+    params.method = options.method == "low-pass" ? 1 : 0;
+    if (params.method == 1 && options.minHz) {
+        built.problem = "--min does not apply to --method low-pass";
+        return built;
+    }
+    confirmFilter(params, options.maxHz, options.minHz);
+    if (const FilterFault fault = filterFaultOf(params, sampleRate); fault != FilterFault::none) {
+        built.problem = filterFaultText(fault, params, sampleRate);
+        return built;
+    }
+    built.params = toParameters(params);
+    return built;
+}
+
 BuiltEffect buildEffect(const std::string& name, const EffectOptions& options,
                         const WavHeader& header, int currentIndex, int sourceIndex) {
     BuiltEffect built;
@@ -416,6 +434,8 @@ BuiltEffect buildEffect(const std::string& name, const EffectOptions& options,
         params.repeatVolume = static_cast<float>(*options.volume);
         params.linearDecay = options.linear ? 1 : 0;
         built = {opEcho, toParameters(params), {}, {}};
+    } else if (name == "filter") {
+        built = buildFilter(options, header.sampleRate);
     } else if (name == "noise-removal") {
         NoiseRemovalParams params = noiseRemovalParams;
         params.threshold = options.threshold ? wholeCount(*options.threshold)

@@ -54,6 +54,9 @@ struct EffectOptions {
     std::optional<double> rate;              // change frequency, Hz
     std::optional<double> percent;           // change frequency
     std::vector<std::string> notes;          // change frequency: KEY OCT KEY OCT
+    std::optional<double> minHz;             // filter
+    std::optional<double> maxHz;             // filter
+    std::string method = "isolation";        // filter: isolation or low-pass
     // The waveform's, with frequency and to (its sweep's end) above
     std::string shape = "sine";
     std::optional<std::string> sweep;        // linear or exponential

@@ -1,5 +1,7 @@
 #include "document/typed_numbers.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -134,6 +136,11 @@ bool beginsWithWholeNumber(std::string_view text) {
 
 bool beginsWithRealNumber(std::string_view text) {
     return leadingRealNumber(text).has_value();
+}
+
+bool isBlankText(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
 }
 
 }  // namespace tessarune

@@ -33,4 +33,7 @@ double typedRealNumber(std::string_view text);
 bool beginsWithWholeNumber(std::string_view text);
 bool beginsWithRealNumber(std::string_view text);
 
+// Whether the text holds nothing but blanks: a box left empty.
+bool isBlankText(std::string_view text);
+
 }  // namespace tessarune

@@ -7,6 +7,7 @@
 #include "document/document_table.h"
 #include "effects/channel_run.h"
 #include "effects/echo.h"
+#include "effects/filter.h"
 #include "effects/fix_distortion.h"
 #include "effects/invert.h"
 #include "effects/noise_removal.h"
@@ -211,7 +212,7 @@ constexpr std::array effects{
     EffectRow{opChangeFrequency, nullptr, nullptr, "Change Frequency", true},
     EffectRow{opEcho, echoBlocks, nullptr, "Echo", true},
     EffectRow{opFade, fadeBlocks, nullptr, "Fade"},
-    EffectRow{opFilter, nullptr, forEachChannel<filterChannel>, "Filter"},
+    EffectRow{opFilter, filterBlocks, nullptr, "Filter", true},
     EffectRow{opInsertSilence, nullptr, nullptr, "Insert Silence"},
     EffectRow{opNoiseRemoval, nullptr, forEachChannel<removeNoise>, "Noise Removal", true},
     EffectRow{opVibrate, nullptr, vibrateChannels, "Vibrate", true},

@@ -28,11 +28,6 @@ constexpr std::size_t filterBytes = 1 + 1 + 4 + 4;
 static_assert(silenceBytes <= 6);
 static_assert(filterBytes <= std::tuple_size_v<ParameterBlock>);
 
-float boundedFrequency(double typed, std::uint32_t sampleRate) {
-    const double raised = std::max(typed, 1.0);
-    return static_cast<float>(std::min(raised, static_cast<double>(sampleRate / 2)));
-}
-
 }  // namespace
 
 ParameterBlock toParameters(const SilenceParams& params) {
@@ -99,13 +94,5 @@ bool confirmSilence(SilenceParams& params, std::int32_t typedLengthMs, AudioDocu
     document.selEnd = length == 0 ? document.selStart : document.selStart + length - frameSize;
     return true;
 }
-
-void confirmFilter(FilterParams& params, std::string_view maxText, std::string_view minText,
-                   std::uint32_t sampleRate) {
-    params.maxFrequency = boundedFrequency(typedRealNumber(maxText), sampleRate);
-    params.minFrequency = boundedFrequency(typedRealNumber(minText), sampleRate);
-}
-
-void filterChannel(const ChannelRun&, const EditOperation&) {}
 
 }  // namespace tessarune

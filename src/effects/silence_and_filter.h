@@ -1,5 +1,5 @@
-// The Insert Silence and Filter Sample dialogs' records and the arithmetic of their OK. The
-// insertion itself is a structural edit; the filter changes no sample in this version.
+// The Insert Silence and Filter Sample dialogs' records, and the arithmetic of Insert Silence's
+// OK. The insertion itself is a structural edit; the filter is effects/filter.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,6 @@
 
 #include "document/document_table.h"
 #include "document/edit_record.h"
-#include "effects/channel_run.h"
 #include "formats/wav_header.h"
 
 namespace tessarune {
@@ -22,8 +21,8 @@ struct SilenceParams {
 struct FilterParams {
     std::int8_t boundChoice = 0;  // 0: the upper bound is being changed, 1: the lower
     std::int8_t method = 0;       // 0: frequency isolation, 1: simple low-pass
-    float maxFrequency = 7000.0f;
-    float minFrequency = 100.0f;
+    float maxFrequency = 7000.0f;  // Hz; 0: no upper bound
+    float minFrequency = 100.0f;   // Hz; 0: no lower bound
 
     bool operator==(const FilterParams&) const = default;
 };
@@ -51,14 +50,5 @@ std::int32_t selectionMilliseconds(const AudioDocument& document, const WavHeade
 // The same for a length already read as a count of milliseconds.
 [[nodiscard]] bool confirmSilence(SilenceParams& params, std::int32_t typedLengthMs,
                                   AudioDocument& document, const WavHeader& header);
-
-// The Filter Sample dialog's OK: each typed bound is raised to 1 Hz and lowered to half the
-// document's rate (in whole Hz); the two are not compared with each other.
-void confirmFilter(FilterParams& params, std::string_view maxText, std::string_view minText,
-                   std::uint32_t sampleRate);
-
-// The filter of this version: it changes nothing, yet runs as an effect so that it is
-// journalled like one.
-void filterChannel(const ChannelRun& channel, const EditOperation& operation);
 
 }  // namespace tessarune

@@ -56,12 +56,12 @@ constexpr std::array effectCommandTable{
     EffectCommand{command::panRightToLeft, opPanRightToLeft, 0},
     EffectCommand{command::reverse, opReverse, 0},
     EffectCommand{command::swapChannels, opSwapChannels, 0},
-    // The Effects menu's dialogs. Filter... says the feature is unavailable; its dialog is
-    // not reached yet.
+    // The Effects menu's dialogs.
     EffectCommand{command::adjustVolumeBaseline, opVolumeBaseline, dialog::volumeBaseline},
     EffectCommand{command::changeFrequency, opChangeFrequency, dialog::changeFrequency},
     EffectCommand{command::echo, opEcho, dialog::echo},
     EffectCommand{command::fade, opFade, dialog::fade},
+    EffectCommand{command::filter, opFilter, dialog::filter},
     EffectCommand{command::insertSilence, opInsertSilence, dialog::insertSilence},
     EffectCommand{command::noiseRemoval, opNoiseRemoval, dialog::noiseRemoval},
     EffectCommand{command::vibrate, opVibrate, dialog::vibrate},
@@ -516,7 +516,6 @@ void dispatchUserCommand(CommandWord id) {
                 showDialog(dialog::waveformProperties);
             }
             break;
-        case command::filter:
         case command::hiddenFeature1:
         case command::hiddenFeature2:
         case command::hiddenFeature3:

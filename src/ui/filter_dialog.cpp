@@ -1,12 +1,16 @@
 #include "ui/filter_dialog.h"
 
+#include <string>
 #include <string_view>
 
 #include "document/document_table.h"
 #include "document/radio_buttons.h"
 #include "editing/edit_operation.h"
 #include "effects/change_frequency.h"
+#include "document/typed_numbers.h"
+#include "effects/filter.h"
 #include "effects/silence_and_filter.h"
+#include "platform/message_boxes.h"
 #include "program/edit_reports.h"
 #include "ui/number_boxes.h"
 
@@ -26,9 +30,14 @@ void showBoundChoice() {
     checkRadioButton(boxes(), maxBoundButton, minBoundButton, filterParams.boundChoice);
 }
 
+// A bound of 0 is none, shown as an empty box.
+std::string boundText(float hz) {
+    return hz > 0.0f ? twoDecimalText(hz) : std::string{};
+}
+
 void load() {
-    boxes().setText(maxBox, twoDecimalText(filterParams.maxFrequency));
-    boxes().setText(minBox, twoDecimalText(filterParams.minFrequency));
+    boxes().setText(maxBox, boundText(filterParams.maxFrequency));
+    boxes().setText(minBox, boundText(filterParams.minFrequency));
     showBoundChoice();
     checkRadioButton(boxes(), isolationButton, lowPassButton, filterParams.method);
 }
@@ -46,13 +55,28 @@ void control(CommandWord word) {
     }
 }
 
+// An empty box is no bound; anything else must be a number.
+bool holdsBound(ControlId box) {
+    return isBlankText(boxes().text(box)) || holdsRealNumber(self, box);
+}
+
+// A band the filter cannot use keeps the dialog open with what was typed, and nothing stored.
 bool canAccept() {
-    return holdsRealNumber(self, maxBox) && holdsRealNumber(self, minBox);
+    if (!holdsBound(maxBox) || !holdsBound(minBox)) {
+        return false;
+    }
+    FilterParams confirmed = filterParams;
+    confirmFilter(confirmed, boxes().text(maxBox), boxes().text(minBox));
+    const std::uint32_t rate = documentTable.currentHeader->sampleRate;
+    if (const FilterFault fault = filterFaultOf(confirmed, rate); fault != FilterFault::none) {
+        showWarning(filterFaultText(fault, confirmed, rate), filterDialogTemplate.caption);
+        return false;
+    }
+    filterParams = confirmed;
+    return true;
 }
 
 void accept() {
-    confirmFilter(filterParams, boxes().text(maxBox), boxes().text(minBox),
-                  documentTable.currentHeader->sampleRate);
     const ParameterBlock params = toParameters(filterParams);
     reportEdit(runEffect(documentTable.currentIndex, opFilter, params, params));
 }

@@ -1,6 +1,6 @@
-// "Filter Sample": a frequency band and a filtering method. No command opens it in this
-// version. The radio buttons are stored as soon as they are clicked, so they outlive a Cancel;
-// only OK reads the bounds.
+// "Filter Sample" (Filter..., Ctrl+F): a frequency band and a filtering method. A bound's box
+// left empty is no bound. The radio buttons are stored as soon as they are clicked, so they
+// outlive a Cancel; only OK reads the bounds.
 #pragma once
 
 #include "document/dialog_windows.h"
@@ -41,7 +41,7 @@ inline constexpr DialogTemplate filterDialogTemplate{dialog::filter, "Filter Sam
                                                      filterDialogControls};
 
 // OK starts the filter on the current document's selection, or the whole document when
-// nothing is selected.
+// nothing is selected; a band the filter cannot use is refused with a message.
 void filterDialogProcedure(const DialogMessage& message);
 
 }  // namespace tessarune

@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <numbers>
+#include <vector>
 
 #include "support/cli_run.h"
 #include "support/temporary_directory.h"
@@ -297,6 +301,73 @@ TEST_F(CliEdits, ChangeFrequencyOutsideTheUsableRatesSaysWhichWay) {
             testing::runCli("effect change-frequency " + in + " " + out() + " " + c.options);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.err, "tessarune-cli: " + c.message);
+        EXPECT_TRUE(wroteNothing());
+    }
+}
+
+// A 16-bit mono sine of 5000 Hz at 22050 Hz.
+Bytes highTone(int frames) {
+    std::vector<std::int16_t> values;
+    for (int i = 0; i < frames; ++i) {
+        values.push_back(static_cast<std::int16_t>(
+            std::lround(20000.0 * std::sin(2.0 * std::numbers::pi * 5000.0 * i / 22050.0))));
+    }
+    return samples16(values);
+}
+
+TEST_F(CliEdits, FilterRemovesWhatLiesBeyondItsBounds) {
+    const std::string in = put("in.wav", 1, 16, 22050, highTone(2205));
+    struct Case {
+        const char* options;
+        bool keepsTheTone;
+    };
+    const Case cases[] = {
+        {"--max 1000", false},
+        {"--max 1000 --method low-pass", false},
+        {"--min 100 --max 1000", false},
+        {"--min 1000", true},
+        {"--min 100 --max 8000", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const testing::CliRun run =
+            testing::runCli("effect filter " + in + " " + out() + " " + c.options);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const Bytes file = written();
+        // Past the first milliseconds, the canonical file's samples after its 44-byte header.
+        int peak = 0;
+        for (std::size_t at = 44 + 2 * 441; at + 1 < file.size(); at += 2) {
+            peak = std::max(peak, std::abs(static_cast<std::int16_t>(file[at] | file[at + 1] << 8)));
+        }
+        if (c.keepsTheTone) {
+            EXPECT_GT(peak, 18000);
+        } else {
+            EXPECT_LT(peak, 200);
+        }
+    }
+}
+
+TEST_F(CliEdits, AFilterBandItCannotUseIsBadUsageAndWritesNothing) {
+    const std::string in = put("in.wav", 1, 8, 11025, Bytes(100, 128));
+    struct Case {
+        const char* options;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "Please type a max frequency, a min frequency or both."},
+        {"--method low-pass", "Simple low-pass needs a max frequency."},
+        {"--max 5512.5", "The frequencies must be below 5512.5 Hz, half the sample rate."},
+        {"--min 6000", "The frequencies must be below 5512.5 Hz, half the sample rate."},
+        {"--min 500 --max 500", "The min frequency must be below the max frequency."},
+        {"--min 900 --max 500", "The min frequency must be below the max frequency."},
+        {"--min 100 --max 500 --method low-pass", "--min does not apply to --method low-pass"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const testing::CliRun run =
+            testing::runCli("effect filter " + in + " " + out() + " " + c.options);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, std::string("tessarune-cli: ") + c.message + "\n");
         EXPECT_TRUE(wroteNothing());
     }
 }

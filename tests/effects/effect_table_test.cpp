@@ -87,8 +87,9 @@ TEST_F(EffectDispatch, EveryDialogEffectUndoesToTheExactBytes) {
          {166, 45, 62}, {166, -2, -1}},
         {"change of frequency", opChangeFrequency, toParameters(lower), {101, 69, -69},
          {101, 69, -69}},
-        // It changes nothing in this version.
-        {"filter", opFilter, toParameters(filterParams), {100, 40, -40}, {100, 40, -40}},
+        // From rest at the range's first frame only the sections' first coefficients act:
+        // 40 x 0.963 (the high-pass at 100 Hz) x 0.200 (the low-pass at 7000 Hz), rounded.
+        {"filter", opFilter, toParameters(filterParams), {100, 8, -8}, {100, 8, -8}},
     };
     for (std::uint16_t bits : {8, 16}) {
         const bool wide = bits == 16;

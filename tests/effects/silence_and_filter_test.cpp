@@ -86,29 +86,6 @@ TEST_F(InsertSilence, ATypedLengthFillsAnEmptyDocument) {
     EXPECT_EQ(samplesOf(current()), Bytes(4 * 441, 0));
 }
 
-TEST(FilterSample, OkKeepsEachBoundBetween1HzAndHalfTheRate) {
-    struct Case {
-        const char* name;
-        const char* typed;
-        std::uint32_t rate;
-        float bound;
-    };
-    const Case cases[] = {
-        {"above half of 44100 Hz", "30000", 44100, 22050.0f},
-        {"below 1 Hz", "0.5", 44100, 1.0f},
-        {"half of 11025 Hz in whole Hz", "6000", 11025, 5512.0f},
-        {"within the band", "7000.25", 44100, 7000.25f},
-        {"no number", "abc", 44100, 1.0f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FilterParams params;
-        confirmFilter(params, c.typed, c.typed, c.rate);
-        EXPECT_EQ(params.maxFrequency, c.bound);
-        EXPECT_EQ(params.minFrequency, c.bound);
-    }
-}
-
 TEST(SilenceAndFilter, ParametersTravelIntact) {
     const SilenceParams silence{1, 123456};
     // The insertion carries only the first six bytes of the block.

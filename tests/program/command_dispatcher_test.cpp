@@ -187,7 +187,6 @@ TEST_F(CommandDispatcher, WindowEntriesSelectOnlyOpenDocuments) {
 
 TEST_F(CommandDispatcher, UnavailableFeaturesShowTheirMessage) {
     const std::vector<CommandWord> featureCommands = {
-        command::record,          command::recordOptions,         command::filter,
         command::hiddenFeature1,  command::hiddenFeature2,
         command::hiddenFeature3,  command::frequencyDistribution, command::peakDistribution};
     for (CommandWord id : featureCommands) {

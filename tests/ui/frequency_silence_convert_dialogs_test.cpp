@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -396,11 +398,8 @@ TEST_F(InsertSilenceDialog, WithoutAnOpenDocumentNothingIsInserted) {
 class FilterDialog : public testing::DialogTest {
   protected:
     testing::HeadlessDialog& dialog() { return platform.dialog(filterDialog); }
-    // No command opens it in this version.
-    void open() {
-        showDialog(filterDialog);
-        platform.pump();
-    }
+    // Filter... (Ctrl+F).
+    void open() { run(command::filter); }
     std::vector<bool> buttons() {
         using namespace filter_dialog;
         return {checked(filterDialog, maxBoundButton), checked(filterDialog, minBoundButton),
@@ -408,42 +407,101 @@ class FilterDialog : public testing::DialogTest {
     }
 };
 
-TEST_F(FilterDialog, OkBoundsEachTypedFrequencyAndRunsTheFilter) {
+// A 16-bit mono sine of 5000 Hz at 22050 Hz, which a low-pass at 1000 Hz all but removes.
+Bytes highTone(int frames) {
+    std::vector<std::int16_t> values(static_cast<std::size_t>(frames));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = static_cast<std::int16_t>(std::lround(
+            20000.0 * std::sin(2.0 * std::numbers::pi * 5000.0 * static_cast<double>(i) / 22050.0)));
+    }
+    return testing::samples16(values);
+}
+
+TEST_F(FilterDialog, OkFiltersAsOneEditThatUndoPutsBack) {
+    using namespace filter_dialog;
+    const Bytes tone = highTone(2205);
+    openWav("tone.wav", 1, 16, 22050, tone);
+    open();
+    ASSERT_TRUE(dialog().shown);
+    EXPECT_EQ(dialog().text(maxBox), "7000.00");
+    EXPECT_EQ(dialog().text(minBox), "100.00");
+    EXPECT_EQ(buttons(), (std::vector{true, false, true, false}));
+    dialog().type(maxBox, "1000");
+    dialog().click(lowPassButton);
+    press(filterDialog, okButton);
+    EXPECT_FALSE(dialog().shown);
+    EXPECT_TRUE(platform.messages.empty());
+    const Bytes out = samplesOf(current());
+    ASSERT_EQ(out.size(), tone.size());
+    // Past the first milliseconds the tone is gone: below 1% of its peak.
+    for (std::size_t i = 2 * 441; i < out.size(); i += 2) {
+        EXPECT_LE(std::abs(static_cast<std::int16_t>(out[i] | out[i + 1] << 8)), 200) << i;
+    }
+    EXPECT_TRUE(current().modified);
+    EXPECT_EQ(undoJournal.entryCount, 1);
+    EXPECT_EQ(filterParams.maxFrequency, 1000.0f);
+
+    run(command::undo);
+    EXPECT_EQ(samplesOf(current()), tone);
+}
+
+TEST_F(FilterDialog, ABandTheFilterCannotUseIsRefusedAndChangesNothing) {
     using namespace filter_dialog;
     struct Case {
         const char* name;
         std::uint32_t rate;
         const char* maxTyped;
         const char* minTyped;
-        const char* maxShown;
-        const char* minShown;
+        ControlId method;
+        const char* message;
     };
     const Case cases[] = {
-        {"above half the rate, below 1 Hz", 44100, "30000", "0.5", "22050.00", "1.00"},
-        {"half of 11025 is 5512", 11025, "6000", "-3", "5512.00", "1.00"},
-        {"kept as typed, not compared", 44100, "300.25", "9000", "300.25", "9000.00"},
+        {"max at half the rate", 22050, "11025", "100", isolationButton,
+         "The frequencies must be below 11025 Hz, half the sample rate."},
+        {"min above half of 11025 Hz", 11025, "", "6000", isolationButton,
+         "The frequencies must be below 5512.5 Hz, half the sample rate."},
+        {"min equal to max", 22050, "500", "500", isolationButton,
+         "The min frequency must be below the max frequency."},
+        {"min above max", 22050, "400", "900", isolationButton,
+         "The min frequency must be below the max frequency."},
+        {"both boxes empty", 22050, "", " ", isolationButton,
+         "Please type a max frequency, a min frequency or both."},
+        {"low-pass without a max", 22050, "", "100", lowPassButton,
+         "Simple low-pass needs a max frequency."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         resetProgramState();
         openWav("tone.wav", 1, 16, c.rate, ramp16(50));
         open();
-        EXPECT_EQ(dialog().text(maxBox), "7000.00");
-        EXPECT_EQ(dialog().text(minBox), "100.00");
-        EXPECT_EQ(buttons(), (std::vector{true, false, true, false}));
         dialog().type(maxBox, c.maxTyped);
         dialog().type(minBox, c.minTyped);
+        dialog().click(c.method);
+        platform.messages.clear();
         press(filterDialog, okButton);
-        EXPECT_FALSE(dialog().shown);
-        // The filter changes nothing, yet is an edit.
+        EXPECT_EQ(platform.messages, (std::vector{testing::warning(c.message, "Filter Sample")}));
+        EXPECT_TRUE(dialog().shown);
         EXPECT_EQ(samplesOf(current()), ramp16(50));
-        EXPECT_TRUE(current().modified);
-        EXPECT_EQ(undoJournal.entryCount, 1);
-
-        open();
-        EXPECT_EQ(dialog().text(maxBox), c.maxShown);
-        EXPECT_EQ(dialog().text(minBox), c.minShown);
+        EXPECT_FALSE(current().modified);
+        EXPECT_EQ(undoJournal.entryCount, 0);
+        EXPECT_EQ(filterParams.maxFrequency, 7000.0f);
+        EXPECT_EQ(filterParams.minFrequency, 100.0f);
+        press(filterDialog, cancelButton);
     }
+}
+
+TEST_F(FilterDialog, AnEmptyBoxIsNoBoundAndShowsEmptyNextTime) {
+    using namespace filter_dialog;
+    openWav("tone.wav", 1, 16, 22050, highTone(2205));
+    open();
+    dialog().type(maxBox, "");
+    dialog().type(minBox, "0.5");
+    press(filterDialog, okButton);
+    EXPECT_FALSE(dialog().shown);
+    EXPECT_EQ(undoJournal.entryCount, 1);
+    open();
+    EXPECT_EQ(dialog().text(maxBox), "");
+    EXPECT_EQ(dialog().text(minBox), "1.00");
 }
 
 TEST_F(FilterDialog, ButtonsAndTypingAreStoredAtOnceAndOutliveCancel) {

@@ -34,6 +34,7 @@ struct NumberBox {
     ControlId modeButton;  // clicked first to choose the mode that reads the box; 0: none
     const char* caption;
     const char* numberText;  // begins with a number: accepted
+    bool emptyIsNone = false;  // an empty box is no value, which OK takes
 };
 
 constexpr NumberBox numberBoxes[] = {
@@ -56,8 +57,10 @@ constexpr NumberBox numberBoxes[] = {
      "5x"},
     {"tremolo depth", command::modulate, dialog::modulate, modulate_dialog::depthBox,
      modulate_dialog::tremoloButton, "Modulate Sound", "50x"},
-    {"upper filter bound", 0, dialog::filter, filter_dialog::maxBox, 0, "Filter Sample", "0.5x"},
-    {"lower filter bound", 0, dialog::filter, filter_dialog::minBox, 0, "Filter Sample", "0.5x"},
+    {"upper filter bound", command::filter, dialog::filter, filter_dialog::maxBox, 0,
+     "Filter Sample", "5000.5x", true},
+    {"lower filter bound", command::filter, dialog::filter, filter_dialog::minBox, 0,
+     "Filter Sample", "50.5x", true},
 };
 
 class NumberBoxes : public testing::DialogTest {
@@ -79,11 +82,15 @@ TEST_F(NumberBoxes, OkWithABoxHoldingNoNumberAsksForOneAndChangesNothing) {
     const std::vector<std::int16_t> sound{1000, -2000, 2000, 300, -300, 50};
     for (const NumberBox& row : numberBoxes) {
         for (const char* typed : {"abc", ""}) {
+            if (row.emptyIsNone && *typed == '\0') {
+                continue;
+            }
             SCOPED_TRACE(std::string(row.name) + ", typed \"" + typed + "\"");
             resetProgramState();
             resetDialogSettings();
             platform.messages.clear();
-            openWav("sound.wav", 1, 16, 11025, samples16(sound));
+            // 22050 Hz, where the filter's default max of 7000 Hz lies below half the rate.
+            openWav("sound.wav", 1, 16, 22050, samples16(sound));
             selectFrames(1, 3);
             show(row);
             testing::HeadlessDialog& box = platform.dialog(row.dialog);
