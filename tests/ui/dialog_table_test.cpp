@@ -37,7 +37,7 @@ TEST_F(DialogTable, ListsTheTwentyEightDialogsInIdOrderAndCreatesTheBuiltOnes) {
     }
     // The dialogs without behaviour are not built.
     EXPECT_EQ(created, (std::vector<DialogId>{401, 402, 403, 404, 406, 407, 408, 409, 411, 413,
-                                              414, 415, 418, 420, 422, 423, 424, 425, 426, 427,
+                                              414, 415, 417, 418, 420, 422, 423, 424, 425, 426, 427,
                                               428}));
 }
 
