@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -77,11 +78,16 @@ TEST_P(EveryStandardFormat, TheTakeBeginsWithTheInputByteForByte) {
         << device.errorText();
     EXPECT_FALSE(device.failed());
     device.setCapturing(true);
-    const Bytes taken = takeAtLeast(device, known.size());
+    // Past the file's end too, so that what follows it shows the format's silence.
+    const Bytes taken = takeAtLeast(device, known.size() + 4096);
     device.close();
     ASSERT_GE(taken.size(), known.size());
     EXPECT_EQ(taken.size() % format.blockAlign, 0u) << "whole frames only";
-    EXPECT_EQ(Bytes(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(known.size())), known);
+    const auto end = taken.begin() + static_cast<std::ptrdiff_t>(known.size());
+    EXPECT_EQ(Bytes(taken.begin(), end), known);
+    // After the file, the driver gives silence in the format SDL opened: 8-bit is unsigned.
+    const std::uint8_t silence = format.bitsPerSample == 8 ? 0x80 : 0x00;
+    EXPECT_TRUE(std::all_of(end, taken.end(), [silence](std::uint8_t b) { return b == silence; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(SdlCapture, EveryStandardFormat, ::testing::ValuesIn(formatList),
@@ -109,8 +115,11 @@ TEST_F(SdlCapture, WhatArrivesWhileTheRingIsFullIsCountedAndDropped) {
     EXPECT_EQ(lost % format.blockAlign, 0u) << "whole frames are dropped";
 
     // The ring kept the oldest bytes, a full ring of them, and nothing after the loss.
+    // Whole frames only: room for one frame and three bytes takes the frame.
     Bytes taken(2 * ringBytes);
-    taken.resize(device.take(taken.data(), taken.size()));
+    ASSERT_EQ(device.take(taken.data(), format.blockAlign + 3), format.blockAlign);
+    const std::size_t rest = device.take(taken.data() + format.blockAlign, taken.size());
+    taken.resize(format.blockAlign + rest);
     EXPECT_EQ(taken, Bytes(known.begin(), known.begin() + ringBytes));
     EXPECT_EQ(device.lostBytes(), lost) << "paused, nothing more arrives";
     device.close();
