@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "platform/capture_device.h"
 #include "platform/sound_device.h"
 #include "playback/streaming_playback.h"
 #include "qt/accelerator_filter.h"
@@ -32,7 +33,7 @@ struct Editor::Services {
     AcceleratorFilter accelerators;
 };
 
-Editor::Editor(SoundDevice& sound) : services_(std::make_unique<Services>()) {
+Editor::Editor(SoundDevice& sound, CaptureDevice& capture) : services_(std::make_unique<Services>()) {
     // QApplication takes the user's locale for C too; the dialogs' numbers are always written
     // with a '.', which is what they are read with.
     std::setlocale(LC_NUMERIC, "C");
@@ -46,6 +47,7 @@ Editor::Editor(SoundDevice& sound) : services_(std::make_unique<Services>()) {
     installFileChoosers(&s.fileChoosers);
     installDialogs(&s.dialogs);
     installSoundDevice(&sound);
+    installCaptureDevice(&capture);
     installProgressDisplay(&s.progress);
     installHelpWindows(&s.helpWindows);
     qApp->installEventFilter(&s.accelerators);
@@ -56,6 +58,7 @@ Editor::~Editor() {
     releaseDevice();
     installHelpWindows(nullptr);
     installProgressDisplay(nullptr);
+    installCaptureDevice(nullptr);
     installSoundDevice(nullptr);
     installDialogs(nullptr);
     installFileChoosers(nullptr);
@@ -74,7 +77,7 @@ QtDialogs& Editor::dialogs() { return services_->dialogs; }
 QtProgress& Editor::progress() { return services_->progress; }
 QtHelpWindows& Editor::helpWindows() { return services_->helpWindows; }
 
-int runEditor(int argc, char** argv, SoundDevice& sound) {
+int runEditor(int argc, char** argv, SoundDevice& sound, CaptureDevice& capture) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Tessarune");
     QApplication::setWindowIcon(iconForResource(programIcon));
@@ -82,7 +85,7 @@ int runEditor(int argc, char** argv, SoundDevice& sound) {
     for (const QString& argument : QApplication::arguments().mid(1)) {
         files.push_back(argument.toStdString());
     }
-    Editor editor(sound);
+    Editor editor(sound, capture);
     if (!editor.start(files)) {
         return 1;
     }

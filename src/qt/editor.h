@@ -8,6 +8,7 @@
 
 namespace tessarune {
 class SoundDevice;
+class CaptureDevice;
 }
 
 namespace tessarune::qt {
@@ -19,9 +20,9 @@ class QtHelpWindows;
 
 class Editor {
 public:
-    // Needs a QApplication. Installs the services, with the sound device given; the window
+    // Needs a QApplication. Installs the services, with the sound devices given; the window
     // stays hidden until start().
-    explicit Editor(SoundDevice& sound);
+    Editor(SoundDevice& sound, CaptureDevice& capture);
     ~Editor();
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
@@ -41,6 +42,6 @@ private:
 
 // The whole program: a QApplication, the editor, the files named after the options, and the
 // event loop. Returns the exit code.
-int runEditor(int argc, char** argv, SoundDevice& sound);
+int runEditor(int argc, char** argv, SoundDevice& sound, CaptureDevice& capture);
 
 }  // namespace tessarune::qt

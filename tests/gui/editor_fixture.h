@@ -22,6 +22,7 @@
 #include "qt/editor.h"
 #include "qt/qt_dialogs.h"
 #include "qt/qt_main_window.h"
+#include "support/headless_capture_device.h"
 #include "support/temporary_directory.h"
 #include "support/virtual_sound_device.h"
 #include "support/wav_bytes.h"
@@ -54,7 +55,7 @@ class EditorFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         useXdgFoldersIn(directory);
-        editor = std::make_unique<qt::Editor>(sound);
+        editor = std::make_unique<qt::Editor>(sound, capture);
         ASSERT_TRUE(editor->start({}));
         settle();
         // The window opens at a size of the screen's; the tests' rows and columns are
@@ -134,6 +135,7 @@ protected:
     }
 
     VirtualSoundDevice sound;
+    HeadlessCaptureDevice capture;
     std::unique_ptr<qt::Editor> editor;
     TemporaryDirectory directory;
 

@@ -5,6 +5,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 
+#include "platform/capture_device.h"
+
 namespace tessarune {
 namespace {
 
@@ -28,6 +30,14 @@ TEST_F(EditorWindow, StartsWithNoDocumentInSamplesAtMagnificationOne) {
     EXPECT_EQ(window().clientSize().height, 480);
     EXPECT_EQ(waveHeight, 480 - 16 - waveTop - 128);
     EXPECT_EQ(QApplication::focusWidget(), &client());  // keys are commands from the start
+}
+
+// Record reaches the input through the editor's capture device, and only while it lives.
+TEST_F(EditorWindow, InstallsItsCaptureDeviceForItsLifetime) {
+    ASSERT_TRUE(hasCaptureDevice());
+    EXPECT_EQ(&captureDevice(), &capture);
+    editor.reset();
+    EXPECT_FALSE(hasCaptureDevice());
 }
 
 TEST_F(EditorWindow, DrawsTheWaveformWhereTheViewPutsIt) {

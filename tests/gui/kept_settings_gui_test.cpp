@@ -21,7 +21,7 @@ protected:
         ASSERT_TRUE(window().closed());
         editor.reset();
         resetProgramState();
-        editor = std::make_unique<qt::Editor>(sound);
+        editor = std::make_unique<qt::Editor>(sound, capture);
         ASSERT_TRUE(editor->start({}));
         settle();
     }
