@@ -25,6 +25,7 @@
 #include "program/recent_files.h"
 #include "program/streamed_jobs.h"
 #include "program/waveform_properties.h"
+#include "view/level_meter.h"
 #include "view/marker_view.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
@@ -64,6 +65,7 @@ void resetProgramState() {
     resetWaveformDrawing();
     resetMouseSelection();
     resetMarkerView();
+    resetLevelMeter();
     resetPlaybackState();
     setSampleAllocationLimit(-1);
 }
