@@ -44,7 +44,8 @@ struct LevelMeterState {
 extern LevelMeterState levelMeter;
 
 // count new frames in format's layout (8-bit unsigned, 16-bit signed; one or two channels),
-// heard or captured at nowMs on a steady clock. A format the meter cannot read is ignored.
+// heard or captured at nowMs on a steady clock. Frames in a format the meter cannot read
+// count as nothing arriving.
 void meterFrames(const WavHeader& format, const std::uint8_t* frames, std::int64_t count,
                  std::int64_t nowMs);
 // Nothing arrived up to nowMs: the levels fall.
