@@ -44,6 +44,10 @@ struct PlaybackState {
     bool playsSamples = false;
     WavHeader samplesHeader;
     std::vector<std::uint8_t> samples;
+    // The level meter's: the first frame of the played document not yet metered, and a clock
+    // that the playback timer moves on by its period.
+    std::int64_t meteredFrame = -1;
+    std::int64_t meterClockMs = 0;
 };
 
 extern PlaybackState playbackState;

@@ -17,6 +17,7 @@
 #include "platform/sound_device.h"
 #include "platform/timers.h"
 #include "playback/playback_state.h"
+#include "view/level_meter.h"
 #include "view/play_cursor.h"
 
 namespace tessarune {
@@ -137,6 +138,33 @@ void finish() {
     resetPlayback();
 }
 
+// The frames of the played document heard since the last tick go to the level meter; a
+// tick with none lets its levels fall.
+void meterHeard(std::int64_t frame) {
+    PlaybackState& s = state();
+    const PlayedSound sound = soundOfDocument(s.playDocument);
+    const std::int64_t held = sound.held / sound.header.blockAlign;
+    const std::int64_t first = s.meteredFrame;
+    const std::int64_t end = std::min(frame, held);
+    if (first >= 0 && end > first) {
+        meterFrames(sound.header, sound.samples + first * sound.header.blockAlign, end - first,
+                    s.meterClockMs);
+    } else {
+        meterSilence(s.meterClockMs);
+    }
+    s.meteredFrame = std::max(first, frame);
+    paintLevelMeter();
+}
+
+void stopMeter() {
+    state().meteredFrame = -1;
+    state().meterClockMs = 0;
+    if (levelMeter.channels != 0) {
+        resetLevelMeter();
+        paintLevelMeter();
+    }
+}
+
 }  // namespace
 
 bool startDevice() {
@@ -180,6 +208,7 @@ void resetPlayback() {
     state().samples = {};
     timers().stopTimer(playTimer);
     hidePlayCursor();
+    stopMeter();
 }
 
 bool resumePlayback() {
@@ -281,7 +310,8 @@ void startStream(const WavHeader& header, ByteRange part) {
         resetPlayback();
     } else {
         timers().startTimer(playTimer, playTimerPeriodMs);
-        moveCursorTo(framePlaying());
+        s.meteredFrame = framePlaying();
+        moveCursorTo(s.meteredFrame);
     }
 }
 
@@ -387,6 +417,11 @@ std::int64_t framePlaying() {
 
 void playbackTimerTick() {
     PlaybackState& s = state();
+    s.meterClockMs += playTimerPeriodMs;
+    if (s.playMode == PlayMode::paused && s.meteredFrame >= 0) {
+        meterSilence(s.meterClockMs);
+        paintLevelMeter();
+    }
     if (s.playMode != PlayMode::playing) {
         return;
     }
@@ -438,7 +473,11 @@ void playbackTimerTick() {
             break;
     }
     if (s.playMode == PlayMode::playing) {
-        moveCursorTo(framePlaying());
+        const std::int64_t frame = framePlaying();
+        if (frame >= 0) {
+            meterHeard(frame);
+        }
+        moveCursorTo(frame);
     }
 }
 

@@ -26,6 +26,7 @@
 #include "program/recording.h"
 #include "program/streamed_jobs.h"
 #include "program/waveform_properties.h"
+#include "view/level_meter.h"
 #include "view/marker_view.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
@@ -66,6 +67,7 @@ void resetProgramState() {
     resetWaveformDrawing();
     resetMouseSelection();
     resetMarkerView();
+    resetLevelMeter();
     resetPlaybackState();
     setSampleAllocationLimit(-1);
 }

@@ -19,6 +19,7 @@
 #include "program/recording.h"
 #include "ui/kept_settings.h"
 #include "ui/units_dialog.h"
+#include "view/level_meter.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
 #include "view/waveform_drawing.h"
@@ -131,6 +132,11 @@ bool mainWindowCloseRequested() {
 }
 
 void mainWindowButtonDown(int x, int y, bool shift) {
+    if (levelMeterRect().contains(x, y)) {
+        clearClipMarks();
+        paintLevelMeter();
+        return;
+    }
     // A press that selects changes the selection, which stops playback as commands do.
     if (pressSelects(y)) {
         stopPlayback();

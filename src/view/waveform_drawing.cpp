@@ -7,6 +7,7 @@
 #include "document/window_entries.h"
 #include "formats/little_endian.h"
 #include "platform/main_window.h"
+#include "view/level_meter.h"
 #include "view/marker_view.h"
 #include "view/peak_scan.h"
 #include "view/play_cursor.h"
@@ -243,6 +244,8 @@ void paintView(Canvas& canvas) {
     canvas.selectPen(previous);
     drawOverview(*documentTable.currentDocument, canvas);
     drawWaveform(*documentTable.currentDocument, canvas);
+    const MeterRect meter = levelMeterRect();
+    drawLevelMeter(canvas, meter.left, meter.top, meter.right, meter.bottom);
 }
 
 void redrawViewNow() {

@@ -14,6 +14,7 @@
 #include "program/document_files.h"
 #include "program/document_lifecycle.h"
 #include "support/app_test.h"
+#include "view/level_meter.h"
 #include "view/mouse_selection.h"
 #include "view/play_cursor.h"
 #include "view/positions.h"
@@ -543,6 +544,58 @@ TEST_F(StreamingPlayback, AMissingDeviceIsReplacedBySilenceAfterOneWarning) {
     EXPECT_FALSE(startDevice());
     EXPECT_EQ(platform.messages.back(),
               testing::warning("DirectSound Error!", "DirectSound Error!"));
+}
+
+// Half a second at half scale on the left, a full-scale sample on the right at its start,
+// then silence.
+Bytes loudThenQuiet() {
+    std::vector<std::int16_t> values(2 * 44100, 0);
+    for (std::size_t frame = 0; frame < 22050; ++frame) {
+        values[2 * frame] = frame % 2 == 0 ? 16384 : -16384;
+    }
+    values[1] = 32767;
+    return testing::samples16(values);
+}
+
+TEST_F(StreamingPlayback, TheLevelMeterShowsWhatIsHeardAndIsClearedAtStop) {
+    openWav("meter.wav", 2, 16, 44100, loudThenQuiet());
+    run(command::play);
+    const MeterRect meter = levelMeterRect();
+    ASSERT_GT(meter.right, meter.left);
+    const int leftBar = meter.top + 3;
+    const int canvasReleases = platform.canvasReleases;
+    tick();
+    EXPECT_GT(platform.canvasReleases, canvasReleases);  // painted at the tick
+    ASSERT_EQ(levelMeter.channels, 2);
+    EXPECT_NEAR(levelMeter.channel[0].levelDb, -6.0206, 0.01);
+    EXPECT_TRUE(levelMeter.channel[1].clipped);
+    EXPECT_FALSE(levelMeter.channel[0].clipped);
+    EXPECT_EQ(canvas().pixel(meter.left + 10, leftBar), meterGreen);
+    for (int i = 0; i < 8; ++i) {  // past the loud half second, into the quiet
+        tick();
+    }
+    const double falling = levelMeter.channel[0].levelDb;
+    EXPECT_LT(falling, -6.03);
+    EXPECT_GT(falling, meterFloorDb);
+    EXPECT_NEAR(levelMeter.channel[0].heldDb, -6.0206, 0.01);
+    tick();
+    EXPECT_LT(levelMeter.channel[0].levelDb, falling);
+    run(command::stop);
+    EXPECT_EQ(levelMeter.channels, 0);
+    EXPECT_FALSE(levelMeter.channel[1].clipped);
+    EXPECT_EQ(canvas().pixel(meter.left + 10, leftBar), meterUnlit);
+}
+
+TEST_F(StreamingPlayback, WhilePausedTheLevelsFall) {
+    openWav("meter.wav", 2, 16, 44100, loudThenQuiet());
+    run(command::play);
+    tick();
+    run(command::pause);
+    const double heard = levelMeter.channel[0].levelDb;
+    for (int i = 0; i < 5; ++i) {
+        playbackTimerTick();
+    }
+    EXPECT_NEAR(levelMeter.channel[0].levelDb, heard - 4.0, 1e-9);  // 200 ms at 20 dB/s
 }
 
 }  // namespace

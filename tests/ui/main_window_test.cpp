@@ -9,6 +9,7 @@
 #include "ui/dialog_table.h"
 #include "ui/menu_table.h"
 #include "ui/start_up.h"
+#include "view/level_meter.h"
 #include "view/waveform_drawing.h"
 
 namespace tessarune {
@@ -228,6 +229,47 @@ TEST(MenuBar, EveryKeyShownInAMenuGivesThatItemsCommand) {
     EXPECT_EQ(menuBar()[windowMenuPosition].title, "Window");
     EXPECT_EQ(menuBar()[2].title, "View");  // between Edit and Play/Record
     EXPECT_EQ(menuBar()[3].title, "Play/Record");
+}
+
+bool overlaps(const MeterRect& meter, const Rect& control) {
+    return meter.left < control.x + control.width && control.x < meter.right &&
+           meter.top < control.y + control.height && control.y < meter.bottom;
+}
+
+TEST_F(MainWindowProcedure, TheLevelMeterSitsBesideTheControlsCoveringNone) {
+    for (const ClientSize size : {ClientSize{640, 480}, ClientSize{1280, 800}}) {
+        platform.client = size;
+        platform.canvas.resize(size.width, size.height);
+        const MeterRect meter = levelMeterRect();
+        ASSERT_GE(meter.right - meter.left, 100);
+        EXPECT_LE(meter.right, size.width);
+        EXPECT_GT(meter.top, 29);  // below the separator
+        EXPECT_LE(meter.bottom, rulerTop);
+        for (const ControlTemplate& control : platform.windowControls) {
+            EXPECT_FALSE(overlaps(meter, platform.geometry(control.id))) << control.id;
+        }
+        run(command::refreshAll);
+        EXPECT_EQ(platform.canvas.pixel(meter.left + 10, meter.top + 3), meterUnlit);
+    }
+    platform.client = {500, 300};  // the narrowest window has no room for it
+    const MeterRect none = levelMeterRect();
+    EXPECT_LE(none.right, none.left);
+}
+
+TEST_F(MainWindowProcedure, AClickOnTheLevelMeterTakesTheClipMarksAway) {
+    WavHeader format;
+    format.channels = 1;
+    format.bitsPerSample = 8;
+    format.blockAlign = 1;
+    const std::uint8_t clip[] = {255};
+    meterFrames(format, clip, 1, 0);
+    ASSERT_TRUE(levelMeter.channel[0].clipped);
+    const MeterRect meter = levelMeterRect();
+    mainWindowButtonDown(meter.left - 10, meter.top + 3, false);  // beside it: nothing
+    EXPECT_TRUE(levelMeter.channel[0].clipped);
+    mainWindowButtonDown(meter.right - 3, meter.top + 3, false);
+    EXPECT_FALSE(levelMeter.channel[0].clipped);
+    EXPECT_EQ(platform.canvas.pixel(meter.right - 3, meter.top + 3), meterUnlit);
 }
 
 }  // namespace
