@@ -24,6 +24,7 @@
 #include "program/crash_recovery.h"
 #include "program/document_lifecycle.h"
 #include "program/edit_reports.h"
+#include "view/level_meter.h"
 #include "view/positions.h"
 #include "view/time_text.h"
 
@@ -91,6 +92,19 @@ void followTheEnd(AudioDocument& document) {
     const std::int64_t shown = framesInView(document);
     const std::int64_t first = std::max<std::int64_t>(0, document.frameCount - shown);
     document.viewStart = static_cast<std::int32_t>(first * document.blockAlign);
+}
+
+// The meter shows what came in since the last tick; paused, its levels fall.
+void showInputLevel() {
+    const std::vector<std::uint8_t>& arrived = take.capture.arrived;
+    const WavHeader& format = take.capture.file.header;
+    if (take.mode == RecordMode::recording && !arrived.empty()) {
+        meterFrames(format, arrived.data(),
+                    static_cast<std::int64_t>(arrived.size()) / format.blockAlign, nowMs());
+    } else {
+        meterSilence(nowMs());
+    }
+    paintLevelMeter();
 }
 
 // Appends what arrived to the take's document; false when its block cannot grow.
@@ -217,6 +231,7 @@ void finishTake(TakeStatus status) {
     take.document = -1;
     take.target = -1;
     take.capture = CaptureTake{};
+    resetLevelMeter();
     postCommand(command::refreshAll);
 }
 
@@ -363,6 +378,7 @@ void recordingTimerTick() {
             return;
         }
     }
+    showInputLevel();
     if (status != TakeStatus::recording) {
         finishTake(status);
         return;

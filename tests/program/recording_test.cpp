@@ -15,6 +15,7 @@
 #include "formats/take_file.h"
 #include "program/capture_take.h"
 #include "program/crash_recovery.h"
+#include "view/level_meter.h"
 #include "support/app_test.h"
 
 namespace tessarune {
@@ -150,9 +151,15 @@ TEST_F(Recording, InsertAtTheCursorIsOneEditThatUndoTakesBack) {
     EXPECT_TRUE(takesLeft().empty());
 }
 
-TEST_F(Recording, OtherCommandsEndTheTakeFirstAndPlayNeverRunsWithIt) {
+TEST_F(Recording, TheMeterShowsTheInputAndOtherCommandsEndTheTakeFirst) {
     run(command::record);
-    arriveAndTick(soundBytes(400));
+    Bytes loud(400, 0);
+    loud[2] = 0x00;
+    loud[3] = 0x40;  // half scale on the right
+    arriveAndTick(loud);
+    ASSERT_EQ(levelMeter.channels, 2);
+    EXPECT_EQ(levelMeter.channel[0].levelDb, meterFloorDb);
+    EXPECT_NEAR(levelMeter.channel[1].levelDb, -6.02, 0.01);
     run(command::zoomIn);
     EXPECT_EQ(recordMode(), RecordMode::recording) << "looking leaves it running";
     run(command::play);
