@@ -12,12 +12,15 @@
 #include "cli/edit_commands.h"
 #include "cli/info_command.h"
 #include "cli/number_reading.h"
+#include "cli/record_command.h"
 #include "cli/srf_command.h"
 #include "cli/terminal_platform.h"
 #include "document/edit_record.h"
 #include "editing/undo_journal.h"
+#include "formats/format_list.h"
 #include "formats/mixing.h"
 #include "formats/resampling.h"
+#include "platform/capture_device.h"
 #include "program/command_dispatcher.h"
 #include "program/program_state.h"
 
@@ -168,7 +171,7 @@ void addSelectionOptions(CLI::App& command, FrameSelection& selection, const std
 
 }  // namespace
 
-int runCli(int argc, char** argv) {
+int runCli(int argc, char** argv, CaptureDevice* capture) {
     CLI::App app{"Tessarune's editing engine on WAV files, without a window.",
                  "tessarune-cli"};
     app.set_version_flag("--version", std::string("tessarune-cli ") + TESSARUNE_VERSION);
@@ -287,6 +290,19 @@ int runCli(int argc, char** argv) {
     addDecimalOption(*generate, "--to", generateOptions.to, "the sweep's end in Hz");
     addWaveformOptions(*generate, generateOptions);
 
+    std::optional<double> recordSeconds;
+    int recordFormat = defaultFormatIndex;
+    std::string recordDevice;
+    CLI::App* record = app.add_subcommand(
+        "record", "Record from the sound input into a WAV file for a given length.");
+    record->add_option("out", out, "WAV file to write")->required();
+    addDecimalOption(*record, "--seconds", recordSeconds, "the length")->required();
+    addFrameOption(*record, "--format", recordFormat,
+                   "0 to 11 (11 by default): 11025, 22050 or 44100 Hz (x4), 16-bit (+2), "
+                   "stereo (+1)")
+        ->check(CLI::Range(0, 11));
+    record->add_option("--device", recordDevice, "the input's name (the default input if none)");
+
     CLI::App* convert =
         app.add_subcommand("convert", "Convert a WAV file to one of the twelve standard formats.");
     convert->add_option("in", in, "WAV file to convert")->required();
@@ -367,6 +383,12 @@ int runCli(int argc, char** argv) {
     }
     if (convert->parsed()) {
         return runConvert(in, out, formatIndex, messages);
+    }
+    if (record->parsed()) {
+        installCaptureDevice(capture);
+        const int result = runRecord(out, *recordSeconds, recordFormat, recordDevice, messages);
+        installCaptureDevice(nullptr);
+        return result;
     }
     // The name was checked against the table while the arguments were read.
     const std::int8_t opcode = opcodeOfEffectName(effectName);

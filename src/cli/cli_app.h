@@ -3,6 +3,9 @@
 
 namespace tessarune {
 
-int runCli(int argc, char** argv);
+class CaptureDevice;
+
+// capture serves the record subcommand; without one there is no input to record from.
+int runCli(int argc, char** argv, CaptureDevice* capture = nullptr);
 
 }  // namespace tessarune
