@@ -36,6 +36,7 @@
 #include "view/cursor_keys.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
+#include "view/spectrogram_drawing.h"
 #include "view/typed_selection.h"
 #include "view/waveform_drawing.h"
 #include "view/zoom.h"
@@ -96,6 +97,8 @@ bool leavesPlaybackRunning(CommandWord word) {
         case command::zoomOut:
         case command::zoomToSelection:
         case command::zoomToFit:
+        case command::spectrogram:
+        case command::spectrogramLogFrequency:
         case command::pageBack:
         case command::pageOn:
         case command::leavePositionBox:
@@ -413,6 +416,12 @@ void dispatchUserCommand(CommandWord id) {
             break;
         case command::zoomToFit:
             zoomToFit();
+            break;
+        case command::spectrogram:
+            toggleSpectrogram();
+            break;
+        case command::spectrogramLogFrequency:
+            toggleSpectrogramLogFrequency();
             break;
         case command::cursorToStart:
             moveCursor(CursorMove::toStart, false);

@@ -28,6 +28,8 @@
 #include "view/marker_view.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
+#include "view/spectrogram_cache.h"
+#include "view/spectrogram_drawing.h"
 #include "view/typed_selection.h"
 #include "view/waveform_drawing.h"
 
@@ -62,6 +64,8 @@ void resetProgramState() {
     resetPositions();
     resetTypedSelection();
     resetWaveformDrawing();
+    resetSpectrogramCache();
+    resetSpectrogramDrawing();
     resetMouseSelection();
     resetMarkerView();
     resetPlaybackState();

@@ -20,6 +20,7 @@
 #include "ui/units_dialog.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
+#include "view/spectrogram_cache.h"
 #include "view/waveform_drawing.h"
 #include "view/zoom.h"
 
@@ -153,6 +154,10 @@ void mainWindowContextMenu(int x, int y) {
 void mainWindowTimer(int id) {
     if (id == playTimer) {
         playbackTimerTick();
+    } else if (id == spectrogramTimer) {
+        if (spectrogramTimerTick()) {
+            postCommand(command::redrawWaveform);
+        }
     } else {
         selectionTimerTick();
     }
