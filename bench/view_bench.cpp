@@ -1,5 +1,5 @@
 // Drawing the window: a full refresh of a one-second and of a ten-minute document, at 1
-// and at Fit (the drawing must not grow with the file: at Fit the peak cache answers for the
+// and at Fit, as waveform and as spectrogram (the drawing must not grow with the file: at Fit the peak cache answers for the
 // whole blocks of each column), the cache's first build and its update after an edit, and
 // one step of a mouse drag, which redraws only the columns whose highlight changed.
 #include <benchmark/benchmark.h>
@@ -20,12 +20,14 @@
 #include "editing/structural_edits.h"
 #include "formats/wav_header.h"
 #include "platform/pixel_canvas.h"
+#include "platform/timers.h"
 #include "program/command_dispatcher.h"
 #include "program/document_lifecycle.h"
 #include "program/program_state.h"
 #include "editing/edit_operation.h"
 #include "view/mouse_selection.h"
 #include "view/peak_scan.h"
+#include "view/spectrogram_cache.h"
 #include "view/zoom.h"
 
 namespace {
@@ -77,10 +79,20 @@ public:
 
 DrawableWindow window;
 
+// The terminal has no timers; the spectrogram's is not needed when the bench waits itself.
+class NoTimers final : public Timers {
+public:
+    void startTimer(int, int) override {}
+    void stopTimer(int) override {}
+};
+
+NoTimers noTimers;
+
 // A stereo 16-bit document of that many seconds of a ramp.
 void makeDocument(std::int32_t seconds) {
     installTerminalPlatform();
     installMainWindow(&window);
+    installTimers(&noTimers);
     resetProgramState();
     newDocument(11);
     AudioDocument& document = *documentTable.currentDocument;
@@ -114,6 +126,38 @@ void BM_FullRefreshAtFit(benchmark::State& state) {
     resetProgramState();
 }
 BENCHMARK(BM_FullRefreshAtFit)->Arg(1)->Arg(600)->Unit(benchmark::kMicrosecond);
+
+// The same with the waveform area showing the spectrogram, once it is computed.
+void BM_SpectrogramRefreshAtFit(benchmark::State& state) {
+    makeDocument(static_cast<std::int32_t>(state.range(0)));
+    zoomToFit();
+    dispatchCommand(command::spectrogram);
+    dispatchCommand(command::refreshAll);  // starts the computation
+    waitForSpectrogram();
+    if (!spectrogramTimerTick()) {
+        state.SkipWithError("the spectrogram was not computed");
+    }
+    for (auto _ : state) {
+        dispatchCommand(command::refreshAll);
+    }
+    resetProgramState();
+}
+BENCHMARK(BM_SpectrogramRefreshAtFit)->Arg(1)->Arg(600)->Unit(benchmark::kMicrosecond);
+
+// The spectrogram of a ten-minute stereo document computed whole, as the worker does.
+void BM_SpectrogramComputation(benchmark::State& state) {
+    makeDocument(600);
+    const AudioDocument& document = *documentTable.currentDocument;
+    const std::span<const std::uint8_t> samples(document.samples.data(),
+                                                static_cast<std::size_t>(document.dataBytes));
+    for (auto _ : state) {
+        const SpectrogramImage image = computeSpectrogram(samples, 2, 16, std::stop_token{});
+        benchmark::DoNotOptimize(image.levels.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * document.dataBytes);
+    resetProgramState();
+}
+BENCHMARK(BM_SpectrogramComputation)->Unit(benchmark::kMillisecond);
 
 // The cache of a ten-minute document built whole, against a copy of its samples.
 void BM_PeakCacheBuild(benchmark::State& state) {

@@ -122,6 +122,11 @@ inline constexpr CommandWord pageBack = 194;
 inline constexpr CommandWord pageOn = 195;
 inline constexpr CommandWord leavePositionBox = 196;
 
+// View: the waveform area shows the current document's spectrogram or its waveform, and the
+// spectrogram's frequencies run up linearly or logarithmically.
+inline constexpr CommandWord spectrogram = 197;
+inline constexpr CommandWord spectrogramLogFrequency = 198;
+
 // Copy Special, and Help
 inline constexpr CommandWord copySpecial = 201;
 inline constexpr CommandWord helpContents = 203;

@@ -51,6 +51,8 @@ struct AudioDocument {
     float magnification = 1.0f;
     // The magnification follows the window's width and the length: the whole document in view.
     bool magnifiedToFit = false;
+    // The waveform area shows the sound's spectrogram instead of its waveform.
+    bool showsSpectrogram = false;
     std::int32_t windowStart = 0;   // always 0
     std::int32_t windowLength = 0;  // data bytes held in memory from windowStart
     std::int64_t dataOffset = 44;   // position of the first sample byte in the source file

@@ -1,8 +1,9 @@
 // A drawing surface over the main window's client area: solid pens, lines, transparent text,
-// fills with the window's two system colours and an inverting rectangle.
+// fills with the window's two system colours, an inverting rectangle and blocks of pixels.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace tessarune {
@@ -29,6 +30,10 @@ public:
     virtual void text(int x, int y, std::string_view text, Colour colour) = 0;
     // Inverts every pixel of the rectangle; inverting twice restores it.
     virtual void invert(int left, int top, int width, int height) = 0;
+    // A block of width x height pixels, row after row, its top-left corner at (left, top);
+    // what falls outside the surface is left out.
+    virtual void drawPixels(int left, int top, int width, int height,
+                            std::span<const Colour> pixels) = 0;
 };
 
 }  // namespace tessarune

@@ -75,6 +75,22 @@ void PixelCanvas::lineTo(int x, int y) {
     y_ = y;
 }
 
+void PixelCanvas::drawPixels(int left, int top, int width, int height,
+                             std::span<const Colour> pixels) {
+    if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height) {
+        return;
+    }
+    const int from = std::max(left, 0);
+    const int to = std::min(left + width, width_);
+    for (int y = std::max(top, 0); y < std::min(top + height, height_); ++y) {
+        std::uint32_t* row = pixels_ + static_cast<std::size_t>(y) * stride_;
+        const Colour* source = pixels.data() + static_cast<std::size_t>(y - top) * width;
+        for (int x = from; x < to; ++x) {
+            row[x] = opaque | source[x - left];
+        }
+    }
+}
+
 // An exclusive or with white: inverting the same rectangle twice restores it.
 void PixelCanvas::invert(int left, int top, int width, int height) {
     const int right = std::min(left + width, width_);

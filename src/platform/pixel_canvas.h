@@ -21,6 +21,8 @@ public:
     void moveTo(int x, int y) override;
     void lineTo(int x, int y) override;
     void invert(int left, int top, int width, int height) override;
+    void drawPixels(int left, int top, int width, int height,
+                    std::span<const Colour> pixels) override;
 
 protected:
     int width() const { return width_; }

@@ -37,6 +37,7 @@
 #include "view/cursor_keys.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
+#include "view/spectrogram_drawing.h"
 #include "view/typed_selection.h"
 #include "view/waveform_drawing.h"
 #include "view/zoom.h"
@@ -97,6 +98,8 @@ bool leavesPlaybackRunning(CommandWord word) {
         case command::zoomOut:
         case command::zoomToSelection:
         case command::zoomToFit:
+        case command::spectrogram:
+        case command::spectrogramLogFrequency:
         case command::pageBack:
         case command::pageOn:
         case command::leavePositionBox:
@@ -437,6 +440,12 @@ void dispatchUserCommand(CommandWord id) {
             break;
         case command::zoomToFit:
             zoomToFit();
+            break;
+        case command::spectrogram:
+            toggleSpectrogram();
+            break;
+        case command::spectrogramLogFrequency:
+            toggleSpectrogramLogFrequency();
             break;
         case command::cursorToStart:
             moveCursor(CursorMove::toStart, false);

@@ -30,6 +30,8 @@
 #include "view/marker_view.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
+#include "view/spectrogram_cache.h"
+#include "view/spectrogram_drawing.h"
 #include "view/typed_selection.h"
 #include "view/waveform_drawing.h"
 
@@ -65,6 +67,8 @@ void resetProgramState() {
     resetPositions();
     resetTypedSelection();
     resetWaveformDrawing();
+    resetSpectrogramCache();
+    resetSpectrogramDrawing();
     resetMouseSelection();
     resetMarkerView();
     resetLevelMeter();

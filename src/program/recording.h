@@ -9,7 +9,7 @@
 
 namespace tessarune {
 
-inline constexpr int recordTimer = 392;
+inline constexpr int recordTimer = 393;
 inline constexpr int recordTimerPeriodMs = 40;
 
 enum class RecordMode { stopped, recording, paused };

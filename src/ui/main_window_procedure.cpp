@@ -22,6 +22,7 @@
 #include "view/level_meter.h"
 #include "view/mouse_selection.h"
 #include "view/positions.h"
+#include "view/spectrogram_cache.h"
 #include "view/waveform_drawing.h"
 #include "view/zoom.h"
 
@@ -163,6 +164,10 @@ void mainWindowTimer(int id) {
         playbackTimerTick();
     } else if (id == recordTimer) {
         recordingTimerTick();
+    } else if (id == spectrogramTimer) {
+        if (spectrogramTimerTick()) {
+            postCommand(command::redrawWaveform);
+        }
     } else {
         selectionTimerTick();
     }

@@ -58,6 +58,9 @@ constexpr std::array viewMenu{
     item(command::zoomOut, "Zoom Out\tCtrl+-"),
     item(command::zoomToSelection, "Zoom to Selection\tCtrl+E"),
     item(command::zoomToFit, "Zoom to Fit\tCtrl+0"),
+    separator,
+    item(command::spectrogram, "Spectrogram"),
+    item(command::spectrogramLogFrequency, "Spectrogram Log Frequency"),
 };
 
 constexpr std::array playMenu{

@@ -12,6 +12,7 @@
 #include "view/peak_scan.h"
 #include "view/play_cursor.h"
 #include "view/positions.h"
+#include "view/spectrogram_drawing.h"
 #include "view/status_bar.h"
 #include "view/time_ruler.h"
 
@@ -228,43 +229,8 @@ void drawCursorLine(Canvas& canvas, std::int64_t column, int top, int bottom, bo
     canvas.selectPen(previous);
 }
 
-}  // namespace
-
-void paintView(Canvas& canvas) {
-    updateTitle();
-    showDocumentStatus();
-    for (const Label& label : labels) {
-        drawLabel(canvas, label.text, label.left, label.top, label.right, label.bottom);
-    }
-    drawLabel(canvas, ("Size:  " + unitLabel(documentTable.currentDocument->dataBytes)).c_str(), 490,
-              4, 640, 28);
-    const Colour previous = canvas.selectPen(black);
-    canvas.moveTo(0, 29);
-    canvas.lineTo(mainWindow().clientSize().width, 29);
-    canvas.selectPen(previous);
-    drawOverview(*documentTable.currentDocument, canvas);
-    drawWaveform(*documentTable.currentDocument, canvas);
-    const MeterRect meter = levelMeterRect();
-    drawLevelMeter(canvas, meter.left, meter.top, meter.right, meter.bottom);
-}
-
-void redrawViewNow() {
-    if (Canvas* canvas = mainWindow().acquireCanvas()) {
-        drawWaveform(*documentTable.currentDocument, *canvas);
-        drawOverview(*documentTable.currentDocument, *canvas);
-        mainWindow().releaseCanvas(*canvas);
-    }
-}
-
-void drawWaveform(const AudioDocument& document, Canvas& canvas) {
-    const int width = mainWindow().clientSize().width;
-    const int columns = waveformColumns();
-    canvas.fill(0, waveTop, width, waveTop + waveHeight, SystemColour::window);
-    drawRuler(document, canvas);
-    if (document.dataBytes == 0) {
-        canvas.text(64, waveTop + 8 + waveHeight / 2, noSampleData, black);
-        return;
-    }
+// The zero lines and each channel's trace.
+void drawTraces(const AudioDocument& document, Canvas& canvas, int columns) {
     const Colour previousPen = canvas.selectPen(black);
     const double amplitude = isWideDocument() ? 32768.0 : 128.0;
     const int half = (waveHeight - 4) / 2;
@@ -314,6 +280,50 @@ void drawWaveform(const AudioDocument& document, Canvas& canvas) {
         }
     }
     canvas.selectPen(previousPen);
+}
+
+}  // namespace
+
+void paintView(Canvas& canvas) {
+    updateTitle();
+    showDocumentStatus();
+    for (const Label& label : labels) {
+        drawLabel(canvas, label.text, label.left, label.top, label.right, label.bottom);
+    }
+    drawLabel(canvas, ("Size:  " + unitLabel(documentTable.currentDocument->dataBytes)).c_str(), 490,
+              4, 640, 28);
+    const Colour previous = canvas.selectPen(black);
+    canvas.moveTo(0, 29);
+    canvas.lineTo(mainWindow().clientSize().width, 29);
+    canvas.selectPen(previous);
+    drawOverview(*documentTable.currentDocument, canvas);
+    drawWaveform(*documentTable.currentDocument, canvas);
+    const MeterRect meter = levelMeterRect();
+    drawLevelMeter(canvas, meter.left, meter.top, meter.right, meter.bottom);
+}
+
+void redrawViewNow() {
+    if (Canvas* canvas = mainWindow().acquireCanvas()) {
+        drawWaveform(*documentTable.currentDocument, *canvas);
+        drawOverview(*documentTable.currentDocument, *canvas);
+        mainWindow().releaseCanvas(*canvas);
+    }
+}
+
+void drawWaveform(const AudioDocument& document, Canvas& canvas) {
+    const int width = mainWindow().clientSize().width;
+    const int columns = waveformColumns();
+    canvas.fill(0, waveTop, width, waveTop + waveHeight, SystemColour::window);
+    drawRuler(document, canvas);
+    if (document.dataBytes == 0) {
+        canvas.text(64, waveTop + 8 + waveHeight / 2, noSampleData, black);
+        return;
+    }
+    // Until its spectrogram is computed, a document shows its waveform.
+    if (!document.showsSpectrogram ||
+        !drawSpectrogram(document, currentHeader(), canvas, columns, waveTop + 4, waveHeight - 4)) {
+        drawTraces(document, canvas, columns);
+    }
     // Inside the selection the markers show inverted, as the samples do.
     drawMarkers(document, canvas, waveTop, waveTop + waveHeight);
     drawSelection(document, canvas, 0, 0, false);
