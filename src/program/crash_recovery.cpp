@@ -535,6 +535,9 @@ void openBase(const LeftJournal& left, const RecoveryDocument& recovered) {
             document.decodedSource = recovered.decodedSource;
             copySourceText(document.sourceFormat, recovered.sourceFormat);
             copySourceText(document.finerSource, recovered.finerSource);
+            // What it holds is unsaved work: kept as such, it is offered again after another
+            // crash even if no step follows.
+            markChanged(document);
             rebuildWindowEntries();
             if (session) {
                 guarded([&] {

@@ -27,6 +27,7 @@
 #include "view/level_meter.h"
 #include "view/positions.h"
 #include "view/time_text.h"
+#include "view/waveform_drawing.h"
 
 namespace tessarune {
 
@@ -73,15 +74,15 @@ std::int64_t lengthFrames(const WavHeader& format) {
                : 0;
 }
 
-// "Recording 0:01:02.345, 10.9 MB" in the length field while the take runs.
+// "Recording 0:01:02.345, 10.9 MB" in the Size field and the status bar while the take runs.
 void showTakeStatus() {
     const AudioDocument& document = documentAt(take.document);
     const WavHeader& header = headerAt(take.document);
     const std::int64_t ms = document.frameCount * std::int64_t{1000} / header.sampleRate;
     const char* state = take.mode == RecordMode::paused ? "Paused" : "Recording";
-    const std::string text = std::string(state) + " " + timeText(ms) + ", " +
-                             std::string(formatText("%.1f MB", document.dataBytes / 1e6));
-    mainWindow().setStatusText(StatusField::length, text);
+    sizeFieldText = std::string(state) + " " + timeText(ms) + ", " +
+                    std::string(formatText("%.1f MB", document.dataBytes / 1e6));
+    mainWindow().setStatusText(StatusField::length, sizeFieldText);
 }
 
 // The newest frames stay in view, unless the whole take is.
@@ -232,6 +233,7 @@ void finishTake(TakeStatus status) {
     take.target = -1;
     take.capture = CaptureTake{};
     resetLevelMeter();
+    sizeFieldText.clear();
     postCommand(command::refreshAll);
 }
 
@@ -356,6 +358,7 @@ void pauseRecording() {
     pauseTake(pausing);
     take.mode = pausing ? RecordMode::paused : RecordMode::recording;
     showTakeStatus();
+    postCommand(command::refreshAll);
 }
 
 void stopRecording() {
@@ -385,8 +388,9 @@ void recordingTimerTick() {
     }
     if (documentTable.currentIndex == take.document) {
         followTheEnd(documentAt(take.document));
-        sendCommand(command::refreshAll);
         showTakeStatus();
+        sendCommand(command::refreshAll);
+        showTakeStatus();  // over the length the refresh shows
     }
 }
 

@@ -284,14 +284,20 @@ void drawTraces(const AudioDocument& document, Canvas& canvas, int columns) {
 
 }  // namespace
 
+std::string sizeFieldText;
+
 void paintView(Canvas& canvas) {
     updateTitle();
     showDocumentStatus();
     for (const Label& label : labels) {
         drawLabel(canvas, label.text, label.left, label.top, label.right, label.bottom);
     }
-    drawLabel(canvas, ("Size:  " + unitLabel(documentTable.currentDocument->dataBytes)).c_str(), 490,
-              4, 640, 28);
+    const std::string size = sizeFieldText.empty()
+                                 ? unitLabel(documentTable.currentDocument->dataBytes)
+                                 : sizeFieldText;
+    // To the window's edge: a take's time and size pass the field's 150 pixels.
+    drawLabel(canvas, ("Size:  " + size).c_str(), 490, 4,
+              std::max(640, mainWindow().clientSize().width), 28);
     const Colour previous = canvas.selectPen(black);
     canvas.moveTo(0, 29);
     canvas.lineTo(mainWindow().clientSize().width, 29);
@@ -455,6 +461,7 @@ void updateOverviewSelection(const AudioDocument& document, Canvas& canvas) {
 
 void resetWaveformDrawing() {
     waveHeight = 252;
+    sizeFieldText.clear();
     lastLeftColumn = 0;
     lastRightColumn = 0;
     lastOverviewLeft = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "document/document_table.h"
 #include "platform/canvas.h"
@@ -29,6 +30,10 @@ extern std::int32_t lastOverviewLeft;
 extern std::int32_t lastOverviewRight;
 
 inline constexpr Colour viewFrameColour = black;
+
+// What the Size field shows instead of the document's size while a take records ("Recording
+// 0:00:12.345, 2.1 MB"); empty gives the size back.
+extern std::string sizeFieldText;
 
 // Title, labels, separator, overview and waveform.
 void paintView(Canvas& canvas);

@@ -485,6 +485,36 @@ TEST_F(CrashRecovery, VibrateFromAnotherDocumentIsRecovered) {
     });
 }
 
+// A recovered document is kept by the new editor's journal as the edited document it is, so
+// that a second crash loses nothing either: here one that begins again from a snapshot.
+TEST_F(CrashRecovery, ARecoveredDocumentSurvivesTheNextCrashToo) {
+    const auto putFiles = [&] {
+        putMarked("target.wav");
+        put("source.wav", testing::canonicalWav(2, 16, 22050, Bytes(1200, 0x7F)));
+    };
+    const auto steps = [&] {
+        openPath(directory.file("source.wav"));
+        openPath(directory.file("target.wav"));
+        const VibrateParams vibrate{0.7f, 0, 35.0f};
+        reportEdit(runEffect(documentTable.currentIndex, opVibrate, toParameters(vibrate),
+                             toParameters(vibrate)));
+    };
+    putFiles();
+    crashAfter(steps);
+    crashAfter([&] {
+        platform.answers.push_back(Answer::yes);
+        offerRecovery();
+        platform.pump();
+    });
+    startAgain({Answer::yes});
+    const ModifiedDocuments recovered = modifiedDocuments();
+    resetProgramState();
+    putFiles();
+    steps();
+    EXPECT_EQ(recovered, modifiedDocuments());
+    EXPECT_EQ(recovered.size(), 1u);
+}
+
 // The waveform's settings fill both parameter blocks, and its mix mode is in the second.
 TEST_F(CrashRecovery, TheWaveformEffectsAreRecoveredFromBothParameterBlocks) {
     const auto putFiles = [&] { putMarked("target.wav"); };
