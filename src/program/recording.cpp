@@ -56,7 +56,14 @@ std::int64_t nowMs() {
 AudioDocument& documentAt(int doc) { return documentTable.documents[static_cast<std::size_t>(doc)]; }
 WavHeader& headerAt(int doc) { return documentTable.headers[static_cast<std::size_t>(doc)]; }
 
-std::string nextRecordingName() { return "Recording" + std::to_string(recordingCounter + 1); }
+// The next name no open document has: a recovered take may hold one from an earlier run.
+std::string takeRecordingName() {
+    std::string name;
+    do {
+        name = "Recording" + std::to_string(++recordingCounter);
+    } while (openIndexOf(name.c_str()) >= 0);
+    return name;
+}
 
 // The take's format: Record Options', or when it goes into a document, that document's.
 WavHeader takeFormat(int target) {
@@ -270,7 +277,7 @@ void startTake() {
                          documentTable.documentCount > 0;
     take.target = inserts ? documentTable.currentIndex : -1;
     const WavHeader format = takeFormat(take.target);
-    if (!addUntitledDocument(format, nextRecordingName(), messages::recordCaption)) {
+    if (!addUntitledDocument(format, takeRecordingName(), messages::recordCaption)) {
         take.target = -1;
         return;
     }
@@ -284,7 +291,6 @@ void startTake() {
         postCommand(command::refreshAll);
         return;
     }
-    ++recordingCounter;
     take.mode = RecordMode::recording;
     timers().startTimer(recordTimer, recordTimerPeriodMs);
     postCommand(command::refreshAll);
@@ -320,8 +326,7 @@ void openUnfinishedTake(const std::string& path) {
     const int doc = documentTable.currentIndex;
     AudioDocument& document = documentAt(doc);
     journalDocumentClosed(doc);
-    copyPath(document.path, nextRecordingName());
-    ++recordingCounter;
+    copyPath(document.path, takeRecordingName());
     document.untitled = true;
     markChanged(document);
     rebuildWindowEntries();

@@ -234,6 +234,15 @@ TEST_F(Recording, AnUnfinishedTakeIsOfferedAndOpensWhole) {
     EXPECT_FALSE(fs::exists(path)) << "crash recovery keeps it from here on";
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, "A recording was not finished. Open it?");
+
+}
+
+TEST_F(Recording, ATakeNeverTakesTheNameOfAnOpenDocument) {
+    newDocument(-1);
+    copyPath(current().path, "Recording1");  // as crash recovery brings one back
+    run(command::record);
+    run(command::stop);
+    EXPECT_STREQ(current().path.data(), "Recording2");
 }
 
 TEST_F(Recording, NoDeletesAnUnfinishedTakeOnlyWhenConfirmed) {
