@@ -15,6 +15,7 @@
 #include "formats/take_file.h"
 #include "program/capture_take.h"
 #include "program/crash_recovery.h"
+#include "program/document_lifecycle.h"
 #include "view/level_meter.h"
 #include "support/app_test.h"
 
