@@ -172,25 +172,26 @@ void keepTakeDocument() {
 // When it cannot go in, it stays a document of its own, so that nothing recorded is lost.
 void insertTakeIntoTarget() {
     const int target = take.target;
-    const EditOutcome outcome = insertDocumentAtCursor(target, take.document);
+    const std::int32_t takeBytes = documentAt(take.document).dataBytes;
+    const EditOutcome outcome =
+        takeBytes > 0 ? insertDocumentAtCursor(target, take.document) : EditOutcome::done;
     if (outcome != EditOutcome::done) {
-        if (outcome != EditOutcome::nothingToDo) {
-            reportEdit(outcome);
-        }
+        reportEdit(outcome);
         keepTakeDocument();
         return;
     }
-    journalEditDone();
-    AudioDocument& inserted = documentAt(target);
-    const std::int32_t takeBytes = documentAt(take.document).dataBytes;
     selectDocument(take.document);
     discardCurrentDocument();
     std::error_code ignored;
     fs::remove(take.capture.file.path, ignored);
     // The take document was the last slot, so the target kept its own.
     selectDocument(target);
-    inserted.selEnd = inserted.selStart + takeBytes - inserted.blockAlign;
-    inserted.selLength = takeBytes;
+    if (takeBytes > 0) {
+        journalEditDone();
+        AudioDocument& inserted = documentAt(target);
+        inserted.selEnd = inserted.selStart + takeBytes - inserted.blockAlign;
+        inserted.selLength = takeBytes;
+    }
 }
 
 void reportTakeEnd(TakeStatus status, const TakeEnd& end) {

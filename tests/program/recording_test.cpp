@@ -14,6 +14,8 @@
 #include "formats/format_list.h"
 #include "formats/take_file.h"
 #include "program/capture_take.h"
+#include "playback/playback_state.h"
+#include "playback/streaming_playback.h"
 #include "program/crash_recovery.h"
 #include "program/document_lifecycle.h"
 #include "view/level_meter.h"
@@ -150,9 +152,17 @@ TEST_F(Recording, InsertAtTheCursorIsOneEditThatUndoTakesBack) {
     run(command::undo);
     EXPECT_EQ(samplesOf(current()), original);
     EXPECT_TRUE(takesLeft().empty());
+
+    // A take of nothing leaves the document, and the table, as they were.
+    run(command::record);
+    run(command::stop);
+    EXPECT_EQ(documentTable.documentCount, 1);
+    EXPECT_EQ(samplesOf(current()), original);
+    EXPECT_TRUE(takesLeft().empty());
 }
 
 TEST_F(Recording, TheMeterShowsTheInputAndOtherCommandsEndTheTakeFirst) {
+    ASSERT_TRUE(startDevice());
     run(command::record);
     Bytes loud(400, 0);
     loud[2] = 0x00;
@@ -166,6 +176,10 @@ TEST_F(Recording, TheMeterShowsTheInputAndOtherCommandsEndTheTakeFirst) {
     run(command::play);
     EXPECT_EQ(recordMode(), RecordMode::stopped);
     EXPECT_EQ(current().dataBytes, 400);
+    EXPECT_EQ(playbackState.playMode, PlayMode::playing) << "the take, played back";
+    run(command::record);
+    EXPECT_EQ(playbackState.playMode, PlayMode::stopped) << "Record stops playback first";
+    EXPECT_EQ(recordMode(), RecordMode::recording);
 }
 
 TEST_F(Recording, WithoutAnInputNothingIsMade) {
