@@ -300,6 +300,23 @@ TEST_F(Recording, TheTakeFilesHeaderIsSyncedEverySecond) {
     EXPECT_TRUE(endTake(take).written);
 }
 
+// At the 2 GB a sound may hold the take stops, keeping everything up to it (here a limit
+// made small).
+TEST_F(Recording, ATakeStopsAtItsLimitKeepingEverythingUpToIt) {
+    CaptureTake take;
+    const std::string path = newTakePath();
+    ASSERT_EQ(beginTake(take, path, headerTemplate, "", 0, 0), TakeStart::started);
+    EXPECT_EQ(take.limitBytes, takeLimitBytes(4));
+    EXPECT_EQ(takeLimitBytes(4), 2147483644);
+    take.limitBytes = 4000;
+    const Bytes input = soundBytes(6000);
+    platform.capture.arrive(input);
+    EXPECT_EQ(pumpTake(take, 10), TakeStatus::limitReached);
+    EXPECT_TRUE(endTake(take).written);
+    EXPECT_EQ(testing::readFileBytes(path),
+              testing::canonicalWav(2, 16, 44100, Bytes(input.begin(), input.begin() + 4000)));
+}
+
 // A take killed while it records leaves a file that opens with everything written to it: the
 // data is in the file as it comes, only its header lags.
 TEST_F(Recording, AKillDuringATakeLeavesAFileThatOpens) {
