@@ -24,6 +24,7 @@
 #include "program/document_lifecycle.h"
 #include "program/recent_files.h"
 #include "program/streamed_jobs.h"
+#include "program/distribution_windows.h"
 #include "program/waveform_properties.h"
 #include "view/marker_view.h"
 #include "view/mouse_selection.h"
@@ -53,6 +54,7 @@ void resetProgramState() {
     resetSilenceParams();
     resetFilterParams();
     resetWaveformProperties();
+    resetDistributionWindows();
     resetWaveformSettings();
     initDocumentTable();
     resetWindowEntries();

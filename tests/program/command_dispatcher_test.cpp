@@ -189,7 +189,7 @@ TEST_F(CommandDispatcher, UnavailableFeaturesShowTheirMessage) {
     const std::vector<CommandWord> featureCommands = {
         command::record,          command::recordOptions,         command::filter,
         command::hiddenFeature1,  command::hiddenFeature2,
-        command::hiddenFeature3,  command::frequencyDistribution, command::peakDistribution};
+        command::hiddenFeature3};
     for (CommandWord id : featureCommands) {
         SCOPED_TRACE(id);
         platform.messages.clear();
