@@ -29,7 +29,7 @@ constexpr PlotWindowLayout layout{windowName, options};
 
 // The lowest level the plot shows.
 constexpr double plotFloorDb = -120.0;
-constexpr std::array<Colour, 2> channelColours{blue, red};
+constexpr std::array<Colour, 2> channelColours{red, blue};
 
 constexpr int defaultSizeChoice = 4;  // 4096
 static_assert(smallestFftSize << defaultSizeChoice == defaultFftSize);
@@ -112,8 +112,8 @@ void redraw() {
     }
 }
 
-// "Cursor 1000 Hz (B5), -20.0 dB; curve -6.0 dB", the curve's level read at the bin
-// nearest the pointer's frequency.
+// "1000.0 Hz (B5), -20.0 dB; curve -6.0 dB" (or "; left ...; right ..."): the pointer's
+// frequency, its nearest note and level, and each curve's level at the bin nearest it.
 std::string readoutAt(int x, int y) {
     const Spectrum& spectrum = shown.spectrum;
     const PlotArea area = plotAreaIn(plotCanvasWidth, plotCanvasHeight);
@@ -127,17 +127,20 @@ std::string readoutAt(int x, int y) {
     }
     const std::string note = nearestNoteName(*hz);
     char text[160];
-    int used = std::snprintf(text, sizeof text, "%.1f Hz%s%s%s, %.1f dB; curve", *hz,
-                             note.empty() ? "" : " (", note.c_str(), note.empty() ? "" : ")",
-                             *db);
+    std::snprintf(text, sizeof text, "%.1f Hz%s%s%s, %.1f dB", *hz, note.empty() ? "" : " (",
+                  note.c_str(), note.empty() ? "" : ")", *db);
+    std::string readout = text;
     const auto bin = static_cast<std::size_t>(std::lround(*hz * spectrum.fftSize /
                                                           std::max(spectrum.sampleRate, 1u)));
-    for (const std::vector<double>& levels : spectrum.levelsDb) {
-        const double level = levels[std::min(bin, levels.size() - 1)];
-        used += std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used),
-                              " %.1f dB", level);
+    const bool stereo = spectrum.levelsDb.size() == 2;
+    for (std::size_t c = 0; c < spectrum.levelsDb.size(); ++c) {
+        const std::vector<double>& levels = spectrum.levelsDb[c];
+        std::snprintf(text, sizeof text, "; %s %.1f dB",
+                      !stereo ? "curve" : c == 0 ? "left" : "right",
+                      levels[std::min(bin, levels.size() - 1)]);
+        readout += text;
     }
-    return text;
+    return readout;
 }
 
 // Measures the current part with the chosen size; false when the user cancelled, the shown

@@ -25,7 +25,7 @@ constexpr std::array<PlotOption, 2> options{{
 }};
 constexpr PlotWindowLayout layout{windowName, options};
 
-constexpr std::array<Colour, 2> channelColours{blue, red};
+constexpr std::array<Colour, 2> channelColours{red, blue};
 // A logarithmic count axis starts below one, so that a value seen once still has a bar.
 constexpr double logarithmicCountLow = 0.5;
 

@@ -9,6 +9,7 @@
 #include "qt/accelerator_filter.h"
 #include "qt/help_windows.h"
 #include "qt/icons.h"
+#include "qt/plot_windows.h"
 #include "qt/qt_dialogs.h"
 #include "qt/qt_main_window.h"
 #include "qt/qt_progress.h"
@@ -29,6 +30,7 @@ struct Editor::Services {
     QtDialogs dialogs{window};
     QtProgress progress{window};
     QtHelpWindows helpWindows{window};
+    QtPlotWindows plotWindows{window};
     AcceleratorFilter accelerators;
 };
 
@@ -48,12 +50,14 @@ Editor::Editor(SoundDevice& sound) : services_(std::make_unique<Services>()) {
     installSoundDevice(&sound);
     installProgressDisplay(&s.progress);
     installHelpWindows(&s.helpWindows);
+    installPlotWindows(&s.plotWindows);
     qApp->installEventFilter(&s.accelerators);
 }
 
 Editor::~Editor() {
     qApp->removeEventFilter(&services_->accelerators);
     releaseDevice();
+    installPlotWindows(nullptr);
     installHelpWindows(nullptr);
     installProgressDisplay(nullptr);
     installSoundDevice(nullptr);
@@ -73,6 +77,7 @@ QtMainWindow& Editor::window() { return services_->window; }
 QtDialogs& Editor::dialogs() { return services_->dialogs; }
 QtProgress& Editor::progress() { return services_->progress; }
 QtHelpWindows& Editor::helpWindows() { return services_->helpWindows; }
+QtPlotWindows& Editor::plotWindows() { return services_->plotWindows; }
 
 int runEditor(int argc, char** argv, SoundDevice& sound) {
     QApplication application(argc, argv);

@@ -16,6 +16,7 @@ class QtMainWindow;
 class QtDialogs;
 class QtProgress;
 class QtHelpWindows;
+class QtPlotWindows;
 
 class Editor {
 public:
@@ -33,6 +34,7 @@ public:
     QtDialogs& dialogs();
     QtProgress& progress();
     QtHelpWindows& helpWindows();
+    QtPlotWindows& plotWindows();
 
 private:
     struct Services;

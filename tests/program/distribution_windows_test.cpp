@@ -103,7 +103,7 @@ TEST_F(Distributions, TheSpectrumOfASinePeaksAtItsFrequencyAndItsCurveIsDrawnThe
     EXPECT_EQ(window.optionChoices[0][4], "4096");
     EXPECT_EQ(shownSpectrum().fftSize, 4096);
     EXPECT_EQ(loudestBin(shownSpectrum()), binOf(1000, 4096));
-    const auto [column, row] = highestPixelOf(window.canvas, blue);
+    const auto [column, row] = highestPixelOf(window.canvas, red);
     EXPECT_NEAR(column, logColumnOf(1000, 4096), 1);
     // -6 dB on an axis from -120 to 0 dB.
     const PlotArea area = plotAreaIn(plotCanvasWidth, plotCanvasHeight);
@@ -152,7 +152,7 @@ TEST_F(Distributions, TheFftSizeAndTheAxisAreTheUsersChoice) {
     const PlotArea area = plotAreaIn(plotCanvasWidth, plotCanvasHeight);
     const int linearColumn =
         area.left + static_cast<int>(std::lround(1000.0 / 22050 * (area.right - 1 - area.left)));
-    EXPECT_NEAR(highestPixelOf(spectrumWindow().canvas, blue).first, linearColumn, 1);
+    EXPECT_NEAR(highestPixelOf(spectrumWindow().canvas, red).first, linearColumn, 1);
 
     // Shown again, the window keeps what was chosen.
     platform.plots.closeBox(frequencyDistributionWindow);
@@ -223,8 +223,8 @@ TEST_F(Distributions, ThePeakDistributionCountsEachValueAndItsClippedSamples) {
 
     // The bar of the value 127 is the highest, at the right end of a linear axis.
     const PlotArea area = plotAreaIn(plotCanvasWidth, plotCanvasHeight);
-    EXPECT_EQ(highestPixelOf(window.canvas, blue).first, area.right - 1);
-    EXPECT_EQ(window.canvas.rowsOf(area.left + (area.right - 1 - area.left) / 2, blue).size(),
+    EXPECT_EQ(highestPixelOf(window.canvas, red).first, area.right - 1);
+    EXPECT_EQ(window.canvas.rowsOf(area.left + (area.right - 1 - area.left) / 2, red).size(),
               0u);  // between the values' columns nothing is drawn
 
     platform.plots.movePointer(peakDistributionWindow, area.right - 1, area.top + 50);
@@ -241,7 +241,7 @@ TEST_F(Distributions, TheLogarithmicCountAxisStillShowsAValueSeenOnceAndNarrowsT
     const PlotAxis values{-128, 127, false};
     const auto bar = [&](int value) {
         return static_cast<double>(
-            peaksWindow().canvas.rowsOf(columnOf(area, values, value), blue).size());
+            peaksWindow().canvas.rowsOf(columnOf(area, values, value), red).size());
     };
     // Value 0 is seen three times, value 1 once.
     EXPECT_NEAR(bar(0) / bar(1), 3.0, 0.1);
