@@ -10,6 +10,7 @@
 #include "platform/replacement_file.h"
 #include "program/frequency_distribution.h"
 #include "program/peak_distribution.h"
+#include "view/mouse_selection.h"
 
 namespace tessarune {
 
@@ -66,7 +67,9 @@ void exportCsv(const std::string& csv, std::string_view suffix) {
 }
 
 void followDistributionWindows() {
-    if (installedPlotWindows() == nullptr) {
+    // A selection still being dragged is followed once the button is let go, not at every
+    // move: a long selection takes a while to measure.
+    if (installedPlotWindows() == nullptr || mouseSelection.dragging) {
         return;
     }
     followFrequencyDistribution();
