@@ -53,32 +53,6 @@ PlotAxis levelAxis() {
     return {static_cast<double>(shown.histogram.lowest), fullScale() - 1.0, false};
 }
 
-std::int64_t largestCount() {
-    std::int64_t largest = 1;
-    for (const std::vector<std::int64_t>& counts : shown.histogram.counts) {
-        largest = std::max(largest, *std::max_element(counts.begin(), counts.end()));
-    }
-    return largest;
-}
-
-PlotAxis countAxis() {
-    const auto top = static_cast<double>(largestCount());
-    if (shown.countChoice == 1) {
-        return {logarithmicCountLow, std::max(top * 1.5, 10.0), true};
-    }
-    return {0.0, top * 1.05, false};
-}
-
-std::string numberLabel(double value) {
-    char text[24];
-    if (std::abs(value) >= 1e6) {
-        std::snprintf(text, sizeof text, "%.3g", value);
-    } else {
-        std::snprintf(text, sizeof text, "%.0f", value);
-    }
-    return text;
-}
-
 // Where each value lies on the level axis: the value itself, or its distance from zero in
 // dBFS (zero has no level and is left out).
 std::vector<double> levelPositions() {
@@ -91,6 +65,46 @@ std::vector<double> levelPositions() {
                                       : 20.0 * std::log10(std::abs(value) / fullScale());
     }
     return positions;
+}
+
+// The tallest bar: the largest sum of the counts that share a column.
+double tallestBar(const std::vector<double>& positions) {
+    const PlotArea area = plotAreaIn(plotCanvasWidth, plotCanvasHeight);
+    const PlotAxis axis = levelAxis();
+    std::int64_t tallest = 1;
+    for (const std::vector<std::int64_t>& counts : shown.histogram.counts) {
+        std::vector<std::int64_t> bars(static_cast<std::size_t>(plotCanvasWidth));
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            if (!std::isnan(positions[i]) && counts[i] != 0) {
+                const auto column = static_cast<std::size_t>(columnOf(area, axis, positions[i]));
+                tallest = std::max(tallest, bars[column] += counts[i]);
+            }
+        }
+    }
+    return static_cast<double>(tallest);
+}
+
+PlotAxis countAxis(const std::vector<double>& positions) {
+    const double top = tallestBar(positions);
+    if (shown.countChoice == 1) {
+        return {logarithmicCountLow, std::max(top * 1.5, 10.0), true};
+    }
+    return {0.0, top * 1.05, false};
+}
+
+// Counts and sample values are whole: a tick between them, such as the logarithmic axis's
+// lowest, goes without a label.
+std::string numberLabel(double value) {
+    if (value != std::round(value)) {
+        return {};
+    }
+    char text[24];
+    if (std::abs(value) >= 1e6) {
+        std::snprintf(text, sizeof text, "%.3g", value);
+    } else {
+        std::snprintf(text, sizeof text, "%.0f", value);
+    }
+    return text;
 }
 
 std::string clippedText() {
@@ -110,11 +124,11 @@ void drawHistogram(Canvas& canvas) {
         canvas.text(area.left, area.top, "No sound to measure", black);
         return;
     }
+    const std::vector<double> positions = levelPositions();
     const PlotAxis x = levelAxis();
-    const PlotAxis y = countAxis();
+    const PlotAxis y = countAxis(positions);
     drawPlotFrame(canvas, plotCanvasWidth, plotCanvasHeight, area, x, numberLabel, y,
                   numberLabel);
-    const std::vector<double> positions = levelPositions();
     // The right channel is drawn first, so that the left one shows where both are.
     for (std::size_t c = shown.histogram.counts.size(); c-- > 0;) {
         const std::vector<std::int64_t>& counts = shown.histogram.counts[c];
@@ -132,39 +146,59 @@ void redraw() {
     }
 }
 
-// How often the value under the pointer occurs, per channel: "Value -1234: 17, 20", or in
-// dBFS both signs of the level's value together: "-28.5 dBFS (±1234): 37, 40".
+// The values the pointer's column shows and how often they occur, per channel, as its bar
+// sums them: "Value 127: 4", "Values 1200 to 1316: 4210, 3900", or in dBFS a level's values
+// of both signs together: "-24.4 dBFS (±1950 to ±2010): 37, 40".
 std::string readoutAt(int x) {
     if (shown.histogram.counts.empty()) {
         return {};
     }
     const PlotArea area = plotAreaIn(plotCanvasWidth, plotCanvasHeight);
-    const std::optional<double> at = valueAtColumn(area, levelAxis(), x);
+    const PlotAxis axis = levelAxis();
+    const std::optional<double> at = valueAtColumn(area, axis, x);
     if (!at) {
         return {};
     }
-    const auto highest = static_cast<std::int32_t>(fullScale()) - 1;
+    const std::vector<double> positions = levelPositions();
+    std::vector<std::int64_t> sums(shown.histogram.counts.size());
+    std::int32_t lowest = 0;
+    std::int32_t highest = 0;
+    bool found = false;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (std::isnan(positions[i]) || columnOf(area, axis, positions[i]) != x) {
+            continue;
+        }
+        const std::int32_t value = shown.histogram.valueOf(i);
+        const std::int32_t shownValue = inDbfs() ? std::abs(value) : value;
+        lowest = found ? std::min(lowest, shownValue) : shownValue;
+        highest = found ? std::max(highest, shownValue) : shownValue;
+        found = true;
+        for (std::size_t c = 0; c < sums.size(); ++c) {
+            sums[c] += shown.histogram.counts[c][i];
+        }
+    }
     char text[96];
-    std::int32_t value = 0;
-    if (inDbfs()) {
-        value = std::clamp(static_cast<std::int32_t>(std::lround(fullScale() *
-                                                                 std::pow(10.0, *at / 20.0))),
-                           1, highest);
-        std::snprintf(text, sizeof text, "%.1f dBFS (\xC2\xB1%d):",
-                      20.0 * std::log10(value / fullScale()), value);
+    const char* sign = inDbfs() ? "\xC2\xB1" : "";
+    if (!found) {
+        if (inDbfs()) {
+            std::snprintf(text, sizeof text, "%.1f dBFS:", *at);
+        } else {
+            std::snprintf(text, sizeof text, "Value %ld:", std::lround(*at));
+        }
+    } else if (inDbfs() && lowest == highest) {
+        std::snprintf(text, sizeof text, "%.1f dBFS (%s%d):", *at, sign, lowest);
+    } else if (inDbfs()) {
+        std::snprintf(text, sizeof text, "%.1f dBFS (%s%d to %s%d):", *at, sign, lowest, sign,
+                      highest);
+    } else if (lowest == highest) {
+        std::snprintf(text, sizeof text, "Value %d:", lowest);
     } else {
-        value = std::clamp(static_cast<std::int32_t>(std::lround(*at)), shown.histogram.lowest,
-                           highest);
-        std::snprintf(text, sizeof text, "Value %d:", value);
+        std::snprintf(text, sizeof text, "Values %d to %d:", lowest, highest);
     }
     std::string readout = text;
     const char* separator = " ";
-    for (const std::vector<std::int64_t>& counts : shown.histogram.counts) {
-        std::int64_t count = counts[static_cast<std::size_t>(value - shown.histogram.lowest)];
-        if (inDbfs()) {
-            count += counts[static_cast<std::size_t>(-value - shown.histogram.lowest)];
-        }
-        readout += separator + std::to_string(count);
+    for (std::int64_t sum : sums) {
+        readout += separator + std::to_string(sum);
         separator = ", ";
     }
     return readout;

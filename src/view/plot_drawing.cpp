@@ -44,15 +44,18 @@ void line(Canvas& canvas, int x0, int y0, int x1, int y1) {
     canvas.lineTo(x1, y1);
 }
 
-// The highest value in each column of the area, in column order; columns without a value
-// are left out.
+// The highest value, or the sum of the values, in each column of the area, in column order;
+// columns without a value are left out.
 struct ColumnPeak {
     int column;
     double value;
 };
 
+enum class Gathering { highest, sum };
+
 std::vector<ColumnPeak> columnPeaks(const PlotArea& area, const PlotAxis& x,
-                                    std::span<const double> xs, std::span<const double> ys) {
+                                    std::span<const double> xs, std::span<const double> ys,
+                                    Gathering gathering) {
     std::vector<ColumnPeak> peaks;
     const std::size_t count = std::min(xs.size(), ys.size());
     for (std::size_t i = 0; i < count; ++i) {
@@ -62,7 +65,8 @@ std::vector<ColumnPeak> columnPeaks(const PlotArea& area, const PlotAxis& x,
         }
         const int column = pixelAt(area.left, area.right - 1, *at);
         if (!peaks.empty() && peaks.back().column == column) {
-            peaks.back().value = std::max(peaks.back().value, ys[i]);
+            double& value = peaks.back().value;
+            value = gathering == Gathering::sum ? value + ys[i] : std::max(value, ys[i]);
         } else {
             peaks.push_back({column, ys[i]});
         }
@@ -178,7 +182,7 @@ void drawPlotFrame(Canvas& canvas, int width, int height, const PlotArea& area,
 
 void drawCurve(Canvas& canvas, const PlotArea& area, const PlotAxis& x, const PlotAxis& y,
                std::span<const double> xs, std::span<const double> ys, Colour colour) {
-    const std::vector<ColumnPeak> peaks = columnPeaks(area, x, xs, ys);
+    const std::vector<ColumnPeak> peaks = columnPeaks(area, x, xs, ys, Gathering::highest);
     if (peaks.empty()) {
         return;
     }
@@ -196,7 +200,7 @@ void drawCurve(Canvas& canvas, const PlotArea& area, const PlotAxis& x, const Pl
 void drawBars(Canvas& canvas, const PlotArea& area, const PlotAxis& x, const PlotAxis& y,
               std::span<const double> xs, std::span<const double> ys, Colour colour) {
     const Colour previous = canvas.selectPen(colour);
-    for (const ColumnPeak& peak : columnPeaks(area, x, xs, ys)) {
+    for (const ColumnPeak& peak : columnPeaks(area, x, xs, ys, Gathering::sum)) {
         if (peak.value <= y.low) {
             continue;
         }

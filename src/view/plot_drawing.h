@@ -51,8 +51,8 @@ void drawPlotFrame(Canvas& canvas, int width, int height, const PlotArea& area,
 // vertical axis are drawn at its edge, points outside the horizontal axis left out.
 void drawCurve(Canvas& canvas, const PlotArea& area, const PlotAxis& x, const PlotAxis& y,
                std::span<const double> xs, std::span<const double> ys, Colour colour);
-// A bar from the bottom to the highest of the values that fall in each column; values at or
-// below the vertical axis's low end draw nothing.
+// A bar from the bottom to the sum of the values that fall in each column, as a histogram
+// with a bin a column wide; sums at or below the vertical axis's low end draw nothing.
 void drawBars(Canvas& canvas, const PlotArea& area, const PlotAxis& x, const PlotAxis& y,
               std::span<const double> xs, std::span<const double> ys, Colour colour);
 

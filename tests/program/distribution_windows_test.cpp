@@ -2,6 +2,7 @@
 // options, readouts and exports, and how they follow the selection.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -138,6 +139,19 @@ TEST_F(Distributions, TheSpectrumFollowsTheSelectionAndTheSamplesWhileOpen) {
     EXPECT_EQ(spectrumWindow().title, "Frequency Distribution - two.wav (whole document)");
 }
 
+TEST_F(Distributions, ClosingTheDocumentLeavesTheWindowWithNothingToShow) {
+    openWav("tone.wav", 1, 16, rate, encodeSamples(true, sine(1000, 8192)));
+    run(command::frequencyDistribution);
+    run(command::close);
+    EXPECT_TRUE(shownSpectrum().levelsDb.empty());
+    EXPECT_EQ(spectrumWindow().title, "Frequency Distribution");
+    EXPECT_EQ(spectrumWindow().canvas.texts.back().text, "No sound to measure");
+    EXPECT_TRUE(spectrumWindow().canvas.rowsOf(plotCanvasWidth / 2, red).empty());
+    platform.plots.pressExport(frequencyDistributionWindow);  // nothing to export
+    EXPECT_TRUE(platform.chooserCalls.empty() ||
+                platform.chooserCalls.back().title != "Export");
+}
+
 TEST_F(Distributions, TheFftSizeAndTheAxisAreTheUsersChoice) {
     openWav("tone.wav", 1, 16, rate, encodeSamples(true, sine(1000, rate)));
     run(command::frequencyDistribution);
@@ -231,7 +245,13 @@ TEST_F(Distributions, ThePeakDistributionCountsEachValueAndItsClippedSamples) {
     EXPECT_EQ(peaksWindow().readout, "Value 127: 4");
     platform.plots.choose(peakDistributionWindow, 1, 1);  // dBFS
     platform.plots.movePointer(peakDistributionWindow, area.right - 1, area.top + 50);
+    // 8-bit levels run from -48 dBFS, below the quietest step's -42.1, to full scale.
+    EXPECT_EQ(peaksWindow().readout, "0.0 dBFS (\xC2\xB1" "128): 1");
+    const int column127 = columnOf(area, {-48.0, 0.0, false}, 20 * std::log10(127.0 / 128));
+    platform.plots.movePointer(peakDistributionWindow, column127, area.top + 50);
     EXPECT_EQ(peaksWindow().readout, "-0.1 dBFS (\xC2\xB1" "127): 4");
+    platform.plots.movePointer(peakDistributionWindow, area.left, area.top + 50);
+    EXPECT_EQ(peaksWindow().readout, "-48.0 dBFS: 0");
 }
 
 TEST_F(Distributions, TheLogarithmicCountAxisStillShowsAValueSeenOnceAndNarrowsTheRest) {
@@ -249,6 +269,35 @@ TEST_F(Distributions, TheLogarithmicCountAxisStillShowsAValueSeenOnceAndNarrowsT
     EXPECT_GT(bar(1), 0.0);
     EXPECT_GT(bar(0) / bar(1), 1.2);
     EXPECT_LT(bar(0) / bar(1), 2.8);
+}
+
+// A 16-bit column holds about a hundred values: its bar and its readout are their sum.
+TEST_F(Distributions, ASixteenBitColumnReadsOutTheValuesItHoldsAndTheirTotal) {
+    std::vector<int> values;
+    for (int v = 1000; v < 1100; ++v) {
+        values.push_back(v);
+        values.push_back(v);
+    }
+    openWav("ramp.wav", 1, 16, 8000, encodeSamples(true, values));
+    run(command::peakDistribution);
+    const PlotArea area = plotAreaIn(plotCanvasWidth, plotCanvasHeight);
+    const int column = columnOf(area, {-32768, 32767, false}, 1050);
+    platform.plots.movePointer(peakDistributionWindow, column, area.top + 50);
+    int first = 0;
+    int last = 0;
+    long total = 0;
+    ASSERT_EQ(std::sscanf(peaksWindow().readout.c_str(), "Values %d to %d: %ld", &first, &last,
+                          &total), 3)
+        << peaksWindow().readout;
+    EXPECT_LE(first, 1050);
+    EXPECT_GE(last, 1050);
+    EXPECT_EQ(total, 2 * (std::min(last, 1099) - std::max(first, 1000) + 1));
+    // The bar's height is the total on an axis up to 1.05 times the tallest bar; the other
+    // values fall in the next column, a column holding some 117 values.
+    const std::vector<int> rows = peaksWindow().canvas.rowsOf(column, red);
+    ASSERT_FALSE(rows.empty());
+    const double tallest = static_cast<double>(std::max(total, 200 - total));
+    EXPECT_EQ(rows.front(), rowOf(area, {0.0, 1.05 * tallest, false}, static_cast<double>(total)));
 }
 
 TEST_F(Distributions, ThePeakDistributionExportsItsCountsAndFollowsTheSelection) {
