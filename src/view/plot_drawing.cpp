@@ -56,19 +56,28 @@ enum class Gathering { highest, sum };
 std::vector<ColumnPeak> columnPeaks(const PlotArea& area, const PlotAxis& x,
                                     std::span<const double> xs, std::span<const double> ys,
                                     Gathering gathering) {
-    std::vector<ColumnPeak> peaks;
+    // The points may come in any order (a histogram in dBFS passes each level twice).
+    const auto columns = static_cast<std::size_t>(std::max(area.right - area.left, 0));
+    std::vector<std::optional<double>> gathered(columns);
     const std::size_t count = std::min(xs.size(), ys.size());
     for (std::size_t i = 0; i < count; ++i) {
         const std::optional<double> at = fractionOf(x, xs[i]);
-        if (!at || *at < 0.0 || *at > 1.0 || std::isnan(ys[i])) {
+        // Written so that a NaN is left out too.
+        if (!at || !(*at >= 0.0 && *at <= 1.0) || std::isnan(ys[i])) {
             continue;
         }
-        const int column = pixelAt(area.left, area.right - 1, *at);
-        if (!peaks.empty() && peaks.back().column == column) {
-            double& value = peaks.back().value;
-            value = gathering == Gathering::sum ? value + ys[i] : std::max(value, ys[i]);
+        std::optional<double>& slot = gathered[static_cast<std::size_t>(
+            pixelAt(area.left, area.right - 1, *at) - area.left)];
+        if (!slot) {
+            slot = ys[i];
         } else {
-            peaks.push_back({column, ys[i]});
+            slot = gathering == Gathering::sum ? *slot + ys[i] : std::max(*slot, ys[i]);
+        }
+    }
+    std::vector<ColumnPeak> peaks;
+    for (std::size_t c = 0; c < columns; ++c) {
+        if (gathered[c]) {
+            peaks.push_back({area.left + static_cast<int>(c), *gathered[c]});
         }
     }
     return peaks;
