@@ -36,7 +36,6 @@ static_assert(smallestFftSize << defaultSizeChoice == defaultFftSize);
 
 struct ShownState {
     PlottedPart part;
-    int fftSize = 0;
     Spectrum spectrum;
     std::string title{windowName};
     // The options as the user chose them, kept while the program runs.
@@ -147,26 +146,20 @@ std::string readoutAt(int x, int y) {
 // spectrum then as it was.
 bool measure() {
     const PlottedPart part = currentPlottedPart();
-    const int size = chosenFftSize();
+    // Not asked again, even when cancelled, until the part changes once more.
+    shown.part = part;
     if (part.document == nullptr) {
-        shown.part = part;
-        shown.fftSize = size;
         shown.spectrum = {};
         shown.title = windowName;
         return true;
     }
     const WavHeader& header = *documentTable.currentHeader;
     const MeasuredPart measured = measuredPartOf(*part.document);
-    SpectrumMeter meter(header, size);
+    SpectrumMeter meter(header, chosenFftSize());
     if (!measureInPieces(windowName, *part.document, header, measured,
                          [&](std::span<const std::uint8_t> bytes) { meter.add(bytes); })) {
-        // Not asked again until the part changes once more.
-        shown.part = part;
-        shown.fftSize = size;
         return false;
     }
-    shown.part = part;
-    shown.fftSize = size;
     shown.spectrum = meter.finish();
     shown.title = plotTitle(windowName, *part.document, measured);
     return true;
@@ -183,10 +176,15 @@ void procedure(int, const PlotMessage& message) {
     switch (message.kind) {
         case PlotMessage::Kind::optionChosen:
             if (message.option == sizeOption) {
+                const int previous = shown.sizeChoice;
                 shown.sizeChoice =
                     std::clamp(message.choice, 0, static_cast<int>(sizeChoices.size()) - 1);
                 if (measure()) {
                     present();
+                } else {
+                    // Cancelled: the list shows the size of the spectrum still shown.
+                    shown.sizeChoice = previous;
+                    plotWindows().setChoice(frequencyDistributionWindow, sizeOption, previous);
                 }
             } else {
                 shown.axisChoice = message.choice == 0 ? 0 : 1;

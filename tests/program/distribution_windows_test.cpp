@@ -216,6 +216,20 @@ TEST_F(Distributions, ACancelledMeasurementShowsNoWindow) {
     EXPECT_TRUE(platform.messages.empty());
 }
 
+TEST_F(Distributions, ACancelledChangeOfSizeKeepsTheSpectrumAndTheSizeShown) {
+    openWav("tone.wav", 1, 16, rate, encodeSamples(true, sine(1000, rate)));
+    run(command::frequencyDistribution);
+    platform.clockStepMs = 1000;
+    platform.cancelAtUpdate = 1;
+    platform.plots.choose(frequencyDistributionWindow, 0, 8);
+    EXPECT_EQ(shownSpectrum().fftSize, 4096);
+    EXPECT_EQ(spectrumWindow().choices[0], 4);
+    // Nothing changed since: no new measurement is asked for.
+    const std::size_t measured = platform.progress.size();
+    run(command::refreshAll);
+    EXPECT_EQ(platform.progress.size(), measured);
+}
+
 // Values 0 (three times), 1, -128 and 127 (four times, clipped) of an 8-bit sound.
 Bytes knownBytes() { return {0x80, 0x80, 0x81, 0x80, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}; }
 
