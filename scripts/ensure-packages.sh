@@ -13,7 +13,7 @@ packages=(
   libsndfile1-dev                # FLAC, Ogg, AIFF, 24-bit and float WAV, MP3
   libsqlite3-dev                 # the crash-recovery journal
   libebur128-dev                 # loudness, loudness range and true peak
-  libfftw3-dev                   # Fourier transforms
+  libfftw3-dev                   # Fourier transforms (spectra, spectrogram)
 )
 
 missing=()

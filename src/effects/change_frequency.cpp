@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <system_error>
 #include <tuple>
@@ -86,6 +87,23 @@ void applyNoteChoice(FrequencyChangeParams& params) {
     params.changeMode = changeByNotes;
     params.ratio = noteRatio(params.referenceKey, params.referenceOctave, params.targetKey,
                              params.targetOctave);
+}
+
+std::string nearestNoteName(double frequency) {
+    // MIDI's numbering: A4 is 69, C0 is 12, and C-1 would be 0.
+    constexpr double a4 = 440.0;
+    constexpr int a4Number = 69;
+    constexpr int c0Number = 12;
+    if (!(frequency > 0.0) || !std::isfinite(frequency)) {
+        return {};
+    }
+    const double number = std::round(a4Number + 12.0 * std::log2(frequency / a4));
+    if (number < c0Number || number > 1000.0) {
+        return {};
+    }
+    const int note = static_cast<int>(number);
+    return std::string(noteTable.keyNames[static_cast<std::size_t>(note % 12)]) +
+           std::to_string(note / 12 - 1);
 }
 
 std::string percentText(float ratio) {

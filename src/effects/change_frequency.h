@@ -63,6 +63,10 @@ inline constexpr int listedOctaves = 9;
 float noteFrequency(int key, int octave);
 float noteRatio(int referenceKey, int referenceOctave, int targetKey, int targetOctave);
 
+// The equal-tempered note nearest a frequency, A4 at 440 Hz, named from the table's keys and
+// the octave's number: "A4", "C#7". Empty below C0 and for what is not a frequency.
+std::string nearestNoteName(double frequency);
+
 // A note was chosen: the ratio becomes the interval between the record's two notes and the
 // mode the note mode.
 void applyNoteChoice(FrequencyChangeParams& params);

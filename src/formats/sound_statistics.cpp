@@ -124,15 +124,9 @@ void SoundStatistics::measureLevels(const std::uint8_t* frames, std::size_t fram
             sum += value;
             sumOfSquares += static_cast<std::uint64_t>(std::int64_t{value} * value);
             if (value == -fullScale || value == fullScale - 1) [[unlikely]] {
-                level.runLength = value == level.runValue ? level.runLength + 1 : 1;
-                level.runValue = value;
-                if (level.runLength == clippedRunLength) {
-                    level.clipped += clippedRunLength;
-                } else if (level.runLength > clippedRunLength) {
-                    ++level.clipped;
-                }
+                level.clips.atFullScale(value);
             } else {
-                level.runLength = 0;
+                level.clips.belowFullScale();
             }
         }
         level.peak = peak;
@@ -214,7 +208,7 @@ SoundFigures SoundStatistics::finish() const {
     for (const Channel& level : levels_) {
         ChannelFigures channel;
         channel.peak = level.peak;
-        channel.clipped = level.clipped;
+        channel.clipped = level.clips.clipped;
         channel.peakDbfs = decibels(level.peak / fullScale);
         if (framesSeen_ > 0) {
             const auto frames = static_cast<double>(framesSeen_);

@@ -42,6 +42,25 @@ struct SoundFigures {
 // Runs of samples this long at full scale or longer count as clipped.
 inline constexpr int clippedRunLength = 3;
 
+// Counts the clipped samples of one channel, sample by sample in order.
+struct ClipCounter {
+    std::int64_t clipped = 0;
+    // The full-scale value of the run in progress and its length so far.
+    std::int32_t runValue = 0;
+    std::int64_t runLength = 0;
+
+    void atFullScale(std::int32_t value) {
+        runLength = value == runValue ? runLength + 1 : 1;
+        runValue = value;
+        if (runLength == clippedRunLength) {
+            clipped += clippedRunLength;
+        } else if (runLength > clippedRunLength) {
+            ++clipped;
+        }
+    }
+    void belowFullScale() { runLength = 0; }
+};
+
 // Measures a sound that arrives in parts of whole frames, in order; the figures do not depend
 // on where the parts are cut. Bytes past the last whole frame of a part are not read. add()
 // shares the loudness meter's work out to threads of its own, all finished when it returns:
@@ -63,10 +82,7 @@ private:
         std::int32_t peak = 0;
         std::int64_t sum = 0;
         std::uint64_t sumOfSquares = 0;
-        std::int64_t clipped = 0;
-        // The full-scale value of the run in progress and its length so far.
-        std::int32_t runValue = 0;
-        std::int64_t runLength = 0;
+        ClipCounter clips;
     };
     struct Meter;
 

@@ -32,6 +32,9 @@
 #include "program/recent_files.h"
 #include "program/recording.h"
 #include "program/srf_batches.h"
+#include "program/distribution_windows.h"
+#include "program/frequency_distribution.h"
+#include "program/peak_distribution.h"
 #include "program/waveform_properties.h"
 #include "view/marker_view.h"
 #include "view/cursor_keys.h"
@@ -528,9 +531,13 @@ void dispatchUserCommand(CommandWord id) {
         case command::hiddenFeature1:
         case command::hiddenFeature2:
         case command::hiddenFeature3:
-        case command::frequencyDistribution:
-        case command::peakDistribution:
             showFeatureMessage();
+            break;
+        case command::frequencyDistribution:
+            openFrequencyDistribution();
+            break;
+        case command::peakDistribution:
+            openPeakDistribution();
             break;
         case command::helpContents:
             helpWindows().showManual();
@@ -627,6 +634,7 @@ void dispatchCommand(CommandWord word) {
     } else if (id >= command::firstUserCommand && id <= command::lastUserCommand) {
         dispatchUserCommand(id);
     }
+    followDistributionWindows();
 }
 
 std::span<const EffectCommand> effectCommands() { return effectCommandTable; }

@@ -25,6 +25,7 @@
 #include "program/recent_files.h"
 #include "program/recording.h"
 #include "program/streamed_jobs.h"
+#include "program/distribution_windows.h"
 #include "program/waveform_properties.h"
 #include "view/level_meter.h"
 #include "view/marker_view.h"
@@ -58,6 +59,7 @@ void resetProgramState() {
     resetSilenceParams();
     resetFilterParams();
     resetWaveformProperties();
+    resetDistributionWindows();
     resetWaveformSettings();
     initDocumentTable();
     resetWindowEntries();

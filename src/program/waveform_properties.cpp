@@ -99,6 +99,23 @@ std::vector<std::string> propertiesLines(const WavHeader& header, const Measured
     return lines;
 }
 
+bool measureInPieces(std::string_view name, const AudioDocument& document,
+                     const WavHeader& header, const MeasuredPart& part,
+                     const std::function<void(std::span<const std::uint8_t>)>& add) {
+    const LongWork work(name);
+    const std::int32_t frameBytes = std::max<std::int32_t>(header.blockAlign, 1);
+    const std::int32_t piece = std::max(pieceBytes / frameBytes, 1) * frameBytes;
+    const std::uint8_t* first = document.samples.data() + part.startByte;
+    for (std::int32_t done = 0; done < part.bytes; done += piece) {
+        const std::int32_t size = std::min(piece, part.bytes - done);
+        add(std::span(first + done, static_cast<std::size_t>(size)));
+        if (!workGoesOn(static_cast<double>(done + size) / part.bytes)) {
+            return false;
+        }
+    }
+    return !work.cancelled();
+}
+
 bool measureCurrentProperties() {
     if (documentTable.documentCount == 0) {
         return false;
@@ -107,20 +124,9 @@ bool measureCurrentProperties() {
     const WavHeader& header = *documentTable.currentHeader;
     const MeasuredPart part = measuredPartOf(document);
     SoundStatistics statistics(header);
-    {
-        const LongWork work("Waveform Properties");
-        const std::int32_t piece = std::max(pieceBytes / header.blockAlign, 1) * header.blockAlign;
-        const std::uint8_t* first = document.samples.data() + part.startByte;
-        for (std::int32_t done = 0; done < part.bytes; done += piece) {
-            const std::int32_t size = std::min(piece, part.bytes - done);
-            statistics.add(std::span(first + done, static_cast<std::size_t>(size)));
-            if (!workGoesOn(static_cast<double>(done + size) / part.bytes)) {
-                return false;
-            }
-        }
-        if (work.cancelled()) {
-            return false;
-        }
+    if (!measureInPieces("Waveform Properties", document, header, part,
+                         [&](std::span<const std::uint8_t> bytes) { statistics.add(bytes); })) {
+        return false;
     }
     lastLines = propertiesLines(header, part, statistics.finish(),
                                 document.attributesStored ? &document.attributes : nullptr);

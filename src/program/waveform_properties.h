@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/document_table.h"
@@ -21,6 +24,12 @@ struct MeasuredPart {
 
 // The selection, or the whole document (as far as memory holds it) when nothing is selected.
 MeasuredPart measuredPartOf(const AudioDocument& document);
+
+// Hands the part's bytes to add in pieces of whole frames, in order, as long work of that
+// name that can be cancelled; false when the user cancelled.
+bool measureInPieces(std::string_view name, const AudioDocument& document,
+                     const WavHeader& header, const MeasuredPart& part,
+                     const std::function<void(std::span<const std::uint8_t>)>& add);
 
 // The dialog's lines for a part of that format and its figures; the stored attribute block
 // is shown when there is one. A level that does not exist (of silence) reads "—".

@@ -10,6 +10,7 @@
 #include "qt/accelerator_filter.h"
 #include "qt/help_windows.h"
 #include "qt/icons.h"
+#include "qt/plot_windows.h"
 #include "qt/qt_dialogs.h"
 #include "qt/qt_main_window.h"
 #include "qt/qt_progress.h"
@@ -30,6 +31,7 @@ struct Editor::Services {
     QtDialogs dialogs{window};
     QtProgress progress{window};
     QtHelpWindows helpWindows{window};
+    QtPlotWindows plotWindows{window};
     AcceleratorFilter accelerators;
 };
 
@@ -50,12 +52,14 @@ Editor::Editor(SoundDevice& sound, CaptureDevice& capture) : services_(std::make
     installCaptureDevice(&capture);
     installProgressDisplay(&s.progress);
     installHelpWindows(&s.helpWindows);
+    installPlotWindows(&s.plotWindows);
     qApp->installEventFilter(&s.accelerators);
 }
 
 Editor::~Editor() {
     qApp->removeEventFilter(&services_->accelerators);
     releaseDevice();
+    installPlotWindows(nullptr);
     installHelpWindows(nullptr);
     installProgressDisplay(nullptr);
     installCaptureDevice(nullptr);
@@ -76,6 +80,7 @@ QtMainWindow& Editor::window() { return services_->window; }
 QtDialogs& Editor::dialogs() { return services_->dialogs; }
 QtProgress& Editor::progress() { return services_->progress; }
 QtHelpWindows& Editor::helpWindows() { return services_->helpWindows; }
+QtPlotWindows& Editor::plotWindows() { return services_->plotWindows; }
 
 int runEditor(int argc, char** argv, SoundDevice& sound, CaptureDevice& capture) {
     QApplication application(argc, argv);

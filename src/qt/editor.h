@@ -17,6 +17,7 @@ class QtMainWindow;
 class QtDialogs;
 class QtProgress;
 class QtHelpWindows;
+class QtPlotWindows;
 
 class Editor {
 public:
@@ -34,6 +35,7 @@ public:
     QtDialogs& dialogs();
     QtProgress& progress();
     QtHelpWindows& helpWindows();
+    QtPlotWindows& plotWindows();
 
 private:
     struct Services;

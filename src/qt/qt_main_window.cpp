@@ -176,7 +176,7 @@ void ClientArea::leaveEvent(QEvent*) { mouseLeft(); }
 void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const QPoint at = event->position().toPoint();
-        mouseButtonUp(at.x(), at.y());
+        mainWindowButtonUp(at.x(), at.y());
     }
 }
 

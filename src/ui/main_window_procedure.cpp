@@ -12,6 +12,7 @@
 #include "playback/playback_state.h"
 #include "playback/streaming_playback.h"
 #include "program/crash_recovery.h"
+#include "program/distribution_windows.h"
 #include "program/named_messages.h"
 #include "program/document_lifecycle.h"
 #include "view/marker_view.h"
@@ -143,6 +144,11 @@ void mainWindowButtonDown(int x, int y, bool shift) {
         stopPlayback();
     }
     mouseButtonDown(x, y, shift);
+}
+
+void mainWindowButtonUp(int x, int y) {
+    mouseButtonUp(x, y);
+    followDistributionWindows();
 }
 
 void mainWindowContextMenu(int x, int y) {

@@ -30,6 +30,8 @@ void mainWindowTimer(int id);
 // The left button pressed in the client area; a press that selects in the waveform area
 // stops playback first.
 void mainWindowButtonDown(int x, int y, bool shift);
+// The end of a selection with the mouse: the windows that follow the selection follow it.
+void mainWindowButtonUp(int x, int y);
 
 // The right button pressed in the client area: on a marker's line, its context menu.
 void mainWindowContextMenu(int x, int y);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -159,6 +160,28 @@ TEST_F(ChangeFrequencyLength, TheRangeTakesTheLengthOfItsNewRate) {
         EXPECT_EQ(current().frameCount, c.frames);
         EXPECT_TRUE(current().modified);
     }
+}
+
+}  // namespace
+}  // namespace tessarune
+
+namespace tessarune {
+namespace {
+
+TEST(NearestNote, AFrequencyIsNamedAfterTheEqualTemperedNoteNearestIt) {
+    struct Case {
+        double frequency;
+        const char* name;
+    };
+    const Case cases[] = {
+        {440.0, "A4"},       {452.0, "A4"},     {454.0, "A#4"},  {261.63, "C4"},
+        {16.35, "C0"},       {15.0, ""},        {4186.0, "C8"},  {2217.46, "C#7"},
+        {20000.0, "D#10"},   {0.0, ""},         {-440.0, ""},    {55.0, "A1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(nearestNoteName(c.frequency), c.name) << c.frequency;
+    }
+    EXPECT_EQ(nearestNoteName(std::nan("")), "");
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ TEST_F(CommandDispatcher, WindowEntriesSelectOnlyOpenDocuments) {
 TEST_F(CommandDispatcher, UnavailableFeaturesShowTheirMessage) {
     const std::vector<CommandWord> featureCommands = {
         command::hiddenFeature1,  command::hiddenFeature2,
-        command::hiddenFeature3,  command::frequencyDistribution, command::peakDistribution};
+        command::hiddenFeature3};
     for (CommandWord id : featureCommands) {
         SCOPED_TRACE(id);
         platform.messages.clear();

@@ -47,6 +47,9 @@ HeadlessPlatform::~HeadlessPlatform() {
     if (installedSettingsStore() == &settings) {
         installSettingsStore(nullptr);
     }
+    if (installedPlotWindows() == &plots) {
+        installPlotWindows(nullptr);
+    }
 }
 
 void HeadlessPlatform::install() {
@@ -61,6 +64,7 @@ void HeadlessPlatform::install() {
     installCaptureDevice(&capture);
     installProgressDisplay(this);
     installHelpWindows(&help);
+    installPlotWindows(&plots);
     installSettingsStore(&settings);
 }
 
@@ -523,6 +527,70 @@ void MemorySettingsStore::remove(std::string_view key) {
     if (const auto found = values.find(key); found != values.end()) {
         values.erase(found);
     }
+}
+
+void HeadlessPlotWindows::show(int id, const PlotWindowLayout& layout, PlotProcedure procedure) {
+    HeadlessPlotWindow& shown = windows[id];
+    if (shown.procedure == nullptr) {
+        shown.title = layout.title;
+        for (const PlotOption& option : layout.options) {
+            shown.optionLabels.emplace_back(option.label);
+            shown.optionChoices.emplace_back(option.choices.begin(), option.choices.end());
+            shown.choices.push_back(0);
+        }
+    }
+    shown.procedure = procedure;
+    shown.shown = true;
+    ++shown.shows;
+}
+
+bool HeadlessPlotWindows::isShown(int id) {
+    const auto found = windows.find(id);
+    return found != windows.end() && found->second.shown;
+}
+
+void HeadlessPlotWindows::setTitle(int id, std::string_view title) { window(id).title = title; }
+
+void HeadlessPlotWindows::setChoice(int id, int option, int choice) {
+    window(id).choices.at(static_cast<std::size_t>(option)) = choice;
+}
+
+void HeadlessPlotWindows::setReadout(int id, std::string_view text) { window(id).readout = text; }
+
+Canvas* HeadlessPlotWindows::acquireCanvas(int id) {
+    const auto found = windows.find(id);
+    return found == windows.end() ? nullptr : &found->second.canvas;
+}
+
+void HeadlessPlotWindows::releaseCanvas(int id, Canvas&) { ++window(id).drawings; }
+
+HeadlessPlotWindow& HeadlessPlotWindows::window(int id) {
+    const auto found = windows.find(id);
+    if (found == windows.end()) {
+        ADD_FAILURE() << "plot window " << id << " was never shown";
+        return windows[id];
+    }
+    return found->second;
+}
+
+void HeadlessPlotWindows::choose(int id, int option, int choice) {
+    HeadlessPlotWindow& shown = window(id);
+    shown.choices.at(static_cast<std::size_t>(option)) = choice;
+    shown.procedure(id, {PlotMessage::Kind::optionChosen, option, choice});
+}
+
+void HeadlessPlotWindows::movePointer(int id, int x, int y) {
+    window(id).procedure(id, {.kind = PlotMessage::Kind::pointerMoved, .x = x, .y = y});
+}
+
+void HeadlessPlotWindows::pressExport(int id) {
+    window(id).procedure(id, {PlotMessage::Kind::exportPressed});
+}
+
+void HeadlessPlotWindows::closeBox(int id) {
+    HeadlessPlotWindow& shown = window(id);
+    shown.shown = false;
+    shown.procedure(id, {PlotMessage::Kind::closed});
 }
 
 }  // namespace tessarune::testing

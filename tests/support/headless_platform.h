@@ -21,6 +21,7 @@
 #include "platform/help_windows.h"
 #include "platform/main_window.h"
 #include "platform/message_boxes.h"
+#include "platform/plot_windows.h"
 #include "platform/progress.h"
 #include "platform/settings_store.h"
 #include "platform/timers.h"
@@ -189,6 +190,40 @@ struct HeadlessHelpWindows final : HelpWindows {
     int commandIndexShown = 0;
 };
 
+// A plot window as the program left it; its canvas is the plot's pixels.
+struct HeadlessPlotWindow {
+    bool shown = false;
+    int shows = 0;
+    PlotProcedure procedure = nullptr;
+    std::string title;
+    std::vector<std::string> optionLabels;
+    std::vector<std::vector<std::string>> optionChoices;
+    std::vector<int> choices;  // the choice shown in each list
+    std::string readout;
+    ImageCanvas canvas{plotCanvasWidth, plotCanvasHeight};
+    int drawings = 0;  // canvases released
+};
+
+struct HeadlessPlotWindows final : PlotWindows {
+    void show(int window, const PlotWindowLayout& layout, PlotProcedure procedure) override;
+    bool isShown(int window) override;
+    void setTitle(int window, std::string_view title) override;
+    void setChoice(int window, int option, int choice) override;
+    void setReadout(int window, std::string_view text) override;
+    Canvas* acquireCanvas(int window) override;
+    void releaseCanvas(int window, Canvas& canvas) override;
+
+    // A window shown at least once; a test asking for another fails.
+    HeadlessPlotWindow& window(int id);
+    // The user's doings in a window: each reaches its procedure.
+    void choose(int window, int option, int choice);
+    void movePointer(int window, int x, int y);
+    void pressExport(int window);
+    void closeBox(int window);
+
+    std::map<int, HeadlessPlotWindow> windows;
+};
+
 class HeadlessPlatform final : public MessageBoxes,
                                public CommandChannel,
                                public HeadlessControls,
@@ -308,6 +343,7 @@ public:
     VirtualSoundDevice sound;
     HeadlessCaptureDevice capture;
     HeadlessHelpWindows help;
+    HeadlessPlotWindows plots;
 
     std::map<DialogId, HeadlessDialog> dialogRegistry;
     // Close messages the dialogs posted to themselves; pumped after the posted commands.
