@@ -7,6 +7,7 @@
 #include "platform/capture_device.h"
 #include "platform/sound_device.h"
 #include "playback/streaming_playback.h"
+#include "program/background_load.h"
 #include "qt/accelerator_filter.h"
 #include "qt/help_windows.h"
 #include "qt/icons.h"
@@ -50,12 +51,14 @@ Editor::Editor(SoundDevice& sound, CaptureDevice& capture) : services_(std::make
     installCaptureDevice(&capture);
     installProgressDisplay(&s.progress);
     installHelpWindows(&s.helpWindows);
+    allowBackgroundLoads(true);
     qApp->installEventFilter(&s.accelerators);
 }
 
 Editor::~Editor() {
     qApp->removeEventFilter(&services_->accelerators);
     releaseDevice();
+    allowBackgroundLoads(false);
     installHelpWindows(nullptr);
     installProgressDisplay(nullptr);
     installCaptureDevice(nullptr);
