@@ -34,6 +34,9 @@ std::int32_t wholeFrames(std::int32_t bytes, std::int32_t blockAlign) {
     return std::max(blockAlign, bytes / blockAlign * blockAlign);
 }
 
+// A read is no longer than a piece, so that the pieces of a test are steps of their own.
+std::int32_t readSize() { return std::min(readBytes, pieceBytes); }
+
 int firstLoading() {
     for (int doc = 0; doc < documentTable.documentCount; ++doc) {
         if (isLoading(documentTable.documents[static_cast<std::size_t>(doc)])) {
@@ -50,7 +53,7 @@ bool readMore(AudioDocument& document, std::int32_t count, WorkMeter* meter) {
     const std::int64_t framesBefore = document.windowLength / document.blockAlign;
     bool read = true;
     while (read && document.windowLength < end) {
-        const std::int32_t size = std::min(readBytes, end - document.windowLength);
+        const std::int32_t size = std::min(readSize(), end - document.windowLength);
         const std::span<std::uint8_t> room(document.samples.data() + document.windowLength,
                                            static_cast<std::size_t>(size));
         read = readAt(document.arrivingFrom.descriptor(), room,
@@ -142,7 +145,7 @@ bool finishLoads() {
                                               nameRoom(name, std::string_view("Opening ").size()),
                                               name.data()));
             const std::int32_t left = document.dataBytes - document.windowLength;
-            WorkMeter meter(left, readBytes);
+            WorkMeter meter(left, readSize());
             read = readMore(document, left, &meter);
             cancelled = running.cancelled();
         }
