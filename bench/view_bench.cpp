@@ -1,11 +1,13 @@
-// Drawing the window: a full refresh of a one-second and of a ten-minute document, at 1
+// Drawing the window: a full refresh of a one-second, a ten-minute and a one-hour document, at 1
 // and at Fit, as waveform and as spectrogram (the drawing must not grow with the file: at Fit the peak cache answers for the
 // whole blocks of each column), the cache's first build and its update after an edit, and
 // one step of a mouse drag, which redraws only the columns whose highlight changed.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "formats/wav_header.h"
 #include "platform/pixel_canvas.h"
 #include "platform/timers.h"
+#include "program/background_load.h"
 #include "program/command_dispatcher.h"
 #include "program/document_lifecycle.h"
 #include "program/program_state.h"
@@ -114,7 +117,7 @@ void BM_FullRefresh(benchmark::State& state) {
     }
     resetProgramState();
 }
-BENCHMARK(BM_FullRefresh)->Arg(1)->Arg(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRefresh)->Arg(1)->Arg(600)->Arg(3600)->Unit(benchmark::kMicrosecond);
 
 void BM_FullRefreshAtFit(benchmark::State& state) {
     makeDocument(static_cast<std::int32_t>(state.range(0)));
@@ -125,7 +128,7 @@ void BM_FullRefreshAtFit(benchmark::State& state) {
     }
     resetProgramState();
 }
-BENCHMARK(BM_FullRefreshAtFit)->Arg(1)->Arg(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRefreshAtFit)->Arg(1)->Arg(600)->Arg(3600)->Unit(benchmark::kMicrosecond);
 
 // The same with the waveform area showing the spectrogram, once it is computed.
 void BM_SpectrogramRefreshAtFit(benchmark::State& state) {
@@ -203,16 +206,16 @@ void BM_EffectThenRefreshAtFit(benchmark::State& state) {
 }
 BENCHMARK(BM_EffectThenRefreshAtFit)->Unit(benchmark::kMicrosecond);
 
-// The ten-minute ramp as a WAV file in TESSARUNE_BENCH_DIR (default: /dev/shm where it
-// exists, so that no disk is timed).
-std::string writeLongFile() {
+// A ramp of that many seconds as a WAV file in TESSARUNE_BENCH_DIR (default: /dev/shm where
+// it exists, so that no disk is timed).
+std::string writeLongFile(std::uint32_t seconds) {
     const char* chosen = std::getenv("TESSARUNE_BENCH_DIR");
     const std::filesystem::path directory =
         chosen != nullptr                           ? std::filesystem::path(chosen)
         : std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
                                                     : std::filesystem::temp_directory_path();
     const std::string file = (directory / "tessarune-view-bench.wav").string();
-    constexpr std::uint32_t bytes = 600 * 44100 * 4;
+    const std::uint32_t bytes = seconds * 44100 * 4;
     WavHeader header = headerTemplate;
     header.riffSize = bytes + 36;
     header.dataSize = bytes;
@@ -235,15 +238,19 @@ std::int64_t minorFaults() {
 }
 
 // What the window does with a file given on its command line, up to its first paint: the
-// open, then the refresh that the open posts. Closing is not timed.
+// open, then the refresh that the open posts; the whole file read at once (arg 1 = 0, as the
+// batch tool reads it) or its first part with the rest left to the load timer (1). Closing
+// is not timed.
 void BM_OpenToFirstPaint(benchmark::State& state) {
-    const std::string path = writeLongFile();
+    const std::string path = writeLongFile(static_cast<std::uint32_t>(state.range(0)));
     installTerminalPlatform();
     installMainWindow(&window);
+    installTimers(&noTimers);
     std::int64_t faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         resetProgramState();
+        allowBackgroundLoads(state.range(1) != 0);
         const std::int64_t faultsBefore = minorFaults();
         state.ResumeTiming();
         storeChosenPath(path);
@@ -255,10 +262,51 @@ void BM_OpenToFirstPaint(benchmark::State& state) {
     state.counters["bytesOpened"] = documentTable.currentDocument->windowLength;
     state.counters["minorFaults"] =
         benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
+    allowBackgroundLoads(false);
     resetProgramState();
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_OpenToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenToFirstPaint)
+    ->Args({600, 0})
+    ->Args({600, 1})
+    ->Args({3600, 0})
+    ->Args({3600, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same file opened in the window up to its last piece, each piece painted as it arrives:
+// the whole of the load the user waits for, against reading it at once.
+void BM_OpenToLastPiece(benchmark::State& state) {
+    const std::string path = writeLongFile(static_cast<std::uint32_t>(state.range(0)));
+    installTerminalPlatform();
+    installMainWindow(&window);
+    installTimers(&noTimers);
+    std::int64_t longestTickUs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetProgramState();
+        allowBackgroundLoads(true);
+        state.ResumeTiming();
+        storeChosenPath(path);
+        openDocument();
+        zoomToFit();
+        dispatchCommand(command::refreshAll);
+        while (loadRunning()) {
+            const auto tickStart = std::chrono::steady_clock::now();
+            loadTimerTick();
+            dispatchCommand(command::refreshAll);
+            longestTickUs = std::max<std::int64_t>(
+                longestTickUs, std::chrono::duration_cast<std::chrono::microseconds>(
+                                   std::chrono::steady_clock::now() - tickStart)
+                                   .count());
+        }
+    }
+    state.counters["longestTickUs"] = static_cast<double>(longestTickUs);
+    allowBackgroundLoads(false);
+    resetProgramState();
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_OpenToLastPiece)->Arg(600)->Arg(3600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The pointer moves one column further right while dragging.
 void BM_DragStep(benchmark::State& state) {

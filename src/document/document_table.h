@@ -87,6 +87,9 @@ struct AudioDocument {
     // streamed is what was opened even if another file takes its name meanwhile.
     bool samplesInFile = false;
     OpenFile sampleFile;
+    // The samples past windowLength still arrive from this file while the window shows what
+    // has come; closed once all are held.
+    OpenFile arrivingFrom;
     // The document's number in the crash-recovery journal; 0 while nothing keeps it.
     std::int64_t recoveryId = 0;
 };
@@ -99,10 +102,12 @@ inline AudioDocument documentTemplate() { return AudioDocument{}; }
 inline bool isPartlyLoaded(const AudioDocument& document) {
     return document.windowLength < document.dataBytes;
 }
+// The rest of the document's samples is still being read from its file.
+inline bool isLoading(const AudioDocument& document) { return document.arrivingFrom.isOpen(); }
 // Memory allowed only the start of the samples: a document whose samples stay in its file
-// holds none of them on purpose.
+// holds none of them on purpose, and one still loading will hold them all.
 inline bool holdsOnlyStart(const AudioDocument& document) {
-    return !document.samplesInFile && isPartlyLoaded(document);
+    return !document.samplesInFile && !isLoading(document) && isPartlyLoaded(document);
 }
 // The bytes of the document in memory from its first frame on, which may be looked at and
 // played.

@@ -37,6 +37,8 @@ inline constexpr std::string_view cannotWrite =
 inline constexpr std::string_view onlyStartLoaded =
     "Only the beginning of this file fitted in memory; the rest is not shown and cannot be "
     "edited.";
+inline constexpr std::string_view stillLoading =
+    "This file is still being read; try again once all of it is shown.";
 inline constexpr std::string_view partlyLoadedNotSaved =
     "Only the beginning of this file fitted in memory, so it cannot be saved.";
 

@@ -13,6 +13,9 @@ namespace tessarune {
 struct AudioDocument;
 
 inline constexpr std::int64_t peakBlockFrames = 256;
+// Blocks summed up once more, so that a column of an hour at Fit reads a few values, not
+// a thousand.
+inline constexpr std::int64_t peakBlocksPerGroup = 64;
 // A stale range that runs to the end: the frames after an edit that changed the length by
 // part of a block fell into other blocks.
 inline constexpr std::int64_t staleToTheEnd = std::numeric_limits<std::int64_t>::max();
@@ -21,6 +24,9 @@ struct PeakCache {
     // Signed channel values, block by block, the channels of a block side by side.
     std::vector<std::int16_t> lows;
     std::vector<std::int16_t> highs;
+    // The same for every run of peakBlocksPerGroup blocks, the last one maybe short.
+    std::vector<std::int16_t> groupLows;
+    std::vector<std::int16_t> groupHighs;
     std::int64_t frames = 0;     // frames described
     std::uint64_t revision = 0;  // the document's revision described, but for the stale frames
     // Frames whose blocks must be scanned again; none when staleFrom == staleEnd.

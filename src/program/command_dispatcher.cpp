@@ -1,3 +1,4 @@
+#include "program/background_load.h"
 #include "program/command_dispatcher.h"
 
 #include <array>
@@ -134,6 +135,51 @@ bool leavesTakeRunning(CommandWord word) {
             return false;
         default:
             return leavesPlaybackRunning(word);
+    }
+}
+
+// Commands that only look at the documents, open or close them, leave their loads running;
+// every other one needs the samples and waits for them.
+bool leavesLoadRunning(CommandWord word) {
+    const CommandWord id = commandIdOf(word);
+    // The documents' entries, the recent files, the drawing and the controls.
+    if (id >= command::firstDocument) {
+        return true;
+    }
+    switch (id) {
+        case command::newFile:
+        case command::open:
+        case command::close:
+        case command::closeAll:
+        case command::windowCloseAll:
+        case command::exit:
+        case command::selectAll:
+        case command::zoomIn:
+        case command::zoomOut:
+        case command::zoomToSelection:
+        case command::zoomToFit:
+        case command::cursorToStart:
+        case command::cursorToEnd:
+        case command::cursorLeft:
+        case command::cursorRight:
+        case command::extendToStart:
+        case command::extendToEnd:
+        case command::extendLeft:
+        case command::extendRight:
+        case command::pageBack:
+        case command::pageOn:
+        case command::leavePositionBox:
+        case command::nextMarker:
+        case command::previousMarker:
+        case command::units:
+        case command::mixOptions:
+        case command::recordOptions:
+        case command::helpContents:
+        case command::helpIndex:
+        case command::about:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -616,6 +662,10 @@ void dispatchCommand(CommandWord word) {
     }
     if (playbackState.playMode != PlayMode::stopped && !leavesPlaybackRunning(word)) {
         sendCommand(command::stop);
+    }
+    // A cancelled wait closed the document the command was meant for.
+    if (loadRunning() && !leavesLoadRunning(word) && !finishLoads()) {
+        return;
     }
 
     if (isDocumentEntry(id)) {

@@ -242,7 +242,8 @@ void resetCrashRecovery() { endRecoveryJournal(); }
 
 void journalDocumentAdded(int doc) {
     AudioDocument& document = documentAt(doc);
-    if (!session || isPartlyLoaded(document)) {
+    // A document still loading begins in its file as well: its base is that file.
+    if (!session || (isPartlyLoaded(document) && !isLoading(document))) {
         return;
     }
     guarded([&] {

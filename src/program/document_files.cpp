@@ -25,6 +25,7 @@
 #include "formats/wav_writer.h"
 #include "platform/message_boxes.h"
 #include "platform/progress.h"
+#include "program/background_load.h"
 
 namespace tessarune {
 
@@ -252,12 +253,17 @@ FileWork asLongWork(std::string_view verb, const char* path, Work work) {
     return {done, running.cancelled()};
 }
 
-// The document's samples from its file, whole when memory allows, as long work.
-bool loadAllSamples(AudioDocument& document, std::FILE* file) {
+// The block for the document's samples; false, shown, when memory gives none.
+bool allocateShown(AudioDocument& document) {
     if (!allocateSamples(document)) {
         showWarning(messages::outOfMemoryForSamples, messages::memoryError);
         return false;
     }
+    return true;
+}
+
+// What the block holds room for of the document's samples, from its file, as long work.
+bool readAllSamples(AudioDocument& document, std::FILE* file) {
     const FileWork load = asLongWork("Opening", document.path.data(), [&document, file] {
         return loadSampleWindow(document, 0, document.samples.capacity(), file);
     });
@@ -268,6 +274,27 @@ bool loadAllSamples(AudioDocument& document, std::FILE* file) {
         return false;
     }
     return true;
+}
+
+// The document's samples from its file, whole when memory allows, as long work.
+bool loadAllSamples(AudioDocument& document, std::FILE* file) {
+    return allocateShown(document) && readAllSamples(document, file);
+}
+
+// The samples of a file opened in the window: its first part now and the rest as it
+// arrives, when it is long; otherwise all of them now.
+bool loadSamples(AudioDocument& document, std::FILE* file) {
+    if (!allocateShown(document)) {
+        return false;
+    }
+    bool failed = false;
+    if (startBackgroundLoad(document, file, failed)) {
+        if (failed) {
+            showWarning(messages::cannotOpenForReading, messages::errorLoadingFile);
+        }
+        return !failed;
+    }
+    return readAllSamples(document, file);
 }
 
 }  // namespace
@@ -378,7 +405,7 @@ bool readWavFile(std::FILE* file, SampleHolding holding) {
             return false;
         }
         document.samplesInFile = true;
-    } else if (!loadAllSamples(document, file)) {
+    } else if (!loadSamples(document, file)) {
         return false;
     }
     document.keptChunks = std::move(layout.kept.chunks);
@@ -463,7 +490,8 @@ bool writeWavFile() {
     WavHeader& header = *documentTable.currentHeader;
     copyPath(chosenPath, document.path.data());
     if (isPartlyLoaded(document)) {
-        showWarning(messages::partlyLoadedNotSaved, messages::errorSavingFile);
+        showWarning(isLoading(document) ? messages::stillLoading : messages::partlyLoadedNotSaved,
+                    messages::errorSavingFile);
         return false;
     }
 

@@ -1,5 +1,6 @@
 #include "program/edit_reports.h"
 
+#include "document/document_table.h"
 #include "document/messages.h"
 #include "editing/edit_messages.h"
 #include "platform/message_boxes.h"
@@ -16,7 +17,11 @@ bool reportEdit(EditOutcome outcome) {
         case EditOutcome::cancelled:
             return true;
         case EditOutcome::partlyLoaded:
-            showWarning(messages::documentTooLargeToEdit, messages::memoryError);
+            if (isLoading(*documentTable.currentDocument)) {
+                showWarning(messages::stillLoading, messages::errorLoadingFile);
+            } else {
+                showWarning(messages::documentTooLargeToEdit, messages::memoryError);
+            }
             return false;
         case EditOutcome::outOfMemory:
             showWarning(messages::outOfMemoryForSamples, messages::memoryError);

@@ -1,3 +1,4 @@
+#include "program/background_load.h"
 #include "program/program_state.h"
 
 #include "document/chosen_path.h"
@@ -41,6 +42,7 @@ namespace tessarune {
 void resetProgramState() {
     // The journals first: their entries name documents of the table.
     resetRecording();
+    resetBackgroundLoads();
     resetCrashRecovery();
     resetUndoJournal();
     resetPendingOperation();

@@ -7,6 +7,7 @@
 #include "platform/capture_device.h"
 #include "platform/sound_device.h"
 #include "playback/streaming_playback.h"
+#include "program/background_load.h"
 #include "qt/accelerator_filter.h"
 #include "qt/help_windows.h"
 #include "qt/icons.h"
@@ -53,6 +54,7 @@ Editor::Editor(SoundDevice& sound, CaptureDevice& capture) : services_(std::make
     installProgressDisplay(&s.progress);
     installHelpWindows(&s.helpWindows);
     installPlotWindows(&s.plotWindows);
+    allowBackgroundLoads(true);
     qApp->installEventFilter(&s.accelerators);
 }
 
@@ -60,6 +62,7 @@ Editor::~Editor() {
     qApp->removeEventFilter(&services_->accelerators);
     releaseDevice();
     installPlotWindows(nullptr);
+    allowBackgroundLoads(false);
     installHelpWindows(nullptr);
     installProgressDisplay(nullptr);
     installCaptureDevice(nullptr);

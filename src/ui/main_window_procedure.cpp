@@ -11,6 +11,7 @@
 #include "platform/message_boxes.h"
 #include "playback/playback_state.h"
 #include "playback/streaming_playback.h"
+#include "program/background_load.h"
 #include "program/crash_recovery.h"
 #include "program/distribution_windows.h"
 #include "program/named_messages.h"
@@ -170,6 +171,8 @@ void mainWindowTimer(int id) {
         playbackTimerTick();
     } else if (id == recordTimer) {
         recordingTimerTick();
+    } else if (id == loadTimer) {
+        loadTimerTick();
     } else if (id == spectrogramTimer) {
         if (spectrogramTimerTick()) {
             postCommand(command::redrawWaveform);

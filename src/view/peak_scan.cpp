@@ -69,6 +69,51 @@ void scanBlocks(const AudioDocument& document, const WavHeader& header, std::int
     }
 }
 
+// Folds entries [first, end) of a level of the cache into peaks.
+void foldValues(const std::vector<std::int16_t>& lows, const std::vector<std::int16_t>& highs,
+                std::int64_t first, std::int64_t end, int channels, FramePeaks& peaks) {
+    if (channels == 2) {
+        int low[2] = {peaks[0].low, peaks[1].low};
+        int high[2] = {peaks[0].high, peaks[1].high};
+        for (auto at = static_cast<std::size_t>(first * 2); at < static_cast<std::size_t>(end * 2);
+             at += 2) {
+            for (std::size_t c = 0; c < 2; ++c) {
+                low[c] = std::min<int>(low[c], lows[at + c]);
+                high[c] = std::max<int>(high[c], highs[at + c]);
+            }
+        }
+        peaks[0] = {low[0], high[0]};
+        peaks[1] = {low[1], high[1]};
+        return;
+    }
+    int low = peaks[0].low;
+    int high = peaks[0].high;
+    for (auto at = static_cast<std::size_t>(first); at < static_cast<std::size_t>(end); ++at) {
+        low = std::min<int>(low, lows[at]);
+        high = std::max<int>(high, highs[at]);
+    }
+    peaks[0] = {low, high};
+}
+
+// The group level from the block level, from the group of firstBlock to the end: the blocks
+// after a change of length may have moved in the block level without being scanned.
+void groupBlocks(PeakCache& cache, std::int64_t firstBlock, std::int64_t blocks, int channels) {
+    const std::int64_t groups = (blocks + peakBlocksPerGroup - 1) / peakBlocksPerGroup;
+    cache.groupLows.resize(static_cast<std::size_t>(groups * channels));
+    cache.groupHighs.resize(static_cast<std::size_t>(groups * channels));
+    for (std::int64_t group = firstBlock / peakBlocksPerGroup; group < groups; ++group) {
+        FramePeaks peaks = emptyPeaks();
+        foldValues(cache.lows, cache.highs, group * peakBlocksPerGroup,
+                   std::min(blocks, (group + 1) * peakBlocksPerGroup), channels, peaks);
+        for (int c = 0; c < channels; ++c) {
+            const auto at = static_cast<std::size_t>(group * channels + c);
+            cache.groupLows[at] = static_cast<std::int16_t>(peaks[static_cast<std::size_t>(c)].low);
+            cache.groupHighs[at] =
+                static_cast<std::int16_t>(peaks[static_cast<std::size_t>(c)].high);
+        }
+    }
+}
+
 std::int64_t blocksOf(std::int64_t frames) {
     return (frames + peakBlockFrames - 1) / peakBlockFrames;
 }
@@ -108,6 +153,7 @@ void refreshPeaks(const AudioDocument& document, const WavHeader& header) {
     cache.channels = header.channels;
     cache.bitsPerSample = header.bitsPerSample;
     scanBlocks(document, header, firstBlock, endBlock);
+    groupBlocks(cache, firstBlock, blocks, channels);
     cache.revision = document.revision;
     cache.staleFrom = 0;
     cache.staleEnd = 0;
@@ -132,27 +178,18 @@ FramePeaks peaksOf(const AudioDocument& document, const WavHeader& header, std::
     scanInto(document, header, first, firstWhole * peakBlockFrames, peaks);
     scanInto(document, header, endWhole * peakBlockFrames, end, peaks);
     const PeakCache& cache = document.peaks;
-    if (header.channels == 2) {
-        int low[2] = {peaks[0].low, peaks[1].low};
-        int high[2] = {peaks[0].high, peaks[1].high};
-        for (auto at = static_cast<std::size_t>(firstWhole * 2);
-             at < static_cast<std::size_t>(endWhole * 2); at += 2) {
-            for (std::size_t c = 0; c < 2; ++c) {
-                low[c] = std::min<int>(low[c], cache.lows[at + c]);
-                high[c] = std::max<int>(high[c], cache.highs[at + c]);
-            }
-        }
-        peaks[0] = {low[0], high[0]};
-        peaks[1] = {low[1], high[1]};
+    const int channels = header.channels == 2 ? 2 : 1;
+    // Whole groups from the group level, the blocks around them from the block level.
+    const std::int64_t firstGroup = (firstWhole + peakBlocksPerGroup - 1) / peakBlocksPerGroup;
+    const std::int64_t endGroup = endWhole / peakBlocksPerGroup;
+    if (firstGroup >= endGroup) {
+        foldValues(cache.lows, cache.highs, firstWhole, endWhole, channels, peaks);
     } else {
-        int low = peaks[0].low;
-        int high = peaks[0].high;
-        for (auto at = static_cast<std::size_t>(firstWhole);
-             at < static_cast<std::size_t>(endWhole); ++at) {
-            low = std::min<int>(low, cache.lows[at]);
-            high = std::max<int>(high, cache.highs[at]);
-        }
-        peaks[0] = {low, high};
+        foldValues(cache.lows, cache.highs, firstWhole, firstGroup * peakBlocksPerGroup, channels,
+                   peaks);
+        foldValues(cache.groupLows, cache.groupHighs, firstGroup, endGroup, channels, peaks);
+        foldValues(cache.lows, cache.highs, endGroup * peakBlocksPerGroup, endWhole, channels,
+                   peaks);
     }
     return peaks;
 }

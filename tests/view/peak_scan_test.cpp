@@ -324,6 +324,9 @@ TEST_F(PeakScan, AnEditRescansOnlyTheBlocksItChanged) {
         EXPECT_EQ(current().peaks.frames, current().frameCount);
         EXPECT_EQ(current().peaks.lows, fresh.lows);
         EXPECT_EQ(current().peaks.highs, fresh.highs);
+        // The groups of blocks that only moved are summed up again too.
+        EXPECT_EQ(current().peaks.groupLows, fresh.groupLows);
+        EXPECT_EQ(current().peaks.groupHighs, fresh.groupHighs);
     }
 }
 
