@@ -684,7 +684,11 @@ void dispatchCommand(CommandWord word) {
     } else if (id >= command::firstUserCommand && id <= command::lastUserCommand) {
         dispatchUserCommand(id);
     }
-    followDistributionWindows();
+    // A take grows at every tick: measured again each time, it would hold up the recording.
+    // The windows catch up once it ends.
+    if (!takeRuns()) {
+        followDistributionWindows();
+    }
 }
 
 std::span<const EffectCommand> effectCommands() { return effectCommandTable; }

@@ -13,6 +13,7 @@
 
 #include "formats/format_list.h"
 #include "formats/take_file.h"
+#include "program/distribution_windows.h"
 #include "program/capture_take.h"
 #include "playback/playback_state.h"
 #include "playback/streaming_playback.h"
@@ -180,6 +181,20 @@ TEST_F(Recording, TheMeterShowsTheInputAndOtherCommandsEndTheTakeFirst) {
     run(command::record);
     EXPECT_EQ(playbackState.playMode, PlayMode::stopped) << "Record stops playback first";
     EXPECT_EQ(recordMode(), RecordMode::recording);
+}
+
+// A spectrum window would measure the whole take again at every tick; it waits for its end.
+TEST_F(Recording, AnOpenSpectrumWindowCatchesUpWhenTheTakeEnds) {
+    openWav("tone.wav", 2, 16, 44100, soundBytes(4000));
+    run(command::frequencyDistribution);
+    const int drawn = platform.plots.window(frequencyDistributionWindow).drawings;
+    run(command::record);
+    for (int tick = 0; tick < 5; ++tick) {
+        arriveAndTick(soundBytes(4000, static_cast<std::size_t>(tick)));
+    }
+    EXPECT_EQ(platform.plots.window(frequencyDistributionWindow).drawings, drawn);
+    run(command::stop);
+    EXPECT_GT(platform.plots.window(frequencyDistributionWindow).drawings, drawn);
 }
 
 TEST_F(Recording, WithoutAnInputNothingIsMade) {
