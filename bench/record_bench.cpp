@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_window.h"
 #include "cli/terminal_platform.h"
 #include "document/command_ids.h"
 #include "document/document_table.h"
@@ -30,8 +31,8 @@ namespace {
 
 using namespace tessarune;
 
-constexpr int clientWidth = 640;
-constexpr int clientHeight = 480;
+using bench::clientHeight;
+using bench::clientWidth;
 constexpr std::int64_t takeSeconds = 600;
 constexpr std::int64_t takeBytes = takeSeconds * 44100 * 4;
 
@@ -44,28 +45,6 @@ public:
 
 private:
     std::vector<std::uint32_t> pixels_;
-};
-
-class DrawableWindow final : public MainWindow {
-public:
-    bool createControl(const ControlTemplate&) override { return true; }
-    void show() override {}
-    void setEnabled(bool) override {}
-    void takeFocus() override {}
-    void setTitle(std::string_view) override {}
-    void setStatusText(StatusField, std::string_view) override {}
-    void appendWindowMenuItem(CommandWord, std::string_view) override {}
-    void deleteWindowMenuItem(int) override {}
-    void redrawMenuBar() override {}
-    void showRecentFiles(std::span<const RecentFileItem>) override {}
-    void setMenuItemEnabled(CommandWord, bool) override {}
-    ClientSize clientSize() override { return {clientWidth, clientHeight}; }
-    Canvas* acquireCanvas() override { return &canvas; }
-    void releaseCanvas(Canvas&) override {}
-    void postClose() override {}
-    void popUpMenu(int, int, std::span<const PopupItem>) override {}
-
-    BenchCanvas canvas;
 };
 
 // The window's command channel: what is sent runs at once, what is posted after the tick.
@@ -83,15 +62,9 @@ public:
     std::vector<CommandWord> posted;
 };
 
-class NoTimers final : public Timers {
-public:
-    void startTimer(int, int) override {}
-    void stopTimer(int) override {}
-};
-
-DrawableWindow window;
+bench::DrawableWindow<BenchCanvas> window;
 Channel channel;
-NoTimers noTimers;
+bench::NoTimers noTimers;
 
 // Ten minutes and a second of a 16-bit stereo ramp, never silent, as raw input.
 std::string writeInput(const std::filesystem::path& folder) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_window.h"
 #include "cli/terminal_platform.h"
 #include "document/chosen_path.h"
 #include "document/command_ids.h"
@@ -37,8 +38,8 @@ namespace {
 
 using namespace tessarune;
 
-constexpr int clientWidth = 640;
-constexpr int clientHeight = 480;
+using bench::clientHeight;
+using bench::clientWidth;
 
 // The client area as a pixel buffer; it counts the pixels that inverting touched.
 class CountingCanvas final : public PixelCanvas {
@@ -57,39 +58,9 @@ private:
     std::vector<std::uint32_t> pixels_;
 };
 
-// The terminal's services, with a window that can be drawn on.
-class DrawableWindow final : public MainWindow {
-public:
-    bool createControl(const ControlTemplate&) override { return true; }
-    void show() override {}
-    void setEnabled(bool) override {}
-    void takeFocus() override {}
-    void setTitle(std::string_view) override {}
-    void setStatusText(StatusField, std::string_view) override {}
-    void appendWindowMenuItem(CommandWord, std::string_view) override {}
-    void deleteWindowMenuItem(int) override {}
-    void redrawMenuBar() override {}
-    void showRecentFiles(std::span<const RecentFileItem>) override {}
-    void setMenuItemEnabled(CommandWord, bool) override {}
-    ClientSize clientSize() override { return {clientWidth, clientHeight}; }
-    Canvas* acquireCanvas() override { return &canvas; }
-    void releaseCanvas(Canvas&) override {}
-    void postClose() override {}
-    void popUpMenu(int, int, std::span<const PopupItem>) override {}
+bench::DrawableWindow<CountingCanvas> window;
 
-    CountingCanvas canvas;
-};
-
-DrawableWindow window;
-
-// The terminal has no timers; the spectrogram's is not needed when the bench waits itself.
-class NoTimers final : public Timers {
-public:
-    void startTimer(int, int) override {}
-    void stopTimer(int) override {}
-};
-
-NoTimers noTimers;
+bench::NoTimers noTimers;
 
 // A stereo 16-bit document of that many seconds of a ramp.
 void makeDocument(std::int32_t seconds) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -12,6 +11,7 @@
 
 #include "document/text_buffer.h"
 #include "platform/capture_device.h"
+#include "platform/user_folders.h"
 
 namespace tessarune {
 
@@ -27,13 +27,7 @@ constexpr std::int64_t syncPeriodMs = 1000;
 
 }  // namespace
 
-std::string takeFolder() {
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/') {
-        return std::string(cache) + "/tessarune";
-    }
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "") + "/.cache/tessarune";
-}
+std::string takeFolder() { return programFolder("XDG_CACHE_HOME", ".cache"); }
 
 std::string newTakePath() {
     const std::string folder = takeFolder();

@@ -26,6 +26,7 @@
 #include "formats/resampling.h"
 #include "formats/wav_writer.h"
 #include "platform/message_boxes.h"
+#include "platform/user_folders.h"
 #include "program/document_files.h"
 #include "program/document_lifecycle.h"
 
@@ -198,13 +199,7 @@ bool isKept(int doc) {
 
 }  // namespace
 
-std::string recoveryFolder() {
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
-        return std::string(state) + "/tessarune";
-    }
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "") + "/.local/state/tessarune";
-}
+std::string recoveryFolder() { return programFolder("XDG_STATE_HOME", ".local/state"); }
 
 void startRecoveryJournal() {
     if (session) {
