@@ -65,14 +65,24 @@ std::int64_t takeLimitBytes(std::uint16_t blockAlign) {
 }
 
 bool createTakeFile(TakeFile& take, const std::string& path, const WavHeader& format) {
-    OpenFile file(open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    // Never over a file that exists: a take left behind is the user's until they answer.
+    struct stat existing {};
+    if (lstat(path.c_str(), &existing) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    // Made under another name and locked before it takes its own, so that no scan for takes
+    // left behind ever sees it unlocked.
+    const std::string fresh = path + ".new";
+    OpenFile file(open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!file.isOpen()) {
         return false;
     }
     if (flock(file.descriptor(), LOCK_EX | LOCK_NB) != 0 ||
-        !writeHeader(file.descriptor(), format, 0) || fdatasync(file.descriptor()) != 0) {
+        !writeHeader(file.descriptor(), format, 0) || fdatasync(file.descriptor()) != 0 ||
+        rename(fresh.c_str(), path.c_str()) != 0) {
         const int error = errno;
-        unlink(path.c_str());
+        unlink(fresh.c_str());
         errno = error;
         return false;
     }
