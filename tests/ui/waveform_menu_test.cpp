@@ -14,6 +14,7 @@
 #include "ui/dialog_test.h"
 #include "ui/modulate_dialog.h"
 #include "ui/new_waveform_dialog.h"
+#include "view/positions.h"
 #include "ui/waveform_dialog.h"
 
 namespace tessarune {
@@ -301,22 +302,27 @@ Bytes generatedAlone(int formatIndex, std::int32_t count, const WaveformParams& 
 
 TEST_F(WaveformMenu, NewWaveformMakesAnUntitledDocumentOfTheWaveform) {
     struct Case {
+        DisplayUnit unit;
         int format;
         const char* typed;
         std::int32_t frames;
     };
     const Case cases[] = {
-        {0, "0.01", 110},     // 11025 Hz 8-bit mono: 110.25 frames, rounded
-        {11, "0.005", 221},   // 44100 Hz 16-bit stereo: 220.5, half away from zero
-        {5, "1e-4x", 2},      // 22050 Hz 16-bit mono
+        {DisplayUnit::milliseconds, 0, "10", 110},  // 11025 Hz 8-bit mono: 110.25 frames, rounded
+        {DisplayUnit::time, 11, "0.005", 221},  // 44100 Hz 16-bit stereo: 220.5, half away from zero
+        {DisplayUnit::samples, 5, "37x", 37},   // 22050 Hz 16-bit mono
+        {DisplayUnit::bytes, 11, "50", 12},     // four bytes a frame, the part of one dropped
     };
     waveformSettings = triangle();
     waveformSettings.mixMode = mixHalf;  // the new sound is the waveform, whatever the mode
     mixOptions.generalMode = mixHalf;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
+        displayUnit = c.unit;
         const int countBefore = documentTable.documentCount;
         run(command::newWaveform);
+        EXPECT_EQ(platform.dialog(dialog::newWaveform).text(new_waveform_dialog::unitLabel),
+                  unitWord());
         platform.dialog(dialog::newWaveform).selectItem(new_waveform_dialog::formatList, c.format);
         platform.dialog(dialog::newWaveform).type(new_waveform_dialog::lengthBox, c.typed);
         press(dialog::newWaveform, okButton);
@@ -330,28 +336,38 @@ TEST_F(WaveformMenu, NewWaveformMakesAnUntitledDocumentOfTheWaveform) {
         alone.mixMode = mixRaw;
         EXPECT_EQ(samplesOf(current()), generatedAlone(c.format, c.frames, alone));
     }
-    // The length is kept for the next time.
+    // The length is kept for the next time, in the unit shown then.
     run(command::newWaveform);
-    EXPECT_EQ(platform.dialog(dialog::newWaveform).text(new_waveform_dialog::lengthBox), "0.0001");
+    EXPECT_EQ(platform.dialog(dialog::newWaveform).text(new_waveform_dialog::lengthBox), "48");
+    press(dialog::newWaveform, cancelButton);
+    displayUnit = DisplayUnit::milliseconds;
+    run(command::newWaveform);
+    EXPECT_EQ(platform.dialog(dialog::newWaveform).text(new_waveform_dialog::lengthBox), "0");
+    EXPECT_EQ(platform.dialog(dialog::newWaveform).text(new_waveform_dialog::unitLabel), "ms");
 }
 
 TEST_F(WaveformMenu, NewWaveformRefusesALengthOfNoSampleOrOfMoreThanTwoGigabytes) {
     struct Case {
+        DisplayUnit unit;
         const char* typed;
         const char* message;
     };
     const char* const tooLong =
         "The length must hold at least one sample and at most 2 GB of samples.";
     const Case cases[] = {
-        {"abc", "Please type a number."},
-        {"0", tooLong},
-        {"0.00001", tooLong},  // 0.44 of a frame at 44100 Hz
-        {"-3", tooLong},
-        {"12200", tooLong},    // 12200 s of 44100 Hz 16-bit stereo passes 2 GB
+        {DisplayUnit::samples, "abc", "Please type a number."},
+        {DisplayUnit::samples, "0", tooLong},
+        {DisplayUnit::bytes, "3", tooLong},          // less than a frame of four bytes
+        {DisplayUnit::milliseconds, "-3", tooLong},
+        {DisplayUnit::time, "0.000", tooLong},
+        {DisplayUnit::time, "1:75", tooLong},        // not a time
+        {DisplayUnit::time, "12200", tooLong},       // 12200 s of 44100 Hz 16-bit stereo passes 2 GB
+        {DisplayUnit::samples, "536870912", tooLong},  // 2 GB exactly
     };
     const int countBefore = documentTable.documentCount;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
+        displayUnit = c.unit;
         platform.messages.clear();
         run(command::newWaveform);
         platform.dialog(dialog::newWaveform).selectItem(new_waveform_dialog::formatList, 11);
