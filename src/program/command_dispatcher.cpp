@@ -31,6 +31,7 @@
 #include "program/marker_commands.h"
 #include "program/recent_files.h"
 #include "program/srf_batches.h"
+#include "program/waveform_document.h"
 #include "program/waveform_properties.h"
 #include "view/marker_view.h"
 #include "view/cursor_keys.h"
@@ -230,16 +231,18 @@ void convertRateAndBitsOfCurrent(std::uint32_t rate, int bits) {
     refreshLater();
 }
 
-// Mix and Subtract Waveform: the session's waveform over the selection, under the Mix Options'
-// general mode as it is now, as one edit.
-void applyWaveform(std::int8_t opcode) {
+// Mix and Subtract Waveform: over the selection, or with only a cursor, over a length the
+// dialog asks for.
+void applyWaveform(std::int8_t opcode, DialogId lengthDialog) {
     if (documentTable.documentCount == 0) {
         return;
     }
-    WaveformParams params = waveformSettings;
-    params.mixMode = static_cast<std::int8_t>(mixOptions.generalMode);
-    const auto [first, second] = toParameters(params);
-    reportEdit(runEffect(documentTable.currentIndex, opcode, first, second));
+    const AudioDocument& document = *documentTable.currentDocument;
+    if (document.selLength == 0 && document.dataBytes != 0) {
+        showDialog(lengthDialog);
+        return;
+    }
+    (void)mixWaveformIntoSelection(documentTable.currentIndex, opcode);
     refreshLater();
 }
 
@@ -475,10 +478,10 @@ void dispatchUserCommand(CommandWord id) {
             showDialog(dialog::waveformEditor);
             break;
         case command::mixWaveform:
-            applyWaveform(opMixWaveform);
+            applyWaveform(opMixWaveform, dialog::mixWaveform);
             break;
         case command::subtractWaveform:
-            applyWaveform(opSubtractWaveform);
+            applyWaveform(opSubtractWaveform, dialog::subtractWaveform);
             break;
         case command::copySpecial:
             showDialog(dialog::copySpecial);

@@ -28,6 +28,7 @@
 #include "ui/volume_dialog.h"
 #include "ui/waveform_properties_dialog.h"
 #include "ui/waveform_dialog.h"
+#include "ui/waveform_length_dialog.h"
 
 namespace tessarune {
 
@@ -44,7 +45,7 @@ constexpr std::array<DialogEntry, dialog::count> dialogTable{{
     {409, "Convert Wave Format", convertFormatDialogProcedure, &convertFormatDialogTemplate},
     {410, "Frequency Distribution", nullptr, nullptr},
     {411, "Mix Options", mixOptionsDialogProcedure, &mixOptionsDialogTemplate},
-    {412, "Mix waveform with sample", nullptr, nullptr},
+    {412, "Mix waveform with sample", mixWaveformDialogProcedure, &mixWaveformDialogTemplate},
     {413, "Modulate Sound", modulateDialogProcedure, &modulateDialogTemplate},
     {414, "New Wave File", newFileDialogProcedure, &newFileDialogTemplate},
     {415, "Noise Removal", noiseRemovalDialogProcedure, &noiseRemovalDialogTemplate},
@@ -53,7 +54,8 @@ constexpr std::array<DialogEntry, dialog::count> dialogTable{{
     {418, "Vibrate Sample", vibrateDialogProcedure, &vibrateDialogTemplate},
     {419, "Select Region of Envelope", nullptr, nullptr},
     {420, "Insert Silence", insertSilenceDialogProcedure, &insertSilenceDialogTemplate},
-    {421, "Subtract waveform from sample", nullptr, nullptr},
+    {421, "Subtract waveform from sample", subtractWaveformDialogProcedure,
+     &subtractWaveformDialogTemplate},
     {422, "Select Display Units", unitsDialogProcedure, &unitsDialogTemplate},
     {423, "Adjust Sample Volume", volumeDialogProcedure, &volumeDialogTemplate},
     {424, "Waveform Properties", waveformPropertiesDialogProcedure,
@@ -165,6 +167,7 @@ void fillDialogLists() {
 void resetDialogSettings() {
     resetStartupUnit();
     resetNewWaveformLength();
+    resetWaveformLength();
 }
 
 }  // namespace tessarune

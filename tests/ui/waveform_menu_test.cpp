@@ -16,6 +16,7 @@
 #include "ui/new_waveform_dialog.h"
 #include "view/positions.h"
 #include "ui/waveform_dialog.h"
+#include "ui/waveform_length_dialog.h"
 
 namespace tessarune {
 namespace {
@@ -56,17 +57,18 @@ class WaveformMenu : public testing::DialogTest {
     }
 
     // The document's bytes with the engine run directly over the selected frames.
-    Bytes engineResult(std::int8_t opcode, const WaveformParams& params) {
+    Bytes engineResult(std::int8_t opcode, const WaveformParams& params,
+                       std::int32_t from = first, std::int32_t frameCount = count) {
         const WavHeader& header = *documentTable.currentHeader;
         Bytes bytes = samples16(sound());
-        Bytes range(bytes.begin() + first * 2, bytes.begin() + (first + count) * 2);
+        Bytes range(bytes.begin() + from * 2, bytes.begin() + (from + frameCount) * 2);
         const auto [block, block2] = toParameters(params);
-        const auto effect = makeBlockEffect(opcode, header, block, block2, count);
+        const auto effect = makeBlockEffect(opcode, header, block, block2, frameCount);
         if (effect->needsFirstPass()) {
             effect->scan(range);
         }
         effect->process(range);
-        std::copy(range.begin(), range.end(), bytes.begin() + first * 2);
+        std::copy(range.begin(), range.end(), bytes.begin() + from * 2);
         return bytes;
     }
 
@@ -117,6 +119,86 @@ TEST_F(WaveformMenu, MixAndSubtractApplyTheSessionsWaveformUnderTheMixMode) {
         expectUndone();
     }
     EXPECT_TRUE(platform.messages.empty());
+}
+
+// With only a cursor the dialog asks for a length, mixed in from the cursor as far as the
+// sound reaches.
+TEST_F(WaveformMenu, MixAndSubtractWithOnlyACursorMixATypedLengthFromIt) {
+    struct Case {
+        CommandWord command;
+        DialogId dialog;
+        std::int8_t opcode;
+        DisplayUnit unit;
+        std::int32_t cursor;
+        const char* typed;
+        std::int32_t frames;
+    };
+    const Case cases[] = {
+        {command::mixWaveform, dialog::mixWaveform, opMixWaveform, DisplayUnit::samples, 10,
+         "5", 5},
+        {command::subtractWaveform, dialog::subtractWaveform, opSubtractWaveform,
+         DisplayUnit::samples, 60, "10", 4},  // as far as the sound reaches
+        {command::mixWaveform, dialog::mixWaveform, opMixWaveform, DisplayUnit::milliseconds, 0,
+         "2", 22},  // 22.05 frames at 11025 Hz
+        {command::subtractWaveform, dialog::subtractWaveform, opSubtractWaveform,
+         DisplayUnit::time, 3, "0.001", 11},
+    };
+    waveformSettings = triangle();
+    mixOptions.generalMode = mixSmart;
+    WaveformParams expected = triangle();
+    expected.mixMode = mixSmart;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        displayUnit = c.unit;
+        selectFrames(c.cursor, 0);
+        run(c.command);
+        ASSERT_TRUE(platform.dialog(c.dialog).shown);
+        EXPECT_EQ(platform.dialog(c.dialog).text(waveform_length_dialog::unitLabel), unitWord());
+        platform.dialog(c.dialog).type(waveform_length_dialog::lengthBox, c.typed);
+        press(c.dialog, okButton);
+        EXPECT_FALSE(platform.dialog(c.dialog).shown);
+        EXPECT_EQ(samplesOf(current()), engineResult(c.opcode, expected, c.cursor, c.frames));
+        EXPECT_EQ(current().selStart, c.cursor * 2);
+        EXPECT_EQ(current().selLength, c.frames * 2);
+        expectUndone();
+    }
+    // The length typed last is offered again, in the unit shown now.
+    displayUnit = DisplayUnit::samples;
+    selectFrames(0, 0);
+    run(command::mixWaveform);
+    EXPECT_EQ(platform.dialog(dialog::mixWaveform).text(waveform_length_dialog::lengthBox), "11");
+    press(dialog::mixWaveform, cancelButton);
+    EXPECT_EQ(samplesOf(current()), samples16(sound()));
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(WaveformMenu, MixWithOnlyACursorRefusesALengthOfNoSample) {
+    struct Case {
+        DisplayUnit unit;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {DisplayUnit::samples, "x", "Please type a number."},
+        {DisplayUnit::samples, "0", "The length must hold at least one sample."},
+        {DisplayUnit::milliseconds, "-4", "The length must hold at least one sample."},
+        {DisplayUnit::time, "1:99", "The length must hold at least one sample."},
+    };
+    selectFrames(5, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        displayUnit = c.unit;
+        platform.messages.clear();
+        run(command::mixWaveform);
+        platform.dialog(dialog::mixWaveform).type(waveform_length_dialog::lengthBox, c.typed);
+        press(dialog::mixWaveform, okButton);
+        EXPECT_EQ(platform.messages, std::vector{warning(c.message, "Mix waveform with sample")});
+        EXPECT_TRUE(platform.dialog(dialog::mixWaveform).shown);
+        EXPECT_EQ(platform.dialog(dialog::mixWaveform).focus, waveform_length_dialog::lengthBox);
+        press(dialog::mixWaveform, cancelButton);
+    }
+    EXPECT_EQ(samplesOf(current()), samples16(sound()));
+    EXPECT_FALSE(current().modified);
 }
 
 TEST_F(WaveformMenu, MixSubtractAndModulateWithNoDocumentOpenDoNothing) {
