@@ -107,6 +107,8 @@ constexpr ListContents dialogLists[] = {
     {dialog::convertFormat, 1001, formatNames},
     {dialog::newWaveFile, new_file_dialog::formatList, formatNames},
     {dialog::waveformEditor, waveform_dialog::shapeList, waveShapeNames},
+    {dialog::waveformEditor, waveform_dialog::keyList, keyNames},
+    {dialog::waveformEditor, waveform_dialog::octaveList, octaveNames},
     {dialog::newWaveform, new_waveform_dialog::formatList, formatNames},
 };
 
@@ -168,6 +170,7 @@ void resetDialogSettings() {
     resetStartupUnit();
     resetNewWaveformLength();
     resetWaveformLength();
+    resetWaveformDialogChoices();
 }
 
 }  // namespace tessarune
