@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/change_frequency.h"
 #include "effects/effect_table.h"
 #include "effects/waveform_generator.h"
 #include "formats/format_list.h"
@@ -17,6 +18,7 @@
 #include "view/positions.h"
 #include "ui/waveform_dialog.h"
 #include "ui/waveform_length_dialog.h"
+#include "ui/waveform_picture.h"
 
 namespace tessarune {
 namespace {
@@ -287,6 +289,138 @@ TEST_F(WaveformMenu, EditWaveformShowsTheSessionsWaveform) {
     EXPECT_EQ(editorBox().text(phaseBox), "0");
     EXPECT_EQ(editorBox().text(dutyBox), "50");
     EXPECT_EQ(editorBox().text(seedBox), "1");
+}
+
+TEST_F(WaveformMenu, EditWaveformTakesTheFrequencyAsANoteAndTheAmplitudeFromZeroToOne) {
+    struct Case {
+        int key;
+        int octave;
+        ControlId amplitudeButton;
+        const char* amplitude;
+        float expectedAmplitude;
+    };
+    const Case cases[] = {
+        {0, 4, decibelsButton, "-6", amplitudeOfDecibels(-6.0)},  // C 4
+        {9, 5, factorButton, "0.25", 0.25f},                       // A 5
+        {11, 0, factorButton, "1.5", 1.0f},                        // B 0; limited
+        {1, 8, factorButton, "-2", 0.0f},                          // C# 8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amplitude);
+        run(command::editWaveform);
+        editorBox().choose(keyList, c.key);
+        editorBox().choose(octaveList, c.octave);
+        EXPECT_TRUE(editorBox().isChecked(noteButton));
+        EXPECT_FALSE(editorBox().isChecked(hertzButton));
+        editorBox().click(c.amplitudeButton);
+        editorBox().type(amplitudeBox, c.amplitude);
+        press(dialog::waveformEditor, okButton);
+        EXPECT_FALSE(editorBox().shown);
+        EXPECT_EQ(waveformSettings.frequency, noteFrequency(c.key, c.octave));
+        EXPECT_EQ(waveformSettings.amplitude, c.expectedAmplitude);
+    }
+    // The note and the ways of giving them are kept; typing a frequency gives it in Hz again.
+    run(command::editWaveform);
+    EXPECT_TRUE(editorBox().isChecked(noteButton));
+    EXPECT_TRUE(editorBox().isChecked(factorButton));
+    EXPECT_EQ(editorBox().currentItem(keyList), 1);
+    EXPECT_EQ(editorBox().currentItem(octaveList), 8);
+    editorBox().type(frequencyBox, "1234");
+    EXPECT_TRUE(editorBox().isChecked(hertzButton));
+    press(dialog::waveformEditor, okButton);
+    EXPECT_EQ(waveformSettings.frequency, 1234.0f);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(WaveformMenu, EditWaveformShowsTheTypedAmplitudeInTheWayChosen) {
+    run(command::editWaveform);
+    editorBox().type(amplitudeBox, "-6");
+    editorBox().click(factorButton);
+    EXPECT_EQ(editorBox().text(amplitudeBox), "0.501187");
+    editorBox().click(decibelsButton);
+    EXPECT_EQ(editorBox().text(amplitudeBox), "-6");
+    // What is not a number stays for OK to ask about.
+    editorBox().type(amplitudeBox, "loud");
+    editorBox().click(factorButton);
+    EXPECT_EQ(editorBox().text(amplitudeBox), "loud");
+    press(dialog::waveformEditor, okButton);
+    EXPECT_EQ(platform.messages, std::vector{warning("Please type a number.", "Waveform Editor")});
+    EXPECT_TRUE(editorBox().shown);
+}
+
+// The picture's rows that hold the line, over all its columns: the top and the bottom one.
+std::pair<int, int> lineExtent(const testing::ImageCanvas& canvas, int width) {
+    int top = 1 << 30;
+    int bottom = -1;
+    for (int x = 0; x < width; ++x) {
+        for (const int row : canvas.rowsOf(x, waveformPictureLine)) {
+            top = std::min(top, row);
+            bottom = std::max(bottom, row);
+        }
+    }
+    return {top, bottom};
+}
+
+TEST_F(WaveformMenu, EditWaveformDrawsOnePeriodAsItWillSound) {
+    struct Case {
+        int shape;
+        std::vector<std::pair<ControlId, const char*>> texts;
+        int column;
+        double value;  // w at the column
+        double peak;   // the largest |w|
+    };
+    const Case cases[] = {
+        {0, {{amplitudeBox, "0"}, {phaseBox, "0"}}, 0, 0.0, 1.0},
+        {0, {{amplitudeBox, "0"}, {phaseBox, "0"}}, 50, 1.0, 1.0},  // a quarter period
+        {0, {{amplitudeBox, "0"}, {phaseBox, "0"}}, 150, -1.0, 1.0},
+        {0, {{amplitudeBox, "0"}, {phaseBox, "90"}}, 0, 1.0, 1.0},
+        {0, {{amplitudeBox, "-6"}, {phaseBox, "0"}}, 50, 0.501187, 0.501187},
+        {1, {{amplitudeBox, "0"}, {dutyBox, "25"}}, 45, 1.0, 1.0},
+        {1, {{amplitudeBox, "0"}, {dutyBox, "25"}}, 55, -1.0, 1.0},
+        {2, {{amplitudeBox, "-12"}, {phaseBox, "0"}}, 100, 0.0, 0.251189},  // triangle
+        // The start frequency's period, whatever the sweep and the frequency.
+        {3, {{frequencyBox, "5"}, {endFrequencyBox, "9000"}}, 50, 0.5, 1.0},  // sawtooth
+    };
+    const testing::ImageCanvas& canvas = editorBox().drawingAreas.at(picture);
+    const Rect place = editorBox().geometry(picture);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "shape " << c.shape << " column " << c.column);
+        run(command::editWaveform);
+        editorBox().selectItem(shapeList, c.shape);
+        editorBox().click(exponentialButton);
+        for (const auto& [box, text] : c.texts) {
+            editorBox().type(box, text);
+        }
+        const std::vector<int> rows = canvas.rowsOf(c.column, waveformPictureLine);
+        EXPECT_NE(std::find(rows.begin(), rows.end(), waveformPictureRow(c.value, place.height)),
+                  rows.end());
+        EXPECT_EQ(lineExtent(canvas, place.width),
+                  std::pair(waveformPictureRow(c.peak, place.height),
+                            waveformPictureRow(-c.peak, place.height)));
+        press(dialog::waveformEditor, cancelButton);
+    }
+}
+
+TEST_F(WaveformMenu, EditWaveformDrawsAStretchOfTheNoiseItsSeedGives) {
+    const testing::ImageCanvas& canvas = editorBox().drawingAreas.at(picture);
+    const Rect place = editorBox().geometry(picture);
+    const auto picturedRows = [&] {
+        std::vector<std::vector<int>> rows;
+        for (int x = 0; x < place.width; ++x) {
+            rows.push_back(canvas.rowsOf(x, waveformPictureLine));
+        }
+        return rows;
+    };
+    run(command::editWaveform);
+    editorBox().choose(shapeList, 4);
+    editorBox().type(seedBox, "7");
+    const auto seven = picturedRows();
+    const auto [top, bottom] = lineExtent(canvas, place.width);
+    EXPECT_GT(bottom - top, place.height / 2);  // noise, not a line
+    editorBox().type(seedBox, "8");
+    EXPECT_NE(picturedRows(), seven);
+    editorBox().type(seedBox, "7");
+    EXPECT_EQ(picturedRows(), seven);
 }
 
 TEST_F(WaveformMenu, EditWaveformOkKeepsTheTypedWaveformForTheMenusCommands) {
