@@ -386,8 +386,6 @@ StreamOutcome streamGenerate(std::int64_t frames, WaveformParams waveform, const
     if (effect == nullptr || row == nullptr) {
         return StreamOutcome::notStreamed;
     }
-    // The silence the waveform goes into set the attributes' centre, as a resize does.
-    baselineForBits(document.attributes, header.bitsPerSample);
     const std::int64_t blockFrames = std::max(1, streamBlockBytes / header.blockAlign);
     SampleBlock block;
     if (!block.allocate(static_cast<std::int32_t>(std::min(frames, blockFrames) * header.blockAlign))) {
