@@ -475,6 +475,18 @@ TEST_F(StreamedJobs, GenerateGivesTheBytesOfTheFilledNewDocument) {
     EXPECT_TRUE(platform.messages.empty());
 }
 
+TEST_F(StreamedJobs, AGenerateThatCannotWriteSaysSoAndLeavesNoFile) {
+    newDocument(11);
+    const std::string out = directory.file("generated.wav");
+    {
+        const testing::FileSizeLimit limit(1000);
+        EXPECT_EQ(streamGenerate(44100, WaveformParams{}, out.c_str()), StreamOutcome::failed);
+    }
+    EXPECT_EQ(platform.messages,
+              std::vector{warning(messages::cannotWrite, messages::errorSavingFile)});
+    EXPECT_TRUE(testing::namesIn(directory.path()).empty());
+}
+
 // One case per format of the input, so that they run side by side.
 class StreamedJobsOnFormat : public StreamedJobs, public ::testing::WithParamInterface<int> {};
 
