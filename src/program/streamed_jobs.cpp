@@ -388,7 +388,8 @@ StreamOutcome streamGenerate(std::int64_t frames, WaveformParams waveform, const
     }
     const std::int64_t blockFrames = std::max(1, streamBlockBytes / header.blockAlign);
     SampleBlock block;
-    if (!block.allocate(static_cast<std::int32_t>(std::min(frames, blockFrames) * header.blockAlign))) {
+    const std::int64_t blockBytes = std::min(frames, blockFrames) * header.blockAlign;
+    if (!block.allocate(static_cast<std::int32_t>(blockBytes))) {
         showWarning(messages::outOfMemoryForSamples, messages::memoryError);
         return StreamOutcome::failed;
     }

@@ -162,7 +162,8 @@ void control(CommandWord word) {
         if (frequencyBy == FrequencyBy::note) {
             chooseNote();
         }
-    } else if (const std::optional<int> by = clickedRadioValue(word, decibelsButton, factorButton)) {
+    } else if (const std::optional<int> by =
+                   clickedRadioValue(word, decibelsButton, factorButton)) {
         chooseAmplitudeBy(static_cast<AmplitudeBy>(*by));
     } else if (code == notification::selectionChanged && (id == keyList || id == octaveList)) {
         chooseNote();

@@ -18,7 +18,9 @@ using testing::settle;
 class WaveformEditorGui : public testing::EditorFixture {
 protected:
     QWidget* picture() {
-        return dialogWindow(dialog::waveformEditor).childControls().widget(waveform_dialog::picture);
+        return dialogWindow(dialog::waveformEditor)
+            .childControls()
+            .widget(waveform_dialog::picture);
     }
     // The topmost row of the picture that holds the line's colour.
     int topOfLine() {

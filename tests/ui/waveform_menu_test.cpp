@@ -525,7 +525,8 @@ TEST_F(WaveformMenu, NewWaveformMakesAnUntitledDocumentOfTheWaveform) {
     };
     const Case cases[] = {
         {DisplayUnit::milliseconds, 0, "10", 110},  // 11025 Hz 8-bit mono: 110.25 frames, rounded
-        {DisplayUnit::time, 11, "0.005", 221},  // 44100 Hz 16-bit stereo: 220.5, half away from zero
+        // 44100 Hz 16-bit stereo: 220.5, half away from zero
+        {DisplayUnit::time, 11, "0.005", 221},
         {DisplayUnit::samples, 5, "37x", 37},   // 22050 Hz 16-bit mono
         {DisplayUnit::bytes, 11, "50", 12},     // four bytes a frame, the part of one dropped
     };
@@ -577,7 +578,7 @@ TEST_F(WaveformMenu, NewWaveformRefusesALengthOfNoSampleOrOfMoreThanTwoGigabytes
         {DisplayUnit::milliseconds, "-3", tooLong},
         {DisplayUnit::time, "0.000", tooLong},
         {DisplayUnit::time, "1:75", tooLong},        // not a time
-        {DisplayUnit::time, "12200", tooLong},       // 12200 s of 44100 Hz 16-bit stereo passes 2 GB
+        {DisplayUnit::time, "12200", tooLong},  // 12200 s of 44100 Hz 16-bit stereo: past 2 GB
         {DisplayUnit::samples, "536870912", tooLong},  // 2 GB exactly
     };
     const int countBefore = documentTable.documentCount;
