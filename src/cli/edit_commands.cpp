@@ -514,6 +514,16 @@ int runGenerate(const std::string& out, int formatIndex, double seconds,
         !problem.empty()) {
         return usageError(problem);
     }
+    if (holdingFor(out) == SampleHolding::inFile) {
+        if (!storeSavePath(out)) {
+            return exitFailed;
+        }
+        const StreamOutcome outcome =
+            streamGenerate(static_cast<std::int64_t>(frames), params, chosenPath.data());
+        if (outcome != StreamOutcome::notStreamed) {
+            return outcome == StreamOutcome::done ? exitDone : exitFailed;
+        }
+    }
     if (!fillWithWaveform(doc, static_cast<std::int32_t>(frames), params)) {
         return exitFailed;
     }

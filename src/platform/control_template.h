@@ -25,6 +25,7 @@ enum class ControlKind {
     listBox,
     slider,         // horizontal
     horizontalScrollbar,
+    drawingArea,    // a picture the program draws through a canvas
 };
 
 struct ControlTemplate {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/canvas.h"
 #include "platform/commands.h"
 
 namespace tessarune {
@@ -107,6 +108,11 @@ public:
     // Only the thumb moves.
     virtual void setScrollPosition(ControlId id, std::int32_t position) = 0;
     virtual ScrollSettings scrollSettings(ControlId id) = 0;
+
+    // A drawing area's canvas, as large as its geometry, until released; what is drawn stays
+    // shown until drawn over. Null where there is no such area.
+    virtual Canvas* acquireCanvas(ControlId /*id*/) { return nullptr; }
+    virtual void releaseCanvas(ControlId /*id*/) {}
 };
 
 void installControls(Controls* controls);

@@ -36,6 +36,7 @@
 #include "program/distribution_windows.h"
 #include "program/frequency_distribution.h"
 #include "program/peak_distribution.h"
+#include "program/waveform_document.h"
 #include "program/waveform_properties.h"
 #include "view/marker_view.h"
 #include "view/cursor_keys.h"
@@ -299,16 +300,18 @@ void convertRateAndBitsOfCurrent(std::uint32_t rate, int bits) {
     refreshLater();
 }
 
-// Mix and Subtract Waveform: the session's waveform over the selection, under the Mix Options'
-// general mode as it is now, as one edit.
-void applyWaveform(std::int8_t opcode) {
+// Mix and Subtract Waveform: over the selection, or with only a cursor, over a length the
+// dialog asks for.
+void applyWaveform(std::int8_t opcode, DialogId lengthDialog) {
     if (documentTable.documentCount == 0) {
         return;
     }
-    WaveformParams params = waveformSettings;
-    params.mixMode = static_cast<std::int8_t>(mixOptions.generalMode);
-    const auto [first, second] = toParameters(params);
-    reportEdit(runEffect(documentTable.currentIndex, opcode, first, second));
+    const AudioDocument& document = *documentTable.currentDocument;
+    if (document.selLength == 0 && document.dataBytes != 0) {
+        showDialog(lengthDialog);
+        return;
+    }
+    (void)mixWaveformIntoSelection(documentTable.currentIndex, opcode);
     refreshLater();
 }
 
@@ -557,10 +560,10 @@ void dispatchUserCommand(CommandWord id) {
             showDialog(dialog::waveformEditor);
             break;
         case command::mixWaveform:
-            applyWaveform(opMixWaveform);
+            applyWaveform(opMixWaveform, dialog::mixWaveform);
             break;
         case command::subtractWaveform:
-            applyWaveform(opSubtractWaveform);
+            applyWaveform(opSubtractWaveform, dialog::subtractWaveform);
             break;
         case command::copySpecial:
             showDialog(dialog::copySpecial);

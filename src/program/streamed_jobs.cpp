@@ -370,6 +370,49 @@ StreamOutcome streamPaste(CommandWord command, const char* outPath) {
     });
 }
 
+StreamOutcome streamGenerate(std::int64_t frames, WaveformParams waveform, const char* outPath) {
+    AudioDocument& document = currentDocument();
+    const WavHeader& header = currentHeader();
+    const std::int64_t dataBytes = frames * header.blockAlign;
+    if (frames < 1 || tooLarge(dataBytes)) {
+        return StreamOutcome::notStreamed;
+    }
+    // Mixed raw into silence, the sum is the waveform itself, as New Waveform makes it.
+    waveform.mixMode = mixRaw;
+    const auto [first, second] = toParameters(waveform);
+    const std::unique_ptr<BlockEffect> effect =
+        makeBlockEffect(opMixWaveform, header, first, second, frames);
+    const EffectRow* row = effectOfOpcode(opMixWaveform);
+    if (effect == nullptr || row == nullptr) {
+        return StreamOutcome::notStreamed;
+    }
+    const std::int64_t blockFrames = std::max(1, streamBlockBytes / header.blockAlign);
+    SampleBlock block;
+    const std::int64_t blockBytes = std::min(frames, blockFrames) * header.blockAlign;
+    if (!block.allocate(static_cast<std::int32_t>(blockBytes))) {
+        showWarning(messages::outOfMemoryForSamples, messages::memoryError);
+        return StreamOutcome::failed;
+    }
+    const std::uint8_t silence = header.bitsPerSample == 16 ? 0x00 : 0x80;
+    StreamedFile file(row->title, dataBytes);
+    bool written = file.open(outPath, header, document);
+    for (std::int64_t done = 0; written && done < frames; done += blockFrames) {
+        const std::span<std::uint8_t> samples(
+            block.data(), static_cast<std::size_t>(std::min(blockFrames, frames - done) *
+                                                   header.blockAlign));
+        std::fill(samples.begin(), samples.end(), silence);
+        effect->process(samples);
+        written = file.write(samples);
+    }
+    if (written && file.finish()) {
+        return StreamOutcome::done;
+    }
+    if (!file.cancelled()) {
+        showWarning(messages::cannotWrite, messages::errorSavingFile);
+    }
+    return StreamOutcome::failed;
+}
+
 bool copySelectionFromFile(int doc) {
     const AudioDocument& document = documentTable.documents[static_cast<std::size_t>(doc)];
     if (!document.samplesInFile) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "document/edit_record.h"
+#include "effects/waveform_generator.h"
 #include "platform/commands.h"
 
 namespace tessarune {
@@ -31,6 +32,10 @@ StreamOutcome streamInsertSilence(const char* outPath);
 StreamOutcome streamPaste(CommandWord command, const char* outPath);
 // The whole document in the standard format at formatIndex of the format list.
 StreamOutcome streamConvert(int formatIndex, const char* outPath);
+
+// frames frames of the waveform into the current document, new and empty, written straight to
+// outPath a block at a time: the file New Waveform and its save give. failed: shown.
+StreamOutcome streamGenerate(std::int64_t frames, WaveformParams waveform, const char* outPath);
 
 // Copy, from document doc's file: the clipboard holds its selection afterwards. An empty
 // selection leaves it as it was. False, shown, when the file or the memory fails.

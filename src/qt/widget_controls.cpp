@@ -5,6 +5,10 @@
 #include <optional>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +26,7 @@
 #include <QSlider>
 
 #include "platform/list_search.h"
+#include "platform/pixel_canvas.h"
 #include "qt/icons.h"
 
 namespace tessarune::qt {
@@ -96,6 +101,48 @@ class FocusWatcher final : public QObject {
     QPointer<QObject> owner_;
     std::function<void()> got_;
     std::function<void()> lost_;
+};
+
+// A picture the program draws into through a canvas over its own image, shown as it stands.
+class DrawingArea final : public QWidget {
+  public:
+    explicit DrawingArea(QWidget* parent) : QWidget(parent) {}
+
+    Canvas& canvas() {
+        if (image_.size() != size()) {
+            image_ = QImage(size().expandedTo({1, 1}), QImage::Format_RGB32);
+        }
+        const QPalette colours = QApplication::palette();
+        canvas_.setSystemColours(colours.color(QPalette::Base).rgb() & 0xFFFFFF,
+                                 colours.color(QPalette::Window).rgb() & 0xFFFFFF);
+        canvas_.retarget(reinterpret_cast<std::uint32_t*>(image_.bits()), image_.width(),
+                         image_.height(), static_cast<int>(image_.bytesPerLine() / 4));
+        return canvas_;
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(0, 0, image_);
+    }
+
+  private:
+    // Text is drawn with the dialog's own font.
+    class ImageCanvas final : public PixelCanvas {
+      public:
+        explicit ImageCanvas(QImage& image) : PixelCanvas(0xFFFFFF, 0xF0F0F0), image_(image) {}
+        void text(int x, int y, std::string_view text, Colour colour) override {
+            QPainter painter(&image_);
+            painter.setPen(QColor::fromRgb(colour));
+            painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), fromUtf8(text));
+        }
+
+      private:
+        QImage& image_;
+    };
+
+    QImage image_{1, 1, QImage::Format_RGB32};
+    ImageCanvas canvas_{image_};
 };
 
 }  // namespace
@@ -211,6 +258,8 @@ QWidget* WidgetControls::make(const ControlTemplate& control) {
         case ControlKind::horizontalScrollbar:
             scrolls_[id] = {};
             return new QScrollBar(Qt::Horizontal, &parent_);
+        case ControlKind::drawingArea:
+            return new DrawingArea(&parent_);
         default:
             return makeButton(control);
     }
@@ -473,6 +522,17 @@ void WidgetControls::setScrollPosition(ControlId id, std::int32_t position) {
 ScrollSettings WidgetControls::scrollSettings(ControlId id) {
     const auto found = scrolls_.find(id);
     return found != scrolls_.end() ? found->second : ScrollSettings{};
+}
+
+Canvas* WidgetControls::acquireCanvas(ControlId id) {
+    auto* area = dynamic_cast<DrawingArea*>(widget(id));
+    return area != nullptr ? &area->canvas() : nullptr;
+}
+
+void WidgetControls::releaseCanvas(ControlId id) {
+    if (QWidget* area = widget(id)) {
+        area->update();
+    }
 }
 
 }  // namespace tessarune::qt

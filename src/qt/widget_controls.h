@@ -56,6 +56,8 @@ public:
     void setScrollSettings(ControlId id, const ScrollSettings& settings) override;
     void setScrollPosition(ControlId id, std::int32_t position) override;
     ScrollSettings scrollSettings(ControlId id) override;
+    Canvas* acquireCanvas(ControlId id) override;
+    void releaseCanvas(ControlId id) override;
 
 private:
     // Connections and watchers made for the controls end with this object, so that no

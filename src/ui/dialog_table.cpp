@@ -29,6 +29,7 @@
 #include "ui/waveform_properties_dialog.h"
 #include "ui/record_options_dialog.h"
 #include "ui/waveform_dialog.h"
+#include "ui/waveform_length_dialog.h"
 
 namespace tessarune {
 
@@ -45,7 +46,7 @@ constexpr std::array<DialogEntry, dialog::count> dialogTable{{
     {409, "Convert Wave Format", convertFormatDialogProcedure, &convertFormatDialogTemplate},
     {410, "Frequency Distribution", nullptr, nullptr},
     {411, "Mix Options", mixOptionsDialogProcedure, &mixOptionsDialogTemplate},
-    {412, "Mix waveform with sample", nullptr, nullptr},
+    {412, "Mix waveform with sample", mixWaveformDialogProcedure, &mixWaveformDialogTemplate},
     {413, "Modulate Sound", modulateDialogProcedure, &modulateDialogTemplate},
     {414, "New Wave File", newFileDialogProcedure, &newFileDialogTemplate},
     {415, "Noise Removal", noiseRemovalDialogProcedure, &noiseRemovalDialogTemplate},
@@ -54,7 +55,8 @@ constexpr std::array<DialogEntry, dialog::count> dialogTable{{
     {418, "Vibrate Sample", vibrateDialogProcedure, &vibrateDialogTemplate},
     {419, "Select Region of Envelope", nullptr, nullptr},
     {420, "Insert Silence", insertSilenceDialogProcedure, &insertSilenceDialogTemplate},
-    {421, "Subtract waveform from sample", nullptr, nullptr},
+    {421, "Subtract waveform from sample", subtractWaveformDialogProcedure,
+     &subtractWaveformDialogTemplate},
     {422, "Select Display Units", unitsDialogProcedure, &unitsDialogTemplate},
     {423, "Adjust Sample Volume", volumeDialogProcedure, &volumeDialogTemplate},
     {424, "Waveform Properties", waveformPropertiesDialogProcedure,
@@ -106,6 +108,8 @@ constexpr ListContents dialogLists[] = {
     {dialog::convertFormat, 1001, formatNames},
     {dialog::newWaveFile, new_file_dialog::formatList, formatNames},
     {dialog::waveformEditor, waveform_dialog::shapeList, waveShapeNames},
+    {dialog::waveformEditor, waveform_dialog::keyList, keyNames},
+    {dialog::waveformEditor, waveform_dialog::octaveList, octaveNames},
     {dialog::newWaveform, new_waveform_dialog::formatList, formatNames},
     {dialog::recordOptions, record_options_dialog::formatList, formatNames},
 };
@@ -167,6 +171,8 @@ void fillDialogLists() {
 void resetDialogSettings() {
     resetStartupUnit();
     resetNewWaveformLength();
+    resetWaveformLength();
+    resetWaveformDialogChoices();
 }
 
 }  // namespace tessarune

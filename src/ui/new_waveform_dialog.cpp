@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "document/document_table.h"
 #include "document/text_buffer.h"
@@ -14,6 +16,7 @@
 #include "program/waveform_document.h"
 #include "ui/dialog_table.h"
 #include "ui/number_boxes.h"
+#include "view/positions.h"
 
 namespace tessarune {
 
@@ -32,29 +35,39 @@ int chosenFormat() {
     return listedFormatOrDefault(dialogs().controlsOf(self).currentItem(new_waveform_dialog::formatList));
 }
 
+WavHeader headerOfFormat(int formatIndex) {
+    WavHeader header = headerTemplate;
+    formatFromIndex(header, formatIndex);
+    return header;
+}
+
 // The typed length in frames of the chosen format; 0 when it holds none or too many.
 std::int32_t typedFrames() {
-    const StandardFormat& format = formatList[static_cast<std::size_t>(chosenFormat())];
-    const double frames =
-        std::round(typedRealNumber(dialogs().controlsOf(self).text(lengthBox)) * format.sampleRate);
-    const double blockAlign = format.channels * (format.bitsPerSample / 8);
-    if (!(frames >= 1.0) || frames * blockAlign > std::numeric_limits<std::int32_t>::max()) {
+    const WavHeader header = headerOfFormat(chosenFormat());
+    const std::optional<std::int64_t> frames =
+        typedUnitFrames(dialogs().controlsOf(self).text(lengthBox), header);
+    if (!frames || *frames < 1 ||
+        *frames * header.blockAlign > std::numeric_limits<std::int32_t>::max()) {
         return 0;
     }
-    return static_cast<std::int32_t>(frames);
+    return static_cast<std::int32_t>(*frames);
 }
 
 void load() {
     Controls& boxes = dialogs().controlsOf(self);
-    boxes.selectItem(new_waveform_dialog::formatList,
-                     listedFormatOrDefault(documentTable.documentCount > 0
-                                               ? documentTable.currentDocument->formatIndex
-                                               : defaultFormatIndex));
-    boxes.setText(lengthBox, formatText("%g", lengthSeconds));
+    const int format = listedFormatOrDefault(
+        documentTable.documentCount > 0 ? documentTable.currentDocument->formatIndex
+                                        : defaultFormatIndex);
+    boxes.selectItem(new_waveform_dialog::formatList, format);
+    const WavHeader header = headerOfFormat(format);
+    boxes.setText(lengthBox,
+                  framesUnitText(std::llround(lengthSeconds * header.sampleRate), header));
+    boxes.setText(new_waveform_dialog::unitLabel, std::string(unitWord()));
 }
 
 bool canAccept() {
-    if (!holdsRealNumber(self, lengthBox)) {
+    // A time is read whole, and what is not one is a length of no sample.
+    if (displayUnit != DisplayUnit::time && !holdsWholeNumber(self, lengthBox)) {
         return false;
     }
     if (typedFrames() == 0) {
@@ -67,7 +80,8 @@ bool canAccept() {
 
 void accept() {
     const std::int32_t frames = typedFrames();
-    lengthSeconds = typedRealNumber(dialogs().controlsOf(self).text(lengthBox));
+    lengthSeconds = static_cast<double>(frames) /
+                    formatList[static_cast<std::size_t>(chosenFormat())].sampleRate;
     const int countBefore = documentTable.documentCount;
     newDocument(chosenFormat());
     // At fifty documents there is no room, and the current one is left alone.

@@ -141,6 +141,61 @@ std::optional<std::int32_t> typedUnitBytes(std::string_view text) {
     return millisecondsToBytes(*milliseconds);
 }
 
+std::optional<std::int64_t> typedUnitFrames(std::string_view text, const WavHeader& header) {
+    std::int64_t value = 0;
+    if (displayUnit == DisplayUnit::time) {
+        const std::optional<std::int64_t> milliseconds = typedTime(text.substr(0, typedTextLimit));
+        if (!milliseconds) {
+            return std::nullopt;
+        }
+        value = *milliseconds;
+    } else {
+        value = typedWholeNumber(text);
+    }
+    if (value < 0) {
+        return std::nullopt;
+    }
+    switch (displayUnit) {
+        case DisplayUnit::samples:
+            return value;
+        case DisplayUnit::bytes:
+            return value / std::max<std::int64_t>(1, header.blockAlign);
+        case DisplayUnit::milliseconds:
+        case DisplayUnit::time:
+            break;
+    }
+    return std::llround(static_cast<double>(value) * header.sampleRate / 1000.0);
+}
+
+std::string framesUnitText(std::int64_t frames, const WavHeader& header) {
+    switch (displayUnit) {
+        case DisplayUnit::samples:
+            return std::to_string(frames);
+        case DisplayUnit::bytes:
+            return std::to_string(frames * header.blockAlign);
+        case DisplayUnit::milliseconds:
+        case DisplayUnit::time:
+            break;
+    }
+    const std::int64_t milliseconds = std::llround(
+        static_cast<double>(frames) * 1000.0 / std::max<std::uint32_t>(1, header.sampleRate));
+    return displayUnit == DisplayUnit::time ? timeText(milliseconds) : std::to_string(milliseconds);
+}
+
+std::string_view unitWord() {
+    switch (displayUnit) {
+        case DisplayUnit::samples:
+            return "samples";
+        case DisplayUnit::bytes:
+            return "bytes";
+        case DisplayUnit::milliseconds:
+            return "ms";
+        case DisplayUnit::time:
+            break;
+    }
+    return "h:mm:ss.mmm";
+}
+
 void showPositions() {
     const AudioDocument& document = *documentTable.currentDocument;
     showPosition(control::startBox, document.selStart);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "document/document_table.h"
+#include "formats/wav_header.h"
 
 namespace tessarune {
 
@@ -33,6 +34,15 @@ std::string unitLabel(std::int32_t bytes);
 // What a box's text gives in bytes: the leading number of the text in the counting units
 // (0 without one), the time in the time unit; nothing for text that is not a time.
 std::optional<std::int32_t> typedUnitBytes(std::string_view text);
+
+// Lengths of a sound to be made, typed in displayUnit, in frames of header's format: samples
+// as they are, bytes to whole frames (the part of a frame dropped), milliseconds and times to
+// the nearest frame. Nothing for a negative length or text that is not a time.
+std::optional<std::int64_t> typedUnitFrames(std::string_view text, const WavHeader& header);
+// frames of header's format as a length box shows them in displayUnit.
+std::string framesUnitText(std::int64_t frames, const WavHeader& header);
+// The unit's word after a length box: "samples", "bytes", "ms" or "h:mm:ss.mmm".
+std::string_view unitWord();
 
 // Writes the selection's start, length and end into the three boxes, in displayUnit.
 void showPositions();

@@ -33,6 +33,7 @@
 #include "program/document_files.h"
 #include "program/document_lifecycle.h"
 #include "program/program_state.h"
+#include "program/waveform_document.h"
 #include "support/file_size_limit.h"
 #include "support/headless_platform.h"
 #include "support/temporary_directory.h"
@@ -438,6 +439,55 @@ TEST_F(StreamedJobs, AReadOrAWriteThatFailsHalfwayStopsTheJobAndSaysWhich) {
         EXPECT_EQ(testing::namesIn(directory.path()),
                   (std::vector<std::string>{"clip.wav", "in.wav"}));
     }
+}
+
+// Generate: the new document's waveform written block by block is the file New Waveform and
+// its save give, in every format, for waveforms that run on across the blocks.
+TEST_F(StreamedJobs, GenerateGivesTheBytesOfTheFilledNewDocument) {
+    const std::vector<WaveformParams> waveforms{
+        waveformOf(WaveShape::sine, WaveSweep::exponential, mixSmart),
+        waveformOf(WaveShape::square, WaveSweep::linear, mixRaw),
+        waveformOf(WaveShape::pinkNoise, WaveSweep::none, mixHalf)};
+    const std::int32_t frames = 613;
+    for (int format = 0; format < static_cast<int>(formatList.size()); ++format) {
+        for (const WaveformParams& waveform : waveforms) {
+            resetProgramState();
+            newDocument(format);
+            ASSERT_TRUE(fillWithWaveform(documentTable.currentIndex, frames, waveform));
+            const std::string whole = directory.file("whole.wav");
+            ASSERT_TRUE(storeChosenPath(whole));
+            copyPath(documentTable.currentDocument->path, whole.c_str());
+            chooseFileKindFromPath();
+            ASSERT_TRUE(writeWavFile());
+            const Bytes expected = testing::readFileBytes(whole);
+            const std::int32_t ba = documentTable.currentHeader->blockAlign;
+            for (const std::int32_t blockBytes : {1, 29 * ba, 1 << 20}) {
+                resetProgramState();
+                newDocument(format);
+                streamBlockBytes = blockBytes;
+                const std::string out = directory.file("streamed.wav");
+                ASSERT_EQ(streamGenerate(frames, waveform, out.c_str()), StreamOutcome::done);
+                const Bytes streamed = testing::readFileBytes(out);
+                ASSERT_TRUE(streamed == expected)
+                    << "format " << format << ", shape " << static_cast<int>(waveform.shape)
+                    << ", blocks of " << blockBytes << ": first difference at byte "
+                    << firstDifference(streamed, expected);
+            }
+        }
+    }
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(StreamedJobs, AGenerateThatCannotWriteSaysSoAndLeavesNoFile) {
+    newDocument(11);
+    const std::string out = directory.file("generated.wav");
+    {
+        const testing::FileSizeLimit limit(1000);
+        EXPECT_EQ(streamGenerate(44100, WaveformParams{}, out.c_str()), StreamOutcome::failed);
+    }
+    EXPECT_EQ(platform.messages,
+              std::vector{warning(messages::cannotWrite, messages::errorSavingFile)});
+    EXPECT_TRUE(testing::namesIn(directory.path()).empty());
 }
 
 // One case per format of the input, so that they run side by side.

@@ -114,6 +114,13 @@ void HeadlessControls::setText(ControlId id, std::string_view text) {
 }
 
 Rect HeadlessControls::geometry(ControlId id) { return controlRegistry[id].place; }
+
+Canvas* HeadlessControls::acquireCanvas(ControlId id) {
+    const auto found = drawingAreas.find(id);
+    return found != drawingAreas.end() ? &found->second : nullptr;
+}
+
+void HeadlessControls::releaseCanvas(ControlId id) { ++drawings[id]; }
 void HeadlessControls::setGeometry(ControlId id, const Rect& place) {
     controlRegistry[id].place = place;
 }
@@ -394,6 +401,11 @@ bool HeadlessPlatform::create(const DialogTemplate& layout, DialogProcedure proc
         created.controlRegistry[control.id].editBox = isEditBox(control.kind);
         if (control.kind == ControlKind::radioButton) {
             created.radioGroups[control.id] = control.group;
+        }
+        if (control.kind == ControlKind::drawingArea) {
+            created.controlRegistry[control.id].place = {control.x, control.y, control.width,
+                                                         control.height};
+            created.drawingAreas.try_emplace(control.id, control.width, control.height);
         }
     }
     return true;

@@ -130,6 +130,8 @@ public:
     void setScrollSettings(ControlId id, const ScrollSettings& settings) override;
     void setScrollPosition(ControlId id, std::int32_t position) override;
     ScrollSettings scrollSettings(ControlId id) override;
+    Canvas* acquireCanvas(ControlId id) override;
+    void releaseCanvas(ControlId id) override;
 
     // The user moving a slider with a key or a click: the slider takes its own step, then
     // the owner sees the action.
@@ -152,6 +154,9 @@ public:
 
     std::map<ControlId, HeadlessControl> controlRegistry;
     std::map<ControlId, int> radioGroups;  // radio button -> group, from a template
+    // Drawing areas, each with a canvas of its place's size, and how often each was drawn.
+    std::map<ControlId, ImageCanvas> drawingAreas;
+    std::map<ControlId, int> drawings;
     ControlId focus = 0;
 
 protected:

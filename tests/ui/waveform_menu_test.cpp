@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/change_frequency.h"
 #include "effects/effect_table.h"
 #include "effects/waveform_generator.h"
 #include "formats/format_list.h"
@@ -14,7 +15,10 @@
 #include "ui/dialog_test.h"
 #include "ui/modulate_dialog.h"
 #include "ui/new_waveform_dialog.h"
+#include "view/positions.h"
 #include "ui/waveform_dialog.h"
+#include "ui/waveform_length_dialog.h"
+#include "ui/waveform_picture.h"
 
 namespace tessarune {
 namespace {
@@ -55,17 +59,18 @@ class WaveformMenu : public testing::DialogTest {
     }
 
     // The document's bytes with the engine run directly over the selected frames.
-    Bytes engineResult(std::int8_t opcode, const WaveformParams& params) {
+    Bytes engineResult(std::int8_t opcode, const WaveformParams& params,
+                       std::int32_t from = first, std::int32_t frameCount = count) {
         const WavHeader& header = *documentTable.currentHeader;
         Bytes bytes = samples16(sound());
-        Bytes range(bytes.begin() + first * 2, bytes.begin() + (first + count) * 2);
+        Bytes range(bytes.begin() + from * 2, bytes.begin() + (from + frameCount) * 2);
         const auto [block, block2] = toParameters(params);
-        const auto effect = makeBlockEffect(opcode, header, block, block2, count);
+        const auto effect = makeBlockEffect(opcode, header, block, block2, frameCount);
         if (effect->needsFirstPass()) {
             effect->scan(range);
         }
         effect->process(range);
-        std::copy(range.begin(), range.end(), bytes.begin() + first * 2);
+        std::copy(range.begin(), range.end(), bytes.begin() + from * 2);
         return bytes;
     }
 
@@ -116,6 +121,86 @@ TEST_F(WaveformMenu, MixAndSubtractApplyTheSessionsWaveformUnderTheMixMode) {
         expectUndone();
     }
     EXPECT_TRUE(platform.messages.empty());
+}
+
+// With only a cursor the dialog asks for a length, mixed in from the cursor as far as the
+// sound reaches.
+TEST_F(WaveformMenu, MixAndSubtractWithOnlyACursorMixATypedLengthFromIt) {
+    struct Case {
+        CommandWord command;
+        DialogId dialog;
+        std::int8_t opcode;
+        DisplayUnit unit;
+        std::int32_t cursor;
+        const char* typed;
+        std::int32_t frames;
+    };
+    const Case cases[] = {
+        {command::mixWaveform, dialog::mixWaveform, opMixWaveform, DisplayUnit::samples, 10,
+         "5", 5},
+        {command::subtractWaveform, dialog::subtractWaveform, opSubtractWaveform,
+         DisplayUnit::samples, 60, "10", 4},  // as far as the sound reaches
+        {command::mixWaveform, dialog::mixWaveform, opMixWaveform, DisplayUnit::milliseconds, 0,
+         "2", 22},  // 22.05 frames at 11025 Hz
+        {command::subtractWaveform, dialog::subtractWaveform, opSubtractWaveform,
+         DisplayUnit::time, 3, "0.001", 11},
+    };
+    waveformSettings = triangle();
+    mixOptions.generalMode = mixSmart;
+    WaveformParams expected = triangle();
+    expected.mixMode = mixSmart;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        displayUnit = c.unit;
+        selectFrames(c.cursor, 0);
+        run(c.command);
+        ASSERT_TRUE(platform.dialog(c.dialog).shown);
+        EXPECT_EQ(platform.dialog(c.dialog).text(waveform_length_dialog::unitLabel), unitWord());
+        platform.dialog(c.dialog).type(waveform_length_dialog::lengthBox, c.typed);
+        press(c.dialog, okButton);
+        EXPECT_FALSE(platform.dialog(c.dialog).shown);
+        EXPECT_EQ(samplesOf(current()), engineResult(c.opcode, expected, c.cursor, c.frames));
+        EXPECT_EQ(current().selStart, c.cursor * 2);
+        EXPECT_EQ(current().selLength, c.frames * 2);
+        expectUndone();
+    }
+    // The length typed last is offered again, in the unit shown now.
+    displayUnit = DisplayUnit::samples;
+    selectFrames(0, 0);
+    run(command::mixWaveform);
+    EXPECT_EQ(platform.dialog(dialog::mixWaveform).text(waveform_length_dialog::lengthBox), "11");
+    press(dialog::mixWaveform, cancelButton);
+    EXPECT_EQ(samplesOf(current()), samples16(sound()));
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(WaveformMenu, MixWithOnlyACursorRefusesALengthOfNoSample) {
+    struct Case {
+        DisplayUnit unit;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {DisplayUnit::samples, "x", "Please type a number."},
+        {DisplayUnit::samples, "0", "The length must hold at least one sample."},
+        {DisplayUnit::milliseconds, "-4", "The length must hold at least one sample."},
+        {DisplayUnit::time, "1:99", "The length must hold at least one sample."},
+    };
+    selectFrames(5, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        displayUnit = c.unit;
+        platform.messages.clear();
+        run(command::mixWaveform);
+        platform.dialog(dialog::mixWaveform).type(waveform_length_dialog::lengthBox, c.typed);
+        press(dialog::mixWaveform, okButton);
+        EXPECT_EQ(platform.messages, std::vector{warning(c.message, "Mix waveform with sample")});
+        EXPECT_TRUE(platform.dialog(dialog::mixWaveform).shown);
+        EXPECT_EQ(platform.dialog(dialog::mixWaveform).focus, waveform_length_dialog::lengthBox);
+        press(dialog::mixWaveform, cancelButton);
+    }
+    EXPECT_EQ(samplesOf(current()), samples16(sound()));
+    EXPECT_FALSE(current().modified);
 }
 
 TEST_F(WaveformMenu, MixSubtractAndModulateWithNoDocumentOpenDoNothing) {
@@ -204,6 +289,138 @@ TEST_F(WaveformMenu, EditWaveformShowsTheSessionsWaveform) {
     EXPECT_EQ(editorBox().text(phaseBox), "0");
     EXPECT_EQ(editorBox().text(dutyBox), "50");
     EXPECT_EQ(editorBox().text(seedBox), "1");
+}
+
+TEST_F(WaveformMenu, EditWaveformTakesTheFrequencyAsANoteAndTheAmplitudeFromZeroToOne) {
+    struct Case {
+        int key;
+        int octave;
+        ControlId amplitudeButton;
+        const char* amplitude;
+        float expectedAmplitude;
+    };
+    const Case cases[] = {
+        {0, 4, decibelsButton, "-6", amplitudeOfDecibels(-6.0)},  // C 4
+        {9, 5, factorButton, "0.25", 0.25f},                       // A 5
+        {11, 0, factorButton, "1.5", 1.0f},                        // B 0; limited
+        {1, 8, factorButton, "-2", 0.0f},                          // C# 8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amplitude);
+        run(command::editWaveform);
+        editorBox().choose(keyList, c.key);
+        editorBox().choose(octaveList, c.octave);
+        EXPECT_TRUE(editorBox().isChecked(noteButton));
+        EXPECT_FALSE(editorBox().isChecked(hertzButton));
+        editorBox().click(c.amplitudeButton);
+        editorBox().type(amplitudeBox, c.amplitude);
+        press(dialog::waveformEditor, okButton);
+        EXPECT_FALSE(editorBox().shown);
+        EXPECT_EQ(waveformSettings.frequency, noteFrequency(c.key, c.octave));
+        EXPECT_EQ(waveformSettings.amplitude, c.expectedAmplitude);
+    }
+    // The note and the ways of giving them are kept; typing a frequency gives it in Hz again.
+    run(command::editWaveform);
+    EXPECT_TRUE(editorBox().isChecked(noteButton));
+    EXPECT_TRUE(editorBox().isChecked(factorButton));
+    EXPECT_EQ(editorBox().currentItem(keyList), 1);
+    EXPECT_EQ(editorBox().currentItem(octaveList), 8);
+    editorBox().type(frequencyBox, "1234");
+    EXPECT_TRUE(editorBox().isChecked(hertzButton));
+    press(dialog::waveformEditor, okButton);
+    EXPECT_EQ(waveformSettings.frequency, 1234.0f);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(WaveformMenu, EditWaveformShowsTheTypedAmplitudeInTheWayChosen) {
+    run(command::editWaveform);
+    editorBox().type(amplitudeBox, "-6");
+    editorBox().click(factorButton);
+    EXPECT_EQ(editorBox().text(amplitudeBox), "0.501187");
+    editorBox().click(decibelsButton);
+    EXPECT_EQ(editorBox().text(amplitudeBox), "-6");
+    // What is not a number stays for OK to ask about.
+    editorBox().type(amplitudeBox, "loud");
+    editorBox().click(factorButton);
+    EXPECT_EQ(editorBox().text(amplitudeBox), "loud");
+    press(dialog::waveformEditor, okButton);
+    EXPECT_EQ(platform.messages, std::vector{warning("Please type a number.", "Waveform Editor")});
+    EXPECT_TRUE(editorBox().shown);
+}
+
+// The picture's rows that hold the line, over all its columns: the top and the bottom one.
+std::pair<int, int> lineExtent(const testing::ImageCanvas& canvas, int width) {
+    int top = 1 << 30;
+    int bottom = -1;
+    for (int x = 0; x < width; ++x) {
+        for (const int row : canvas.rowsOf(x, waveformPictureLine)) {
+            top = std::min(top, row);
+            bottom = std::max(bottom, row);
+        }
+    }
+    return {top, bottom};
+}
+
+TEST_F(WaveformMenu, EditWaveformDrawsOnePeriodAsItWillSound) {
+    struct Case {
+        int shape;
+        std::vector<std::pair<ControlId, const char*>> texts;
+        int column;
+        double value;  // w at the column
+        double peak;   // the largest |w|
+    };
+    const Case cases[] = {
+        {0, {{amplitudeBox, "0"}, {phaseBox, "0"}}, 0, 0.0, 1.0},
+        {0, {{amplitudeBox, "0"}, {phaseBox, "0"}}, 50, 1.0, 1.0},  // a quarter period
+        {0, {{amplitudeBox, "0"}, {phaseBox, "0"}}, 150, -1.0, 1.0},
+        {0, {{amplitudeBox, "0"}, {phaseBox, "90"}}, 0, 1.0, 1.0},
+        {0, {{amplitudeBox, "-6"}, {phaseBox, "0"}}, 50, 0.501187, 0.501187},
+        {1, {{amplitudeBox, "0"}, {dutyBox, "25"}}, 45, 1.0, 1.0},
+        {1, {{amplitudeBox, "0"}, {dutyBox, "25"}}, 55, -1.0, 1.0},
+        {2, {{amplitudeBox, "-12"}, {phaseBox, "0"}}, 100, 0.0, 0.251189},  // triangle
+        // The start frequency's period, whatever the sweep and the frequency.
+        {3, {{frequencyBox, "5"}, {endFrequencyBox, "9000"}}, 50, 0.5, 1.0},  // sawtooth
+    };
+    const testing::ImageCanvas& canvas = editorBox().drawingAreas.at(picture);
+    const Rect place = editorBox().geometry(picture);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "shape " << c.shape << " column " << c.column);
+        run(command::editWaveform);
+        editorBox().selectItem(shapeList, c.shape);
+        editorBox().click(exponentialButton);
+        for (const auto& [box, text] : c.texts) {
+            editorBox().type(box, text);
+        }
+        const std::vector<int> rows = canvas.rowsOf(c.column, waveformPictureLine);
+        EXPECT_NE(std::find(rows.begin(), rows.end(), waveformPictureRow(c.value, place.height)),
+                  rows.end());
+        EXPECT_EQ(lineExtent(canvas, place.width),
+                  std::pair(waveformPictureRow(c.peak, place.height),
+                            waveformPictureRow(-c.peak, place.height)));
+        press(dialog::waveformEditor, cancelButton);
+    }
+}
+
+TEST_F(WaveformMenu, EditWaveformDrawsAStretchOfTheNoiseItsSeedGives) {
+    const testing::ImageCanvas& canvas = editorBox().drawingAreas.at(picture);
+    const Rect place = editorBox().geometry(picture);
+    const auto picturedRows = [&] {
+        std::vector<std::vector<int>> rows;
+        for (int x = 0; x < place.width; ++x) {
+            rows.push_back(canvas.rowsOf(x, waveformPictureLine));
+        }
+        return rows;
+    };
+    run(command::editWaveform);
+    editorBox().choose(shapeList, 4);
+    editorBox().type(seedBox, "7");
+    const auto seven = picturedRows();
+    const auto [top, bottom] = lineExtent(canvas, place.width);
+    EXPECT_GT(bottom - top, place.height / 2);  // noise, not a line
+    editorBox().type(seedBox, "8");
+    EXPECT_NE(picturedRows(), seven);
+    editorBox().type(seedBox, "7");
+    EXPECT_EQ(picturedRows(), seven);
 }
 
 TEST_F(WaveformMenu, EditWaveformOkKeepsTheTypedWaveformForTheMenusCommands) {
@@ -301,22 +518,28 @@ Bytes generatedAlone(int formatIndex, std::int32_t count, const WaveformParams& 
 
 TEST_F(WaveformMenu, NewWaveformMakesAnUntitledDocumentOfTheWaveform) {
     struct Case {
+        DisplayUnit unit;
         int format;
         const char* typed;
         std::int32_t frames;
     };
     const Case cases[] = {
-        {0, "0.01", 110},     // 11025 Hz 8-bit mono: 110.25 frames, rounded
-        {11, "0.005", 221},   // 44100 Hz 16-bit stereo: 220.5, half away from zero
-        {5, "1e-4x", 2},      // 22050 Hz 16-bit mono
+        {DisplayUnit::milliseconds, 0, "10", 110},  // 11025 Hz 8-bit mono: 110.25 frames, rounded
+        // 44100 Hz 16-bit stereo: 220.5, half away from zero
+        {DisplayUnit::time, 11, "0.005", 221},
+        {DisplayUnit::samples, 5, "37x", 37},   // 22050 Hz 16-bit mono
+        {DisplayUnit::bytes, 11, "50", 12},     // four bytes a frame, the part of one dropped
     };
     waveformSettings = triangle();
     waveformSettings.mixMode = mixHalf;  // the new sound is the waveform, whatever the mode
     mixOptions.generalMode = mixHalf;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
+        displayUnit = c.unit;
         const int countBefore = documentTable.documentCount;
         run(command::newWaveform);
+        EXPECT_EQ(platform.dialog(dialog::newWaveform).text(new_waveform_dialog::unitLabel),
+                  unitWord());
         platform.dialog(dialog::newWaveform).selectItem(new_waveform_dialog::formatList, c.format);
         platform.dialog(dialog::newWaveform).type(new_waveform_dialog::lengthBox, c.typed);
         press(dialog::newWaveform, okButton);
@@ -330,28 +553,38 @@ TEST_F(WaveformMenu, NewWaveformMakesAnUntitledDocumentOfTheWaveform) {
         alone.mixMode = mixRaw;
         EXPECT_EQ(samplesOf(current()), generatedAlone(c.format, c.frames, alone));
     }
-    // The length is kept for the next time.
+    // The length is kept for the next time, in the unit shown then.
     run(command::newWaveform);
-    EXPECT_EQ(platform.dialog(dialog::newWaveform).text(new_waveform_dialog::lengthBox), "0.0001");
+    EXPECT_EQ(platform.dialog(dialog::newWaveform).text(new_waveform_dialog::lengthBox), "48");
+    press(dialog::newWaveform, cancelButton);
+    displayUnit = DisplayUnit::milliseconds;
+    run(command::newWaveform);
+    EXPECT_EQ(platform.dialog(dialog::newWaveform).text(new_waveform_dialog::lengthBox), "0");
+    EXPECT_EQ(platform.dialog(dialog::newWaveform).text(new_waveform_dialog::unitLabel), "ms");
 }
 
 TEST_F(WaveformMenu, NewWaveformRefusesALengthOfNoSampleOrOfMoreThanTwoGigabytes) {
     struct Case {
+        DisplayUnit unit;
         const char* typed;
         const char* message;
     };
     const char* const tooLong =
         "The length must hold at least one sample and at most 2 GB of samples.";
     const Case cases[] = {
-        {"abc", "Please type a number."},
-        {"0", tooLong},
-        {"0.00001", tooLong},  // 0.44 of a frame at 44100 Hz
-        {"-3", tooLong},
-        {"12200", tooLong},    // 12200 s of 44100 Hz 16-bit stereo passes 2 GB
+        {DisplayUnit::samples, "abc", "Please type a number."},
+        {DisplayUnit::samples, "0", tooLong},
+        {DisplayUnit::bytes, "3", tooLong},          // less than a frame of four bytes
+        {DisplayUnit::milliseconds, "-3", tooLong},
+        {DisplayUnit::time, "0.000", tooLong},
+        {DisplayUnit::time, "1:75", tooLong},        // not a time
+        {DisplayUnit::time, "12200", tooLong},  // 12200 s of 44100 Hz 16-bit stereo: past 2 GB
+        {DisplayUnit::samples, "536870912", tooLong},  // 2 GB exactly
     };
     const int countBefore = documentTable.documentCount;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
+        displayUnit = c.unit;
         platform.messages.clear();
         run(command::newWaveform);
         platform.dialog(dialog::newWaveform).selectItem(new_waveform_dialog::formatList, 11);
