@@ -52,6 +52,9 @@ inline constexpr std::int8_t opModulate = 35;
 // the parameters) at range 1's start, as Paste inserts the clipboard's: a take
 // recorded into a document.
 inline constexpr std::int8_t opInsertDocument = 36;
+// A change of the file's tags alone: the six texts in markerLabel (formats/info_tags). Its
+// undo exchanges savedChunks and touches no sample.
+inline constexpr std::int8_t opEditTags = 37;
 
 using ParameterBlock = std::array<std::uint8_t, 14>;
 
@@ -92,7 +95,9 @@ struct EditOperation {
     // For a format conversion: the document's format and positions on the other side of it;
     // savedData then holds all its samples. Null for other edits.
     std::unique_ptr<DocumentFormat> savedFormat;
-    // For a marker edit: the label it gives.
+    // For a tag edit: the document's kept chunks on the other side of it. Null for other edits.
+    std::unique_ptr<std::vector<KeptChunk>> savedChunks;
+    // For a marker edit: the label it gives; for a tag edit, the tags it gives.
     std::string markerLabel;
 };
 

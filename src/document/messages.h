@@ -110,4 +110,9 @@ inline constexpr std::string_view deleteUnfinishedRecording =
 inline constexpr std::string_view unfinishedRecordingUnreadable =
     "An unfinished recording could not be read; it is left in %s.";
 
+inline constexpr std::string_view waveformPropertiesCaption = "Waveform Properties";
+inline constexpr std::string_view damagedTags =
+    "The file's tags are damaged: they are shown as stored and cannot be changed.";
+inline constexpr std::string_view tagTooLong = "A tag can hold at most 32768 characters.";
+
 }  // namespace tessarune::messages

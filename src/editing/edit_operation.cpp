@@ -13,6 +13,7 @@
 #include "editing/format_conversion.h"
 #include "editing/marker_edits.h"
 #include "editing/marker_moves.h"
+#include "editing/tag_edits.h"
 #include "editing/structural_edits.h"
 #include "editing/undo_journal.h"
 #include "effects/effect_table.h"
@@ -243,6 +244,7 @@ void initOperation(std::int8_t opcode, std::int32_t doc, std::int32_t start, std
     operation.savedData.release();
     operation.savedMarkers.reset();
     operation.savedFormat.reset();
+    operation.savedChunks.reset();
     operation.markerLabel.clear();
 }
 
@@ -504,7 +506,8 @@ EditOutcome executePending(BeyondUndo beyondUndo) {
     if (operation.opcode == opConvertFormat) {
         return performConversion(operation, beyondUndo);
     }
-    if (!isExecutable(operation.opcode) && operation.opcode != opEditMarkers) {
+    if (!isExecutable(operation.opcode) && operation.opcode != opEditMarkers &&
+        operation.opcode != opEditTags) {
         return EditOutcome::nothingToDo;
     }
     if (isPartlyLoaded(document)) {
@@ -512,6 +515,9 @@ EditOutcome executePending(BeyondUndo beyondUndo) {
     }
     if (operation.opcode == opEditMarkers) {
         return performMarkerEdit(operation);
+    }
+    if (operation.opcode == opEditTags) {
+        return performTagEdit(operation);
     }
     if (operation.opcode == opChangeFrequency) {
         // A rate below 1 Hz has no meaning; the dialog never starts one.

@@ -69,7 +69,7 @@ struct EditRequest {
     ParameterBlock params{};
     ParameterBlock params2{};
     bool subtractsClipboard = false;
-    std::string label;  // the label a marker edit gives
+    std::string label;  // the label a marker edit gives, the tags a tag edit gives
 };
 
 // The request of the latest edit executeOperation did.

@@ -165,11 +165,21 @@ bool isMarkerEdit(const EditOperation& entry) {
     return entry.opcode == opEditMarkers || entry.opcode == -opEditMarkers;
 }
 
-// Undo (sign +1) or redo (sign -1) of a marker edit: only the markers change.
+bool isTagEdit(const EditOperation& entry) {
+    return entry.opcode == opEditTags || entry.opcode == -opEditTags;
+}
+
+bool isMetadataEdit(const EditOperation& entry) { return isMarkerEdit(entry) || isTagEdit(entry); }
+
+// Undo (sign +1) or redo (sign -1) of a marker or tag edit: only the markers, or the kept
+// chunks that hold the tags, change.
 void exchangeMarkerEdit(EditOperation& entry, int sign) {
     exchangeMarkers(entry);
+    if (entry.savedChunks) {
+        std::swap(documentAt(entry.doc).keptChunks, *entry.savedChunks);
+    }
     renewSerial(entry);
-    entry.opcode = static_cast<std::int8_t>(sign * opEditMarkers);
+    entry.opcode = static_cast<std::int8_t>(sign * (isTagEdit(entry) ? opEditTags : opEditMarkers));
     AudioDocument& document = documentAt(entry.doc);
     const std::uint64_t revisionLeft = document.revision;
     returnToRevision(document, sign > 0 ? entry.revisionBefore : entry.revisionAfter);
@@ -264,7 +274,7 @@ std::int32_t undo(int doc) {
         exchangeConversion(entry, +1);
         return entry.firstSerial;
     }
-    if (isMarkerEdit(entry)) {
+    if (isMetadataEdit(entry)) {
         exchangeMarkerEdit(entry, +1);
         return entry.firstSerial;
     }
@@ -312,7 +322,7 @@ std::int32_t redo(int doc) {
         exchangeConversion(entry, -1);
         return entry.firstSerial;
     }
-    if (isMarkerEdit(entry)) {
+    if (isMetadataEdit(entry)) {
         exchangeMarkerEdit(entry, -1);
         return entry.firstSerial;
     }

@@ -18,6 +18,8 @@ struct KeptChunk {
     FourCC id{};
     bool afterData = false;          // stood after the data chunk
     std::vector<std::uint8_t> body;  // as in the file, without header and pad byte
+
+    bool operator==(const KeptChunk&) const = default;
 };
 
 struct KeptChunks {

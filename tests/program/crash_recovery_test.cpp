@@ -20,11 +20,13 @@
 #include "document/messages.h"
 #include "editing/clipboard.h"
 #include "editing/marker_edits.h"
+#include "editing/tag_edits.h"
 #include "editing/undo_journal.h"
 #include "effects/echo.h"
 #include "effects/vibrate.h"
 #include "effects/volume_params.h"
 #include "effects/waveform_generator.h"
+#include "formats/info_tags.h"
 #include "formats/mixing.h"
 #include "program/document_lifecycle.h"
 #include "program/edit_reports.h"
@@ -48,6 +50,7 @@ struct DocumentState {
     Format format;
     std::vector<std::pair<std::uint32_t, std::int32_t>> markers;
     std::vector<std::string> labels;
+    InfoTags tags;
 
     bool operator==(const DocumentState&) const = default;
 };
@@ -69,6 +72,7 @@ ModifiedDocuments modifiedDocuments() {
             state.markers.emplace_back(marker.id, marker.frame);
             state.labels.push_back(marker.label);
         }
+        state.tags = readInfoTags(document.keptChunks).tags;
         found[document.path.data()] = std::move(state);
     }
     return found;
@@ -398,6 +402,21 @@ TEST_F(CrashRecovery, MarkerEditsAreRecoveredWithTheirLabels) {
         reportEdit(deleteMarker(documentTable.currentIndex, 3));
         run(command::undo);
         reportEdit(addMarker(documentTable.currentIndex, 5, "early"));
+    });
+}
+
+// Tag edits are repeated from their requests, texts included, and so are their undos; an
+// effect between them keeps the tags.
+TEST_F(CrashRecovery, TagEditsAreRecovered) {
+    const auto putFile = [&] { putMarked("marked.wav"); };
+    expectRecovered(putFile, [&] {
+        openPath(directory.file("marked.wav"));
+        reportEdit(editTags(documentTable.currentIndex, {"Song", "Band", "", "", "", ""}));
+        run(command::invert);
+        reportEdit(editTags(documentTable.currentIndex, {"Song: 2", "", "LP", "2024", "", "a\nb"}));
+        reportEdit(editTags(documentTable.currentIndex, {"Gone", "", "", "", "", ""}));
+        run(command::undo);
+        EXPECT_EQ(readInfoTags(documentTable.currentDocument->keptChunks).tags[2], "LP");
     });
 }
 

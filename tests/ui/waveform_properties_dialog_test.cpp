@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "document/document_table.h"
+#include "document/messages.h"
 #include "formats/attribute_block.h"
+#include "formats/info_tags.h"
 #include "program/waveform_properties.h"
 #include "ui/dialog_test.h"
+#include "support/wav_bytes.h"
 #include "ui/waveform_properties_dialog.h"
 
 namespace tessarune {
@@ -17,6 +21,11 @@ using testing::Bytes;
 
 class WaveformProperties : public testing::DialogTest {
 protected:
+    testing::HeadlessDialog& properties() { return platform.dialog(dialog::waveformProperties); }
+    testing::HeadlessControl& tagBox(std::size_t index) {
+        return properties().controlRegistry[waveform_properties_dialog::firstTagBox +
+                                            static_cast<ControlId>(index)];
+    }
     std::vector<std::string> shownLines() {
         return platform.dialog(dialog::waveformProperties)
             .controlRegistry[waveform_properties_dialog::propertiesList]
@@ -184,6 +193,94 @@ TEST_F(WaveformProperties, ACancelledMeasurementShowsNothing) {
     run(command::waveformProperties);
     ASSERT_TRUE(platform.dialog(dialog::waveformProperties).shown);
     EXPECT_EQ(shownLines()[3], "Data: 3145728 bytes");
+}
+
+// A file with tags between other chunks, one of them after the data.
+Bytes taggedFile(const Bytes& infoList) {
+    return testing::WavBytes()
+        .chunk("fmt ", testing::formatBody({1, 1, 11025, 8, {}, 0}))
+        .chunk("bext", Bytes{1, 2, 3})
+        .chunk("LIST", infoList)
+        .chunk("data", Bytes(101, 0x80))
+        .chunk("junk", Bytes{9, 8, 7})
+        .finish();
+}
+
+const Bytes storedTags =
+    testing::infoListBody({{"INAM", "Song"}, {"ISFT", "Rec 1.0"}, {"IART", "Band"}});
+
+// OK with a changed tag gives the document the tags as one edit; the save writes them, and
+// everything else in the file stays as it was; undo brings the old tags back.
+TEST_F(WaveformProperties, OkWithChangedTagsKeepsThemAndTheSaveWritesThem) {
+    const std::string path = put("tagged.wav", taggedFile(storedTags));
+    openPath(path);
+    run(command::waveformProperties);
+    const std::vector<std::string> shown{"Song", "Band", "", "", "", ""};
+    for (std::size_t k = 0; k < infoTagCount; ++k) {
+        EXPECT_EQ(tagBox(k).text, shown[k]);
+        EXPECT_TRUE(tagBox(k).enabled);
+    }
+    EXPECT_EQ(properties().controlRegistry[waveform_properties_dialog::tagNote].text, "");
+
+    properties().type(waveform_properties_dialog::firstTagBox, "");
+    properties().type(waveform_properties_dialog::firstTagBox + 4, "Rock");
+    press(dialog::waveformProperties, okButton);
+    EXPECT_FALSE(properties().shown);
+    EXPECT_TRUE(documentTable.currentDocument->modified);
+
+    run(command::save);
+    const Bytes expected = taggedFile(
+        testing::infoListBody({{"ISFT", "Rec 1.0"}, {"IART", "Band"}, {"IGNR", "Rock"}}));
+    EXPECT_EQ(testing::readFileBytes(path), expected);
+
+    run(command::undo);
+    EXPECT_EQ(readInfoTags(documentTable.currentDocument->keptChunks).tags,
+              (InfoTags{"Song", "Band", "", "", "", ""}));
+    run(command::redo);
+    EXPECT_EQ(readInfoTags(documentTable.currentDocument->keptChunks).tags,
+              (InfoTags{"", "Band", "", "", "Rock", ""}));
+}
+
+// OK without a change, or Cancel after one, leaves the document as it was.
+TEST_F(WaveformProperties, OkWithoutAChangeOrCancelChangesNothing) {
+    openPath(put("tagged.wav", taggedFile(storedTags)));
+    for (const ControlId button : {okButton, cancelButton}) {
+        run(command::waveformProperties);
+        if (button == cancelButton) {
+            properties().type(waveform_properties_dialog::firstTagBox, "Other");
+        }
+        press(dialog::waveformProperties, button);
+        EXPECT_FALSE(documentTable.currentDocument->modified);
+    }
+}
+
+// A damaged list is shown as stored, read-only, with a note; OK leaves it alone.
+TEST_F(WaveformProperties, ADamagedTagListIsShownReadOnly) {
+    Bytes damaged = storedTags;
+    damaged.resize(damaged.size() - 3);
+    openPath(put("damaged.wav", taggedFile(damaged)));
+    run(command::waveformProperties);
+    EXPECT_EQ(tagBox(0).text, "Song");
+    for (std::size_t k = 0; k < infoTagCount; ++k) {
+        EXPECT_FALSE(tagBox(k).enabled);
+    }
+    EXPECT_EQ(properties().controlRegistry[waveform_properties_dialog::tagNote].text,
+              messages::damagedTags);
+    press(dialog::waveformProperties, okButton);
+    EXPECT_FALSE(documentTable.currentDocument->modified);
+}
+
+// Too long a tag is refused with a message, and the dialog stays open as it is.
+TEST_F(WaveformProperties, TooLongATagIsRefused) {
+    openPath(put("tagged.wav", taggedFile(storedTags)));
+    run(command::waveformProperties);
+    properties().type(waveform_properties_dialog::firstTagBox + 5,
+                      std::string(maxInfoTagBytes + 1, 'x'));
+    press(dialog::waveformProperties, okButton);
+    ASSERT_EQ(platform.messages.size(), 1U);
+    EXPECT_EQ(platform.messages[0].text, messages::tagTooLong);
+    EXPECT_TRUE(properties().shown);
+    EXPECT_FALSE(documentTable.currentDocument->modified);
 }
 
 // Without a document W does nothing.
