@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "formats/little_endian.h"
+#include "formats/true_peak.h"
 
 namespace tessarune {
 
@@ -73,27 +74,20 @@ private:
     bool working_;
 };
 
-// The loudness and its range over all channels, and the true peak of each channel in a state
-// of its own: the 4x oversampling is most of the work, and so the channels share it out.
+// The loudness and its range over all channels, and the true peak of each channel, which the
+// channels share out.
 struct SoundStatistics::Meter {
     MeterState loudness;
-    std::vector<std::unique_ptr<MeterState>> truePeaks;
-    // The part being measured, converted: interleaved, and each channel on its own (the same
-    // as interleaved for one channel). Only add() writes them, while no job runs.
+    std::vector<TruePeak> truePeaks;
+    bool measuresTruePeak;
+    // The part being measured, converted to 16-bit values, interleaved. Only add() writes it,
+    // while no job runs.
     std::vector<short> interleaved;
-    std::vector<std::vector<short>> channels;
 
     Meter(unsigned channelCount, unsigned long sampleRate)
         : loudness(channelCount, sampleRate, EBUR128_MODE_I | EBUR128_MODE_LRA),
-          channels(channelCount > 1 ? channelCount : 0) {
-        for (unsigned c = 0; c < channelCount; ++c) {
-            truePeaks.push_back(std::make_unique<MeterState>(1, sampleRate, EBUR128_MODE_TRUE_PEAK));
-        }
-    }
-
-    const std::vector<short>& channel(std::size_t c) const {
-        return channels.empty() ? interleaved : channels[c];
-    }
+          truePeaks(channelCount, TruePeak(sampleRate)),
+          measuresTruePeak(isMeteredRate(sampleRate)) {}
 };
 
 SoundStatistics::SoundStatistics(const WavHeader& header)
@@ -155,13 +149,6 @@ void SoundStatistics::convertForMeter(const std::uint8_t* frames, std::size_t fr
                                    : static_cast<short>((frames[i] - 128) * 256);
         }
     }
-    for (std::size_t c = 0; c < meter_->channels.size(); ++c) {
-        std::vector<short>& channel = meter_->channels[c];
-        channel.resize(frameCount);
-        for (std::size_t i = 0; i < frameCount; ++i) {
-            channel[i] = interleaved[i * channels + c];
-        }
-    }
 }
 
 void SoundStatistics::measurePart(const std::uint8_t* frames, std::size_t frameCount) {
@@ -169,9 +156,11 @@ void SoundStatistics::measurePart(const std::uint8_t* frames, std::size_t frameC
     Meter& meter = *meter_;
     std::vector<std::function<void()>> jobs;
     jobs.emplace_back([&meter, frameCount] { meter.loudness.add(meter.interleaved.data(), frameCount); });
-    for (std::size_t c = 0; c < meter.truePeaks.size(); ++c) {
+    for (std::size_t c = 0; meter.measuresTruePeak && c < meter.truePeaks.size(); ++c) {
         jobs.emplace_back(
-            [&meter, c, frameCount] { meter.truePeaks[c]->add(meter.channel(c).data(), frameCount); });
+            [&meter, c, frameCount, channels = meter.truePeaks.size()] {
+                meter.truePeaks[c].add(meter.interleaved.data() + c, frameCount, channels);
+            });
     }
     // Each job writes only its own state and reads the converted part; the levels are this
     // thread's. A short part, and a job that gets no thread, run here.
@@ -236,14 +225,12 @@ SoundFigures SoundStatistics::finish() const {
         const int rangeStatus = ebur128_loudness_range(state, &range);
         figures.loudnessRangeLu = finiteOrEmpty(rangeStatus, range);
     }
+    if (!meter_->measuresTruePeak) {
+        return figures;
+    }
     double truePeak = 0.0;
-    for (const std::unique_ptr<MeterState>& channel : meter_->truePeaks) {
-        double channelPeak = 0.0;
-        if (channel->state() == nullptr ||
-            ebur128_true_peak(channel->state(), 0, &channelPeak) != EBUR128_SUCCESS) {
-            return figures;
-        }
-        truePeak = std::max(truePeak, channelPeak);
+    for (const TruePeak& channel : meter_->truePeaks) {
+        truePeak = std::max(truePeak, channel.peak());
     }
     figures.truePeakDbtp = decibels(truePeak);
     return figures;
