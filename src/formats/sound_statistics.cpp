@@ -1,7 +1,5 @@
 #include "formats/sound_statistics.h"
 
-#include <ebur128.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -12,6 +10,7 @@
 #include <system_error>
 
 #include "formats/little_endian.h"
+#include "formats/loudness_meter.h"
 #include "formats/true_peak.h"
 
 namespace tessarune {
@@ -31,63 +30,28 @@ std::optional<double> decibels(double fraction) {
     return 20.0 * std::log10(fraction);
 }
 
-// The meter's answers: -HUGE_VAL for a sound without a gated block.
-std::optional<double> finiteOrEmpty(int status, double value) {
-    if (status != EBUR128_SUCCESS || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // The weighting filter's shelf lies at 1682 Hz, so that loudness exists only above twice
-// that; the library takes rates up to 2.8 MHz (and fails on some far below this floor).
+// that; above 2.8 MHz no meter reads a sound.
 bool isMeteredRate(unsigned long sampleRate) {
     return sampleRate >= 4000 && sampleRate <= 2822400;
 }
 
 }  // namespace
 
-// One state of the loudness library over one stream of samples.
-class MeterState {
-public:
-    MeterState(unsigned channels, unsigned long sampleRate, int mode)
-        : state_(isMeteredRate(sampleRate) ? ebur128_init(channels, sampleRate, mode) : nullptr),
-          working_(state_ != nullptr) {}
-    ~MeterState() {
-        if (state_ != nullptr) {
-            ebur128_destroy(&state_);
-        }
-    }
-    MeterState(const MeterState&) = delete;
-    MeterState& operator=(const MeterState&) = delete;
-
-    void add(const short* frames, std::size_t frameCount) {
-        if (working_ && ebur128_add_frames_short(state_, frames, frameCount) != EBUR128_SUCCESS) {
-            working_ = false;
-        }
-    }
-    // Empty once the state could not take a part, or when it could not be made.
-    ebur128_state* state() const { return working_ ? state_ : nullptr; }
-
-private:
-    ebur128_state* state_;
-    bool working_;
-};
-
-// The loudness and its range over all channels, and the true peak of each channel, which the
-// channels share out.
+// The loudness and the true peak of each channel: the channels, and the two figures of each,
+// share the work out to threads.
 struct SoundStatistics::Meter {
-    MeterState loudness;
+    bool metered;
+    std::vector<ChannelLoudness> loudness;
     std::vector<TruePeak> truePeaks;
-    bool measuresTruePeak;
     // The part being measured, converted to 16-bit values, interleaved. Only add() writes it,
     // while no job runs.
     std::vector<short> interleaved;
 
     Meter(unsigned channelCount, unsigned long sampleRate)
-        : loudness(channelCount, sampleRate, EBUR128_MODE_I | EBUR128_MODE_LRA),
-          truePeaks(channelCount, TruePeak(sampleRate)),
-          measuresTruePeak(isMeteredRate(sampleRate)) {}
+        : metered(isMeteredRate(sampleRate)),
+          loudness(metered ? channelCount : 0, ChannelLoudness(sampleRate)),
+          truePeaks(metered ? channelCount : 0, TruePeak(sampleRate)) {}
 };
 
 SoundStatistics::SoundStatistics(const WavHeader& header)
@@ -155,12 +119,15 @@ void SoundStatistics::measurePart(const std::uint8_t* frames, std::size_t frameC
     convertForMeter(frames, frameCount);
     Meter& meter = *meter_;
     std::vector<std::function<void()>> jobs;
-    jobs.emplace_back([&meter, frameCount] { meter.loudness.add(meter.interleaved.data(), frameCount); });
-    for (std::size_t c = 0; meter.measuresTruePeak && c < meter.truePeaks.size(); ++c) {
-        jobs.emplace_back(
-            [&meter, c, frameCount, channels = meter.truePeaks.size()] {
-                meter.truePeaks[c].add(meter.interleaved.data() + c, frameCount, channels);
-            });
+    const std::size_t channels = static_cast<std::size_t>(channels_);
+    for (std::size_t c = 0; c < meter.loudness.size(); ++c) {
+        const short* samples = meter.interleaved.data() + c;
+        jobs.emplace_back([&meter, c, samples, frameCount, channels] {
+            meter.loudness[c].add(samples, frameCount, channels);
+        });
+        jobs.emplace_back([&meter, c, samples, frameCount, channels] {
+            meter.truePeaks[c].add(samples, frameCount, channels);
+        });
     }
     // Each job writes only its own state and reads the converted part; the levels are this
     // thread's. A short part, and a job that gets no thread, run here.
@@ -213,21 +180,12 @@ SoundFigures SoundStatistics::finish() const {
         }
         figures.channels.push_back(channel);
     }
-    ebur128_state* state = meter_->loudness.state();
-    if (state == nullptr || framesSeen_ == 0) {
+    if (!meter_->metered || framesSeen_ == 0) {
         return figures;
     }
-    double loudness = 0.0;
-    const int loudnessStatus = ebur128_loudness_global(state, &loudness);
-    figures.loudnessLufs = finiteOrEmpty(loudnessStatus, loudness);
-    if (figures.loudnessLufs) {
-        double range = 0.0;
-        const int rangeStatus = ebur128_loudness_range(state, &range);
-        figures.loudnessRangeLu = finiteOrEmpty(rangeStatus, range);
-    }
-    if (!meter_->measuresTruePeak) {
-        return figures;
-    }
+    const LoudnessFigures loudness = loudnessOf(meter_->loudness);
+    figures.loudnessLufs = loudness.integratedLufs;
+    figures.loudnessRangeLu = loudness.rangeLu;
     double truePeak = 0.0;
     for (const TruePeak& channel : meter_->truePeaks) {
         truePeak = std::max(truePeak, channel.peak());

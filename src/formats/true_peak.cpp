@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace tessarune {
@@ -21,27 +22,68 @@ int oversamplingFor(unsigned long sampleRate) {
     return sampleRate < 192000 ? 2 : 1;
 }
 
-// The vector units of the machine, where it has wider ones than every x86-64 has.
+// Eight samples at a time, in the vector units of any x86-64 (two registers of four) or, on
+// machines that have them, one register of eight.
+using Floats = float __attribute__((vector_size(32)));
+constexpr std::size_t lanes = 8;
+
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define TESSARUNE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define TESSARUNE_VECTOR_CLONES
 #endif
 
-TESSARUNE_VECTOR_CLONES
-float largestMagnitude(const float* values, std::size_t count) {
-    float largest = 0.0f;
-    for (std::size_t i = 0; i < count; ++i) {
-        largest = std::max(largest, std::fabs(values[i]));
-    }
-    return largest;
+// Whole vectors stay inside the functions below: passed between functions, their layout would
+// differ between the clones.
+#define TESSARUNE_LOAD(target, values) std::memcpy(&(target), (values), sizeof(Floats))
+#define TESSARUNE_LARGER_MAGNITUDE(largest, v) \
+    largest = ((v) > (largest) ? (v) : (largest)); \
+    largest = (-(v) > (largest) ? -(v) : (largest))
+
+float largestLane(const float* lanesOf) {
+    return *std::max_element(lanesOf, lanesOf + lanes);
 }
 
 TESSARUNE_VECTOR_CLONES
-void addScaled(float* sums, const float* values, float coefficient, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        sums[i] += coefficient * values[i];
+float largestMagnitude(const float* values, std::size_t count) {
+    Floats largest = {};
+    std::size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        Floats v;
+        TESSARUNE_LOAD(v, values + i);
+        TESSARUNE_LARGER_MAGNITUDE(largest, v);
     }
+    float rest = largestLane(reinterpret_cast<const float*>(&largest));
+    for (; i < count; ++i) {
+        rest = std::max(rest, std::fabs(values[i]));
+    }
+    return rest;
+}
+
+// The largest magnitude of one phase's outputs for the count newest samples.
+TESSARUNE_VECTOR_CLONES
+float largestOutput(const float* newest, std::size_t count, const float* coefficients,
+                    const std::size_t* delays, std::size_t taps) {
+    Floats largest = {};
+    std::size_t n = 0;
+    for (; n + lanes <= count; n += lanes) {
+        Floats sum = {};
+        for (std::size_t t = 0; t < taps; ++t) {
+            Floats x;
+            TESSARUNE_LOAD(x, newest + n - delays[t]);
+            sum += coefficients[t] * x;
+        }
+        TESSARUNE_LARGER_MAGNITUDE(largest, sum);
+    }
+    float rest = largestLane(reinterpret_cast<const float*>(&largest));
+    for (; n < count; ++n) {
+        float sum = 0.0f;
+        for (std::size_t t = 0; t < taps; ++t) {
+            sum += coefficients[t] * newest[n - delays[t]];
+        }
+        rest = std::max(rest, std::fabs(sum));
+    }
+    return rest;
 }
 
 }  // namespace
@@ -104,13 +146,9 @@ void TruePeak::measureStretch(const float* newest, std::size_t count) {
     if (largestMagnitude(newest - history_, count + history_) * gain_ <= peak_) {
         return;
     }
-    sums_.resize(count);
     for (const Phase& phase : phases_) {
-        std::fill(sums_.begin(), sums_.end(), 0.0f);
-        for (std::size_t t = 0; t < phase.coefficients.size(); ++t) {
-            addScaled(sums_.data(), newest - phase.delays[t], phase.coefficients[t], count);
-        }
-        peak_ = std::max(peak_, largestMagnitude(sums_.data(), count));
+        peak_ = std::max(peak_, largestOutput(newest, count, phase.coefficients.data(),
+                                              phase.delays.data(), phase.coefficients.size()));
     }
 }
 

@@ -35,7 +35,6 @@ private:
     std::size_t history_ = 0;
     // The last history_ samples of the sound, then the part being measured.
     std::vector<float> samples_;
-    std::vector<float> sums_;
     float peak_ = 0.0f;
 };
 
