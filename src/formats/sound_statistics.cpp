@@ -63,11 +63,12 @@ SoundStatistics::SoundStatistics(const WavHeader& header)
 SoundStatistics::~SoundStatistics() = default;
 
 template <bool wide>
-void SoundStatistics::measureLevels(const std::uint8_t* frames, std::size_t frameCount) {
+void SoundStatistics::measureLevels(std::size_t c, const std::uint8_t* frames,
+                                    std::size_t frameCount) {
     constexpr std::int32_t fullScale = wide ? 32768 : 128;
     constexpr std::size_t sampleBytes = wide ? 2 : 1;
     const auto channels = static_cast<std::size_t>(channels_);
-    for (std::size_t c = 0; c < channels; ++c) {
+    {
         Channel& level = levels_[c];
         // Local sums keep the loop free of stores; a part's squares fit well within 64 bits.
         std::int32_t peak = level.peak;
@@ -129,25 +130,30 @@ void SoundStatistics::measurePart(const std::uint8_t* frames, std::size_t frameC
             meter.truePeaks[c].add(samples, frameCount, channels);
         });
     }
-    // Each job writes only its own state and reads the converted part; the levels are this
-    // thread's. A short part, and a job that gets no thread, run here.
+    for (std::size_t c = 0; c < channels; ++c) {
+        jobs.emplace_back([this, c, frames, frameCount] {
+            if (wide_) {
+                measureLevels<true>(c, frames, frameCount);
+            } else {
+                measureLevels<false>(c, frames, frameCount);
+            }
+        });
+    }
+    // Each job writes only its own channel's state of one figure and reads the part and its
+    // converted copy. A short part, the last job, and a job that gets no thread run here.
     std::vector<std::future<void>> running;
-    for (const std::function<void()>& job : jobs) {
+    for (std::size_t j = 0; j + 1 < jobs.size(); ++j) {
         if (frameCount < threadedFrames) {
-            job();
+            jobs[j]();
             continue;
         }
         try {
-            running.push_back(std::async(std::launch::async, job));
+            running.push_back(std::async(std::launch::async, jobs[j]));
         } catch (const std::system_error&) {
-            job();
+            jobs[j]();
         }
     }
-    if (wide_) {
-        measureLevels<true>(frames, frameCount);
-    } else {
-        measureLevels<false>(frames, frameCount);
-    }
+    jobs.back()();
     for (std::future<void>& job : running) {
         job.get();
     }

@@ -71,7 +71,7 @@ private:
     struct Meter;
 
     template <bool wide>
-    void measureLevels(const std::uint8_t* frames, std::size_t frameCount);
+    void measureLevels(std::size_t channel, const std::uint8_t* frames, std::size_t frameCount);
     void convertForMeter(const std::uint8_t* frames, std::size_t frameCount);
     void measurePart(const std::uint8_t* frames, std::size_t frameCount);
 
