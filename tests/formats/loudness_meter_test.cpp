@@ -51,6 +51,16 @@ std::vector<short> framesOf(const LoudnessCase& c) {
     return frames;
 }
 
+// A 1 kHz tone rising by a decibel every second: every window reads a level of its own, so
+// that the range's percentiles are each a different one.
+std::vector<Piece> risingLevel() {
+    std::vector<Piece> pieces;
+    for (int second = 0; second < 40; ++second) {
+        pieces.push_back({1, 1000, std::pow(10.0, (second - 45) / 20.0)});
+    }
+    return pieces;
+}
+
 class LoudnessAgreement : public ::testing::TestWithParam<LoudnessCase> {};
 
 TEST_P(LoudnessAgreement, ReadsAsTheLoudnessLibrary) {
@@ -97,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                      44100,
                      2,
                      {{6, 1000, 0.5}, {4, 1000, 0.01}, {5, 0, 0.2}, {3, 440, 0.0005}, {6, 2000, 0.1}}},
+        LoudnessCase{"RisingLevel", 44100, 2, risingLevel()},
         // Shorter than a window: loudness but no range; shorter than a block: neither.
         LoudnessCase{"ShorterThanAWindow", 48000, 2, {{2.5, 1000, 0.5}}},
         LoudnessCase{"ShorterThanABlock", 48000, 2, {{0.39, 1000, 0.5}}},
