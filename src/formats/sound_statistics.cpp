@@ -1,6 +1,7 @@
 #include "formats/sound_statistics.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -44,9 +45,12 @@ struct SoundStatistics::Meter {
     bool metered;
     std::vector<ChannelLoudness> loudness;
     std::vector<TruePeak> truePeaks;
-    // The part being measured, converted to 16-bit values, interleaved. Only add() writes it,
-    // while no job runs.
-    std::vector<short> interleaved;
+    // The parts being measured, converted to 16-bit values, interleaved: add() fills one
+    // while the jobs of the part before read the other.
+    std::array<std::vector<short>, 2> copies;
+    std::size_t nextCopy = 0;
+    // The jobs of the last part; none of them while add() starts the next part's.
+    std::vector<std::future<void>> running;
 
     Meter(unsigned channelCount, unsigned long sampleRate)
         : metered(isMeteredRate(sampleRate)),
@@ -60,13 +64,18 @@ SoundStatistics::SoundStatistics(const WavHeader& header)
       levels_(static_cast<std::size_t>(channels_)),
       meter_(std::make_unique<Meter>(static_cast<unsigned>(channels_), header.sampleRate)) {}
 
-SoundStatistics::~SoundStatistics() = default;
+SoundStatistics::~SoundStatistics() { awaitMeasured(); }
+
+void SoundStatistics::awaitMeasured() {
+    for (std::future<void>& job : meter_->running) {
+        job.wait();
+    }
+    meter_->running.clear();
+}
 
 template <bool wide>
-void SoundStatistics::measureLevels(std::size_t c, const std::uint8_t* frames,
-                                    std::size_t frameCount) {
+void SoundStatistics::measureLevels(std::size_t c, const short* part, std::size_t frameCount) {
     constexpr std::int32_t fullScale = wide ? 32768 : 128;
-    constexpr std::size_t sampleBytes = wide ? 2 : 1;
     const auto channels = static_cast<std::size_t>(channels_);
     {
         Channel& level = levels_[c];
@@ -74,11 +83,10 @@ void SoundStatistics::measureLevels(std::size_t c, const std::uint8_t* frames,
         std::int32_t peak = level.peak;
         std::int64_t sum = 0;
         std::uint64_t sumOfSquares = 0;
-        const std::uint8_t* sample = frames + c * sampleBytes;
-        for (std::size_t i = 0; i < frameCount; ++i, sample += channels * sampleBytes) {
-            const std::int32_t value =
-                wide ? std::int32_t{loadI16(sample)}
-                     : std::int32_t{*sample} - 128;
+        const short* sample = part + c;
+        for (std::size_t i = 0; i < frameCount; ++i, sample += channels) {
+            // The copy holds an 8-bit value 256 times over.
+            const std::int32_t value = wide ? std::int32_t{*sample} : std::int32_t{*sample} / 256;
             peak = std::max(peak, std::abs(value));
             sum += value;
             sumOfSquares += static_cast<std::uint64_t>(std::int64_t{value} * value);
@@ -100,10 +108,9 @@ void SoundStatistics::measureLevels(std::size_t c, const std::uint8_t* frames,
     }
 }
 
-void SoundStatistics::convertForMeter(const std::uint8_t* frames, std::size_t frameCount) {
-    const auto channels = static_cast<std::size_t>(channels_);
-    const std::size_t samples = frameCount * channels;
-    std::vector<short>& interleaved = meter_->interleaved;
+void SoundStatistics::convertForMeter(const std::uint8_t* frames, std::size_t frameCount,
+                                      std::vector<short>& interleaved) const {
+    const std::size_t samples = frameCount * static_cast<std::size_t>(channels_);
     interleaved.resize(samples);
     if (wide_ && std::endian::native == std::endian::little) {
         std::memcpy(interleaved.data(), frames, samples * sizeof(short));
@@ -117,45 +124,45 @@ void SoundStatistics::convertForMeter(const std::uint8_t* frames, std::size_t fr
 }
 
 void SoundStatistics::measurePart(const std::uint8_t* frames, std::size_t frameCount) {
-    convertForMeter(frames, frameCount);
     Meter& meter = *meter_;
-    std::vector<std::function<void()>> jobs;
+    std::vector<short>& copy = meter.copies[meter.nextCopy];
+    meter.nextCopy ^= 1;
+    convertForMeter(frames, frameCount, copy);
+    awaitMeasured();
+    const short* part = copy.data();
     const std::size_t channels = static_cast<std::size_t>(channels_);
-    for (std::size_t c = 0; c < meter.loudness.size(); ++c) {
-        const short* samples = meter.interleaved.data() + c;
-        jobs.emplace_back([&meter, c, samples, frameCount, channels] {
-            meter.loudness[c].add(samples, frameCount, channels);
-        });
-        jobs.emplace_back([&meter, c, samples, frameCount, channels] {
-            meter.truePeaks[c].add(samples, frameCount, channels);
-        });
-    }
+    std::vector<std::function<void()>> jobs;
     for (std::size_t c = 0; c < channels; ++c) {
-        jobs.emplace_back([this, c, frames, frameCount] {
+        const short* samples = part + c;
+        if (c < meter.loudness.size()) {
+            jobs.emplace_back([&meter, c, samples, frameCount, channels] {
+                meter.loudness[c].add(samples, frameCount, channels);
+            });
+            jobs.emplace_back([&meter, c, samples, frameCount, channels] {
+                meter.truePeaks[c].add(samples, frameCount, channels);
+            });
+        }
+        jobs.emplace_back([this, c, part, frameCount] {
             if (wide_) {
-                measureLevels<true>(c, frames, frameCount);
+                measureLevels<true>(c, part, frameCount);
             } else {
-                measureLevels<false>(c, frames, frameCount);
+                measureLevels<false>(c, part, frameCount);
             }
         });
     }
-    // Each job writes only its own channel's state of one figure and reads the part and its
-    // converted copy. A short part, the last job, and a job that gets no thread run here.
-    std::vector<std::future<void>> running;
-    for (std::size_t j = 0; j + 1 < jobs.size(); ++j) {
+    // Each job writes only its own channel's state of one figure and reads the copy, while
+    // the caller reads the next part: they are awaited before the next part's jobs start, and
+    // by finish(). A short part, and a job that gets no thread, are measured here.
+    for (const std::function<void()>& job : jobs) {
         if (frameCount < threadedFrames) {
-            jobs[j]();
+            job();
             continue;
         }
         try {
-            running.push_back(std::async(std::launch::async, jobs[j]));
+            meter.running.push_back(std::async(std::launch::async, job));
         } catch (const std::system_error&) {
-            jobs[j]();
+            job();
         }
-    }
-    jobs.back()();
-    for (std::future<void>& job : running) {
-        job.get();
     }
 }
 
@@ -170,7 +177,8 @@ void SoundStatistics::add(std::span<const std::uint8_t> frames) {
     framesSeen_ += static_cast<std::int64_t>(frameCount);
 }
 
-SoundFigures SoundStatistics::finish() const {
+SoundFigures SoundStatistics::finish() {
+    awaitMeasured();
     const double fullScale = wide_ ? 32768.0 : 128.0;
     SoundFigures figures;
     for (const Channel& level : levels_) {

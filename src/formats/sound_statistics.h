@@ -44,8 +44,8 @@ inline constexpr int clippedRunLength = 3;
 
 // Measures a sound that arrives in parts of whole frames, in order; the figures do not depend
 // on where the parts are cut. Bytes past the last whole frame of a part are not read. add()
-// shares the loudness meter's work out to threads of its own, all finished when it returns:
-// one object is used by one thread at a time.
+// copies the part and shares its measuring out to threads of its own, which go on while the
+// caller reads the next part; finish() awaits them. One object is used by one thread at a time.
 class SoundStatistics {
 public:
     // 8- or 16-bit PCM, one or two channels, as the header says.
@@ -56,7 +56,7 @@ public:
 
     void add(std::span<const std::uint8_t> frames);
     // The figures of every part added so far.
-    SoundFigures finish() const;
+    SoundFigures finish();
 
 private:
     struct Channel {
@@ -71,8 +71,10 @@ private:
     struct Meter;
 
     template <bool wide>
-    void measureLevels(std::size_t channel, const std::uint8_t* frames, std::size_t frameCount);
-    void convertForMeter(const std::uint8_t* frames, std::size_t frameCount);
+    void measureLevels(std::size_t channel, const short* part, std::size_t frameCount);
+    void convertForMeter(const std::uint8_t* frames, std::size_t frameCount,
+                         std::vector<short>& interleaved) const;
+    void awaitMeasured();
     void measurePart(const std::uint8_t* frames, std::size_t frameCount);
 
     bool wide_;
