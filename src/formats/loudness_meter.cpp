@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <numbers>
 #include <numeric>
+#include <system_error>
 
 namespace tessarune {
 
@@ -76,10 +78,48 @@ double loudnessRange(const std::vector<double>& stretchEnergies) {
 
 std::size_t stretchFramesAt(unsigned long sampleRate) { return (sampleRate + 5) / 10; }
 
+namespace {
+
+constexpr std::size_t segmentStretches = 20;
+constexpr std::size_t runInStretches = 3;
+// Fewer segments than this in a part are measured on the caller's thread alone.
+constexpr std::size_t threadedSegments = 2;
+constexpr std::size_t segmentJobs = 3;
+
+// Sums the weighted squares of `stretchCount` stretches after `runIn` samples, from rest.
+void weighStretches(const ChannelLoudness::Biquad& shelf, const ChannelLoudness::Biquad& highPass,
+                    const short* samples, std::size_t runIn, std::size_t stretchFrames,
+                    std::size_t stretchCount, double* out) {
+    double s1 = 0, s2 = 0, t1 = 0, t2 = 0;
+    std::size_t i = 0;
+    double sum = 0;
+    const std::size_t end = runIn + stretchFrames * stretchCount;
+    for (std::size_t stretchEnd = runIn; i < end; stretchEnd += stretchFrames) {
+        for (; i < stretchEnd; ++i) {
+            const double x = samples[i] / 32768.0;
+            const double y = shelf.b0 * x + s1;
+            s1 = shelf.b1 * x - shelf.a1 * y + s2;
+            s2 = shelf.b2 * x - shelf.a2 * y;
+            const double z = highPass.b0 * y + t1;
+            t1 = highPass.b1 * y - highPass.a1 * z + t2;
+            t2 = highPass.b2 * y - highPass.a2 * z;
+            sum += z * z;
+        }
+        if (stretchEnd > runIn) {
+            *out++ = sum / static_cast<double>(stretchFrames);
+        }
+        sum = 0;
+    }
+}
+
+}  // namespace
+
 // The weighting's two stages, a high shelf and a high-pass, from their analogue prototypes at
 // the rate, so that at 48 kHz they are the recommendation's own coefficients.
 ChannelLoudness::ChannelLoudness(unsigned long sampleRate)
-    : stretchFrames_(stretchFramesAt(sampleRate)) {
+    : stretchFrames_(stretchFramesAt(sampleRate)),
+      segmentFrames_(stretchFrames_ * segmentStretches),
+      runInFrames_(stretchFrames_ * runInStretches) {
     const double rate = static_cast<double>(sampleRate);
     {
         const double f0 = 1681.974450955533;
@@ -101,45 +141,79 @@ ChannelLoudness::ChannelLoudness(unsigned long sampleRate)
     }
 }
 
-void ChannelLoudness::add(const short* samples, std::size_t count, std::size_t stride) {
-    // Locals keep the filters' state in registers through the loop.
-    Biquad shelf = shelf_;
-    Biquad highPass = highPass_;
-    for (std::size_t done = 0; done < count;) {
-        const std::size_t n = std::min(stretchFrames_ - inStretch_, count - done);
-        double sum = sum_;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double x = samples[(done + i) * stride] / 32768.0;
-            const double y = shelf.b0 * x + shelf.s1;
-            shelf.s1 = shelf.b1 * x - shelf.a1 * y + shelf.s2;
-            shelf.s2 = shelf.b2 * x - shelf.a2 * y;
-            const double z = highPass.b0 * y + highPass.s1;
-            highPass.s1 = highPass.b1 * y - highPass.a1 * z + highPass.s2;
-            highPass.s2 = highPass.b2 * y - highPass.a2 * z;
-            sum += z * z;
-        }
-        done += n;
-        inStretch_ += n;
-        sum_ = sum;
-        if (inStretch_ == stretchFrames_) {
-            stretches_.push_back(sum_ / static_cast<double>(stretchFrames_));
-            sum_ = 0.0;
-            inStretch_ = 0;
-        }
+// The first segment has no run-in: the filters start at rest with the sound.
+void ChannelLoudness::measureSegment(std::size_t segment, std::size_t stretchCount,
+                                     double* out) const {
+    const std::size_t start = segment * segmentFrames_;
+    const std::size_t from = start < runInFrames_ ? 0 : start - runInFrames_;
+    weighStretches(shelf_, highPass_, pending_.data() + (from - pendingStart_), start - from,
+                   stretchFrames_, stretchCount, out);
+}
+
+void ChannelLoudness::measureSegments(std::size_t first, std::size_t count) {
+    for (std::size_t k = first; k < first + count; ++k) {
+        measureSegment(k, segmentStretches, stretches_.data() + k * segmentStretches);
     }
-    shelf_ = shelf;
-    highPass_ = highPass;
+}
+
+void ChannelLoudness::add(const short* samples, std::size_t count, std::size_t stride) {
+    const std::size_t kept = pending_.size();
+    pending_.resize(kept + count);
+    for (std::size_t i = 0; i < count; ++i) {
+        pending_[kept + i] = samples[i * stride];
+    }
+    frames_ += count;
+    const std::size_t ready = frames_ / segmentFrames_ - segmentsMeasured_;
+    if (ready == 0) {
+        return;
+    }
+    stretches_.resize((segmentsMeasured_ + ready) * segmentStretches);
+    // Each job writes the stretches of its own segments and reads the pending samples.
+    std::vector<std::future<void>> running;
+    const std::size_t jobs = ready < threadedSegments ? 1 : std::min(ready, segmentJobs);
+    std::size_t next = segmentsMeasured_;
+    for (std::size_t j = 0; j < jobs; ++j) {
+        const std::size_t share = (segmentsMeasured_ + ready - next) / (jobs - j);
+        if (j + 1 == jobs) {
+            measureSegments(next, share);
+        } else {
+            try {
+                running.push_back(std::async(std::launch::async, [this, next, share] {
+                    measureSegments(next, share);
+                }));
+            } catch (const std::system_error&) {
+                measureSegments(next, share);
+            }
+        }
+        next += share;
+    }
+    for (std::future<void>& job : running) {
+        job.get();
+    }
+    segmentsMeasured_ += ready;
+    // Keep what the next segment runs in over.
+    const std::size_t keepFrom = segmentsMeasured_ * segmentFrames_ - runInFrames_;
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(keepFrom - pendingStart_));
+    pendingStart_ = keepFrom;
+}
+
+std::vector<double> ChannelLoudness::stretches() const {
+    std::vector<double> all = stretches_;
+    const std::size_t whole = frames_ / stretchFrames_ - segmentsMeasured_ * segmentStretches;
+    if (whole > 0) {
+        all.resize(all.size() + whole);
+        measureSegment(segmentsMeasured_, whole, all.data() + stretches_.size());
+    }
+    return all;
 }
 
 LoudnessFigures loudnessOf(const std::vector<ChannelLoudness>& channels) {
-    std::size_t stretches = channels.empty() ? 0 : channels[0].stretches().size();
+    std::vector<double> energies;
     for (const ChannelLoudness& channel : channels) {
-        stretches = std::min(stretches, channel.stretches().size());
-    }
-    std::vector<double> energies(stretches, 0.0);
-    for (const ChannelLoudness& channel : channels) {
-        for (std::size_t i = 0; i < stretches; ++i) {
-            energies[i] += channel.stretches()[i];
+        const std::vector<double> stretches = channel.stretches();
+        energies.resize(std::max(energies.size(), stretches.size()), 0.0);
+        for (std::size_t i = 0; i < stretches.size(); ++i) {
+            energies[i] += stretches[i];
         }
     }
     LoudnessFigures figures;

@@ -9,7 +9,10 @@
 namespace tessarune {
 
 // One channel's weighted mean squares. Each channel is measured by its own object, so that
-// the channels can be measured on threads of their own.
+// the channels can be measured on threads of their own; a channel's own seconds are shared out
+// to threads too. The filters start afresh at every 2 s segment, run in over the 300 ms before
+// it: what they held before then has died away below what a double can hold, and so the
+// figures are those of one filter over the whole sound and do not depend on where it is cut.
 class ChannelLoudness {
 public:
     explicit ChannelLoudness(unsigned long sampleRate);
@@ -17,20 +20,28 @@ public:
     // Samples of this channel, in order, taken every `stride` values from `samples` (16-bit
     // values; an 8-bit value counts 256 times over).
     void add(const short* samples, std::size_t count, std::size_t stride);
-    // The sum of the weighted squares of each whole 100 ms stretch so far.
-    const std::vector<double>& stretches() const { return stretches_; }
+    // The mean weighted square of each whole 100 ms stretch so far.
+    std::vector<double> stretches() const;
 
-private:
     struct Biquad {
         double b0, b1, b2, a1, a2;
-        double s1 = 0.0, s2 = 0.0;
     };
+
+private:
+    void measureSegments(std::size_t first, std::size_t count);
+    void measureSegment(std::size_t segment, std::size_t stretchCount, double* out) const;
 
     Biquad shelf_;
     Biquad highPass_;
     std::size_t stretchFrames_;
-    std::size_t inStretch_ = 0;
-    double sum_ = 0.0;
+    std::size_t segmentFrames_;
+    std::size_t runInFrames_;
+    // The samples from the run-in of the first segment not yet measured on, from frame
+    // pendingStart_ of the sound; frames_ taken in all.
+    std::vector<short> pending_;
+    std::size_t pendingStart_ = 0;
+    std::size_t frames_ = 0;
+    std::size_t segmentsMeasured_ = 0;
     std::vector<double> stretches_;
 };
 

@@ -18,9 +18,10 @@ namespace tessarune {
 
 namespace {
 
-// Frames measured at a time: long enough that starting the meter's jobs costs nothing
-// against their work (six seconds at 44.1 kHz), short enough to keep the converted copy small.
-constexpr std::size_t meterFrames = std::size_t{1} << 18;
+// Frames measured at a time: long enough that starting the jobs' threads costs little against
+// their work (24 seconds at 44.1 kHz), short enough to keep the two copies small (4 MiB each
+// for 16-bit stereo).
+constexpr std::size_t meterFrames = std::size_t{1} << 20;
 // Shorter parts are measured on the caller's thread alone: a thread costs more than they do.
 constexpr std::size_t threadedFrames = std::size_t{1} << 14;
 
@@ -108,27 +109,34 @@ void SoundStatistics::measureLevels(std::size_t c, const short* part, std::size_
     }
 }
 
+// Appends the frames to the part being gathered.
 void SoundStatistics::convertForMeter(const std::uint8_t* frames, std::size_t frameCount,
                                       std::vector<short>& interleaved) const {
     const std::size_t samples = frameCount * static_cast<std::size_t>(channels_);
-    interleaved.resize(samples);
+    const std::size_t kept = interleaved.size();
+    interleaved.resize(kept + samples);
+    short* to = interleaved.data() + kept;
     if (wide_ && std::endian::native == std::endian::little) {
-        std::memcpy(interleaved.data(), frames, samples * sizeof(short));
+        std::memcpy(to, frames, samples * sizeof(short));
     } else {
         for (std::size_t i = 0; i < samples; ++i) {
             // An 8-bit step is 256 16-bit steps: both read the same fraction of full scale.
-            interleaved[i] = wide_ ? loadI16(frames + 2 * i)
-                                   : static_cast<short>((frames[i] - 128) * 256);
+            to[i] = wide_ ? loadI16(frames + 2 * i) : static_cast<short>((frames[i] - 128) * 256);
         }
     }
 }
 
-void SoundStatistics::measurePart(const std::uint8_t* frames, std::size_t frameCount) {
+// Measures the part gathered so far, and gathers the next one in the other copy.
+void SoundStatistics::measurePart() {
     Meter& meter = *meter_;
     std::vector<short>& copy = meter.copies[meter.nextCopy];
+    const std::size_t frameCount = copy.size() / static_cast<std::size_t>(channels_);
+    if (frameCount == 0) {
+        return;
+    }
     meter.nextCopy ^= 1;
-    convertForMeter(frames, frameCount, copy);
     awaitMeasured();
+    meter.copies[meter.nextCopy].clear();
     const short* part = copy.data();
     const std::size_t channels = static_cast<std::size_t>(channels_);
     std::vector<std::function<void()>> jobs;
@@ -170,14 +178,20 @@ void SoundStatistics::add(std::span<const std::uint8_t> frames) {
     const std::size_t frameSize = (wide_ ? 2u : 1u) * static_cast<std::size_t>(channels_);
     const std::size_t frameCount = frames.size() / frameSize;
     for (std::size_t done = 0; done < frameCount;) {
-        const std::size_t count = std::min(meterFrames, frameCount - done);
-        measurePart(frames.data() + done * frameSize, count);
+        std::vector<short>& copy = meter_->copies[meter_->nextCopy];
+        const std::size_t gathered = copy.size() / static_cast<std::size_t>(channels_);
+        const std::size_t count = std::min(meterFrames - gathered, frameCount - done);
+        convertForMeter(frames.data() + done * frameSize, count, copy);
+        if (gathered + count == meterFrames) {
+            measurePart();
+        }
         done += count;
     }
     framesSeen_ += static_cast<std::int64_t>(frameCount);
 }
 
 SoundFigures SoundStatistics::finish() {
+    measurePart();
     awaitMeasured();
     const double fullScale = wide_ ? 32768.0 : 128.0;
     SoundFigures figures;

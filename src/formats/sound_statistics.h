@@ -44,8 +44,9 @@ inline constexpr int clippedRunLength = 3;
 
 // Measures a sound that arrives in parts of whole frames, in order; the figures do not depend
 // on where the parts are cut. Bytes past the last whole frame of a part are not read. add()
-// copies the part and shares its measuring out to threads of its own, which go on while the
-// caller reads the next part; finish() awaits them. One object is used by one thread at a time.
+// gathers a copy of the parts and, every 2^20 frames, shares their measuring out to threads of
+// its own, which go on while the caller reads on; finish() measures the rest and awaits them.
+// One object is used by one thread at a time.
 class SoundStatistics {
 public:
     // 8- or 16-bit PCM, one or two channels, as the header says.
@@ -75,7 +76,7 @@ private:
     void convertForMeter(const std::uint8_t* frames, std::size_t frameCount,
                          std::vector<short>& interleaved) const;
     void awaitMeasured();
-    void measurePart(const std::uint8_t* frames, std::size_t frameCount);
+    void measurePart();
 
     bool wide_;
     int channels_;

@@ -114,5 +114,22 @@ INSTANTIATE_TEST_SUITE_P(
         LoudnessCase{"BelowTheAbsoluteGate", 48000, 1, {{2, 1000, 0.0001}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ChannelLoudness, StretchesDoNotDependOnWhereTheSoundIsCut) {
+    // Seven seconds of noise: segments measured apart, on threads, and a partial one at the end.
+    const std::vector<short> samples = framesOf({"Noise", 44100, 1, {{7, 0, 0.5}}});
+    ChannelLoudness whole(44100);
+    whole.add(samples.data(), samples.size(), 1);
+    ASSERT_EQ(whole.stretches().size(), 70u);
+    for (const std::size_t partFrames : {std::size_t{1}, std::size_t{4410}, std::size_t{10007},
+                                         std::size_t{100000}}) {
+        SCOPED_TRACE(partFrames);
+        ChannelLoudness parts(44100);
+        for (std::size_t at = 0; at < samples.size(); at += partFrames) {
+            parts.add(samples.data() + at, std::min(partFrames, samples.size() - at), 1);
+        }
+        EXPECT_EQ(parts.stretches(), whole.stretches());
+    }
+}
+
 }  // namespace
 }  // namespace tessarune

@@ -281,7 +281,7 @@ TEST(SoundStatistics, FiguresDoNotDependOnWhereTheSoundIsCut) {
         std::mt19937 random(7);
         std::uniform_int_distribution<int> noise(-top - 1, top);
         std::vector<int> values;
-        for (int i = 0; i < 2 * 300000; ++i) {
+        for (int i = 0; i < 2 * 1100000; ++i) {
             values.push_back(i % 1000 < 8 ? top : noise(random));
         }
         const Bytes samples = encodeSamples(wide, values);
