@@ -33,16 +33,8 @@ constexpr std::size_t lanes = 8;
 #define TESSARUNE_VECTOR_CLONES
 #endif
 
-// Whole vectors stay inside the functions below: passed between functions, their layout would
-// differ between the clones.
-#define TESSARUNE_LOAD(target, values) std::memcpy(&(target), (values), sizeof(Floats))
-#define TESSARUNE_LARGER_MAGNITUDE(largest, v) \
-    largest = ((v) > (largest) ? (v) : (largest)); \
-    largest = (-(v) > (largest) ? -(v) : (largest))
-
-float largestLane(const float* lanesOf) {
-    return *std::max_element(lanesOf, lanesOf + lanes);
-}
+// Whole vectors stay inside the functions below, never passed between functions: their
+// layout would differ between the clones.
 
 TESSARUNE_VECTOR_CLONES
 float largestMagnitude(const float* values, std::size_t count) {
@@ -50,10 +42,14 @@ float largestMagnitude(const float* values, std::size_t count) {
     std::size_t i = 0;
     for (; i + lanes <= count; i += lanes) {
         Floats v;
-        TESSARUNE_LOAD(v, values + i);
-        TESSARUNE_LARGER_MAGNITUDE(largest, v);
+        std::memcpy(&v, values + i, sizeof v);
+        v = v < 0 ? -v : v;
+        largest = v > largest ? v : largest;
     }
-    float rest = largestLane(reinterpret_cast<const float*>(&largest));
+    float rest = 0.0f;
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+        rest = std::max(rest, largest[lane]);
+    }
     for (; i < count; ++i) {
         rest = std::max(rest, std::fabs(values[i]));
     }
@@ -70,12 +66,16 @@ float largestOutput(const float* newest, std::size_t count, const float* coeffic
         Floats sum = {};
         for (std::size_t t = 0; t < taps; ++t) {
             Floats x;
-            TESSARUNE_LOAD(x, newest + n - delays[t]);
+            std::memcpy(&x, newest + n - delays[t], sizeof x);
             sum += coefficients[t] * x;
         }
-        TESSARUNE_LARGER_MAGNITUDE(largest, sum);
+        sum = sum < 0 ? -sum : sum;
+        largest = sum > largest ? sum : largest;
     }
-    float rest = largestLane(reinterpret_cast<const float*>(&largest));
+    float rest = 0.0f;
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+        rest = std::max(rest, largest[lane]);
+    }
     for (; n < count; ++n) {
         float sum = 0.0f;
         for (std::size_t t = 0; t < taps; ++t) {
