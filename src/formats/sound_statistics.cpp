@@ -65,13 +65,22 @@ SoundStatistics::SoundStatistics(const WavHeader& header)
       levels_(static_cast<std::size_t>(channels_)),
       meter_(std::make_unique<Meter>(static_cast<unsigned>(channels_), header.sampleRate)) {}
 
-SoundStatistics::~SoundStatistics() { awaitMeasured(); }
-
-void SoundStatistics::awaitMeasured() {
+SoundStatistics::~SoundStatistics() {
     for (std::future<void>& job : meter_->running) {
         job.wait();
     }
+}
+
+// All jobs end before a failure of one (for want of memory) reaches the caller.
+void SoundStatistics::awaitMeasured() {
+    std::vector<std::future<void>> running = std::move(meter_->running);
     meter_->running.clear();
+    for (std::future<void>& job : running) {
+        job.wait();
+    }
+    for (std::future<void>& job : running) {
+        job.get();
+    }
 }
 
 template <bool wide>
