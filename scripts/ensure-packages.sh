@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev                    # sound output
   libsndfile1-dev                # FLAC, Ogg, AIFF, 24-bit and float WAV, MP3
   libsqlite3-dev                 # the crash-recovery journal
-  libebur128-dev                 # loudness, loudness range and true peak
+  libebur128-dev                 # the loudness meter the tests compare loudness and true peak with
   libfftw3-dev                   # Fourier transforms (spectra, spectrogram)
 )
 

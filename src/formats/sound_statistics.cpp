@@ -1,8 +1,7 @@
 #include "formats/sound_statistics.h"
 
-#include <ebur128.h>
-
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -12,14 +11,17 @@
 #include <system_error>
 
 #include "formats/little_endian.h"
+#include "formats/loudness_meter.h"
+#include "formats/true_peak.h"
 
 namespace tessarune {
 
 namespace {
 
-// Frames measured at a time: long enough that starting the meter's jobs costs nothing
-// against their work (six seconds at 44.1 kHz), short enough to keep the converted copy small.
-constexpr std::size_t meterFrames = std::size_t{1} << 18;
+// Frames measured at a time: long enough that starting the jobs' threads costs little against
+// their work (24 seconds at 44.1 kHz), short enough to keep the two copies small (4 MiB each
+// for 16-bit stereo).
+constexpr std::size_t meterFrames = std::size_t{1} << 20;
 // Shorter parts are measured on the caller's thread alone: a thread costs more than they do.
 constexpr std::size_t threadedFrames = std::size_t{1} << 14;
 
@@ -30,70 +32,31 @@ std::optional<double> decibels(double fraction) {
     return 20.0 * std::log10(fraction);
 }
 
-// The meter's answers: -HUGE_VAL for a sound without a gated block.
-std::optional<double> finiteOrEmpty(int status, double value) {
-    if (status != EBUR128_SUCCESS || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // The weighting filter's shelf lies at 1682 Hz, so that loudness exists only above twice
-// that; the library takes rates up to 2.8 MHz (and fails on some far below this floor).
+// that; above 2.8 MHz no meter reads a sound.
 bool isMeteredRate(unsigned long sampleRate) {
     return sampleRate >= 4000 && sampleRate <= 2822400;
 }
 
 }  // namespace
 
-// One state of the loudness library over one stream of samples.
-class MeterState {
-public:
-    MeterState(unsigned channels, unsigned long sampleRate, int mode)
-        : state_(isMeteredRate(sampleRate) ? ebur128_init(channels, sampleRate, mode) : nullptr),
-          working_(state_ != nullptr) {}
-    ~MeterState() {
-        if (state_ != nullptr) {
-            ebur128_destroy(&state_);
-        }
-    }
-    MeterState(const MeterState&) = delete;
-    MeterState& operator=(const MeterState&) = delete;
-
-    void add(const short* frames, std::size_t frameCount) {
-        if (working_ && ebur128_add_frames_short(state_, frames, frameCount) != EBUR128_SUCCESS) {
-            working_ = false;
-        }
-    }
-    // Empty once the state could not take a part, or when it could not be made.
-    ebur128_state* state() const { return working_ ? state_ : nullptr; }
-
-private:
-    ebur128_state* state_;
-    bool working_;
-};
-
-// The loudness and its range over all channels, and the true peak of each channel in a state
-// of its own: the 4x oversampling is most of the work, and so the channels share it out.
+// The loudness and the true peak of each channel: the channels, and the two figures of each,
+// share the work out to threads.
 struct SoundStatistics::Meter {
-    MeterState loudness;
-    std::vector<std::unique_ptr<MeterState>> truePeaks;
-    // The part being measured, converted: interleaved, and each channel on its own (the same
-    // as interleaved for one channel). Only add() writes them, while no job runs.
-    std::vector<short> interleaved;
-    std::vector<std::vector<short>> channels;
+    bool metered;
+    std::vector<ChannelLoudness> loudness;
+    std::vector<TruePeak> truePeaks;
+    // The parts being measured, converted to 16-bit values, interleaved: add() fills one
+    // while the jobs of the part before read the other.
+    std::array<std::vector<short>, 2> copies;
+    std::size_t nextCopy = 0;
+    // The jobs of the last part; none of them while add() starts the next part's.
+    std::vector<std::future<void>> running;
 
     Meter(unsigned channelCount, unsigned long sampleRate)
-        : loudness(channelCount, sampleRate, EBUR128_MODE_I | EBUR128_MODE_LRA),
-          channels(channelCount > 1 ? channelCount : 0) {
-        for (unsigned c = 0; c < channelCount; ++c) {
-            truePeaks.push_back(std::make_unique<MeterState>(1, sampleRate, EBUR128_MODE_TRUE_PEAK));
-        }
-    }
-
-    const std::vector<short>& channel(std::size_t c) const {
-        return channels.empty() ? interleaved : channels[c];
-    }
+        : metered(isMeteredRate(sampleRate)),
+          loudness(metered ? channelCount : 0, ChannelLoudness(sampleRate)),
+          truePeaks(metered ? channelCount : 0, TruePeak(sampleRate)) {}
 };
 
 SoundStatistics::SoundStatistics(const WavHeader& header)
@@ -102,24 +65,38 @@ SoundStatistics::SoundStatistics(const WavHeader& header)
       levels_(static_cast<std::size_t>(channels_)),
       meter_(std::make_unique<Meter>(static_cast<unsigned>(channels_), header.sampleRate)) {}
 
-SoundStatistics::~SoundStatistics() = default;
+SoundStatistics::~SoundStatistics() {
+    for (std::future<void>& job : meter_->running) {
+        job.wait();
+    }
+}
+
+// All jobs end before a failure of one (for want of memory) reaches the caller.
+void SoundStatistics::awaitMeasured() {
+    std::vector<std::future<void>> running = std::move(meter_->running);
+    meter_->running.clear();
+    for (std::future<void>& job : running) {
+        job.wait();
+    }
+    for (std::future<void>& job : running) {
+        job.get();
+    }
+}
 
 template <bool wide>
-void SoundStatistics::measureLevels(const std::uint8_t* frames, std::size_t frameCount) {
+void SoundStatistics::measureLevels(std::size_t c, const short* part, std::size_t frameCount) {
     constexpr std::int32_t fullScale = wide ? 32768 : 128;
-    constexpr std::size_t sampleBytes = wide ? 2 : 1;
     const auto channels = static_cast<std::size_t>(channels_);
-    for (std::size_t c = 0; c < channels; ++c) {
+    {
         Channel& level = levels_[c];
         // Local sums keep the loop free of stores; a part's squares fit well within 64 bits.
         std::int32_t peak = level.peak;
         std::int64_t sum = 0;
         std::uint64_t sumOfSquares = 0;
-        const std::uint8_t* sample = frames + c * sampleBytes;
-        for (std::size_t i = 0; i < frameCount; ++i, sample += channels * sampleBytes) {
-            const std::int32_t value =
-                wide ? std::int32_t{loadI16(sample)}
-                     : std::int32_t{*sample} - 128;
+        const short* sample = part + c;
+        for (std::size_t i = 0; i < frameCount; ++i, sample += channels) {
+            // The copy holds an 8-bit value 256 times over.
+            const std::int32_t value = wide ? std::int32_t{*sample} : std::int32_t{*sample} / 256;
             peak = std::max(peak, std::abs(value));
             sum += value;
             sumOfSquares += static_cast<std::uint64_t>(std::int64_t{value} * value);
@@ -135,59 +112,68 @@ void SoundStatistics::measureLevels(const std::uint8_t* frames, std::size_t fram
     }
 }
 
-void SoundStatistics::convertForMeter(const std::uint8_t* frames, std::size_t frameCount) {
-    const auto channels = static_cast<std::size_t>(channels_);
-    const std::size_t samples = frameCount * channels;
-    std::vector<short>& interleaved = meter_->interleaved;
-    interleaved.resize(samples);
+// Appends the frames to the part being gathered.
+void SoundStatistics::convertForMeter(const std::uint8_t* frames, std::size_t frameCount,
+                                      std::vector<short>& interleaved) const {
+    const std::size_t samples = frameCount * static_cast<std::size_t>(channels_);
+    const std::size_t kept = interleaved.size();
+    interleaved.resize(kept + samples);
+    short* to = interleaved.data() + kept;
     if (wide_ && std::endian::native == std::endian::little) {
-        std::memcpy(interleaved.data(), frames, samples * sizeof(short));
+        std::memcpy(to, frames, samples * sizeof(short));
     } else {
         for (std::size_t i = 0; i < samples; ++i) {
             // An 8-bit step is 256 16-bit steps: both read the same fraction of full scale.
-            interleaved[i] = wide_ ? loadI16(frames + 2 * i)
-                                   : static_cast<short>((frames[i] - 128) * 256);
-        }
-    }
-    for (std::size_t c = 0; c < meter_->channels.size(); ++c) {
-        std::vector<short>& channel = meter_->channels[c];
-        channel.resize(frameCount);
-        for (std::size_t i = 0; i < frameCount; ++i) {
-            channel[i] = interleaved[i * channels + c];
+            to[i] = wide_ ? loadI16(frames + 2 * i) : static_cast<short>((frames[i] - 128) * 256);
         }
     }
 }
 
-void SoundStatistics::measurePart(const std::uint8_t* frames, std::size_t frameCount) {
-    convertForMeter(frames, frameCount);
+// Measures the part gathered so far, and gathers the next one in the other copy.
+void SoundStatistics::measurePart() {
     Meter& meter = *meter_;
-    std::vector<std::function<void()>> jobs;
-    jobs.emplace_back([&meter, frameCount] { meter.loudness.add(meter.interleaved.data(), frameCount); });
-    for (std::size_t c = 0; c < meter.truePeaks.size(); ++c) {
-        jobs.emplace_back(
-            [&meter, c, frameCount] { meter.truePeaks[c]->add(meter.channel(c).data(), frameCount); });
+    std::vector<short>& copy = meter.copies[meter.nextCopy];
+    const std::size_t frameCount = copy.size() / static_cast<std::size_t>(channels_);
+    if (frameCount == 0) {
+        return;
     }
-    // Each job writes only its own state and reads the converted part; the levels are this
-    // thread's. A short part, and a job that gets no thread, run here.
-    std::vector<std::future<void>> running;
+    meter.nextCopy ^= 1;
+    awaitMeasured();
+    meter.copies[meter.nextCopy].clear();
+    const short* part = copy.data();
+    const std::size_t channels = static_cast<std::size_t>(channels_);
+    std::vector<std::function<void()>> jobs;
+    for (std::size_t c = 0; c < channels; ++c) {
+        const short* samples = part + c;
+        if (c < meter.loudness.size()) {
+            jobs.emplace_back([&meter, c, samples, frameCount, channels] {
+                meter.loudness[c].add(samples, frameCount, channels);
+            });
+            jobs.emplace_back([&meter, c, samples, frameCount, channels] {
+                meter.truePeaks[c].add(samples, frameCount, channels);
+            });
+        }
+        jobs.emplace_back([this, c, part, frameCount] {
+            if (wide_) {
+                measureLevels<true>(c, part, frameCount);
+            } else {
+                measureLevels<false>(c, part, frameCount);
+            }
+        });
+    }
+    // Each job writes only its own channel's state of one figure and reads the copy, while
+    // the caller reads the next part: they are awaited before the next part's jobs start, and
+    // by finish(). A short part, and a job that gets no thread, are measured here.
     for (const std::function<void()>& job : jobs) {
         if (frameCount < threadedFrames) {
             job();
             continue;
         }
         try {
-            running.push_back(std::async(std::launch::async, job));
+            meter.running.push_back(std::async(std::launch::async, job));
         } catch (const std::system_error&) {
             job();
         }
-    }
-    if (wide_) {
-        measureLevels<true>(frames, frameCount);
-    } else {
-        measureLevels<false>(frames, frameCount);
-    }
-    for (std::future<void>& job : running) {
-        job.get();
     }
 }
 
@@ -195,14 +181,21 @@ void SoundStatistics::add(std::span<const std::uint8_t> frames) {
     const std::size_t frameSize = (wide_ ? 2u : 1u) * static_cast<std::size_t>(channels_);
     const std::size_t frameCount = frames.size() / frameSize;
     for (std::size_t done = 0; done < frameCount;) {
-        const std::size_t count = std::min(meterFrames, frameCount - done);
-        measurePart(frames.data() + done * frameSize, count);
+        std::vector<short>& copy = meter_->copies[meter_->nextCopy];
+        const std::size_t gathered = copy.size() / static_cast<std::size_t>(channels_);
+        const std::size_t count = std::min(meterFrames - gathered, frameCount - done);
+        convertForMeter(frames.data() + done * frameSize, count, copy);
+        if (gathered + count == meterFrames) {
+            measurePart();
+        }
         done += count;
     }
     framesSeen_ += static_cast<std::int64_t>(frameCount);
 }
 
-SoundFigures SoundStatistics::finish() const {
+SoundFigures SoundStatistics::finish() {
+    measurePart();
+    awaitMeasured();
     const double fullScale = wide_ ? 32768.0 : 128.0;
     SoundFigures figures;
     for (const Channel& level : levels_) {
@@ -218,26 +211,15 @@ SoundFigures SoundStatistics::finish() const {
         }
         figures.channels.push_back(channel);
     }
-    ebur128_state* state = meter_->loudness.state();
-    if (state == nullptr || framesSeen_ == 0) {
+    if (!meter_->metered || framesSeen_ == 0) {
         return figures;
     }
-    double loudness = 0.0;
-    const int loudnessStatus = ebur128_loudness_global(state, &loudness);
-    figures.loudnessLufs = finiteOrEmpty(loudnessStatus, loudness);
-    if (figures.loudnessLufs) {
-        double range = 0.0;
-        const int rangeStatus = ebur128_loudness_range(state, &range);
-        figures.loudnessRangeLu = finiteOrEmpty(rangeStatus, range);
-    }
+    const LoudnessFigures loudness = loudnessOf(meter_->loudness);
+    figures.loudnessLufs = loudness.integratedLufs;
+    figures.loudnessRangeLu = loudness.rangeLu;
     double truePeak = 0.0;
-    for (const std::unique_ptr<MeterState>& channel : meter_->truePeaks) {
-        double channelPeak = 0.0;
-        if (channel->state() == nullptr ||
-            ebur128_true_peak(channel->state(), 0, &channelPeak) != EBUR128_SUCCESS) {
-            return figures;
-        }
-        truePeak = std::max(truePeak, channelPeak);
+    for (const TruePeak& channel : meter_->truePeaks) {
+        truePeak = std::max(truePeak, channel.peak());
     }
     figures.truePeakDbtp = decibels(truePeak);
     return figures;

@@ -63,8 +63,9 @@ struct ClipCounter {
 
 // Measures a sound that arrives in parts of whole frames, in order; the figures do not depend
 // on where the parts are cut. Bytes past the last whole frame of a part are not read. add()
-// shares the loudness meter's work out to threads of its own, all finished when it returns:
-// one object is used by one thread at a time.
+// gathers a copy of the parts and, every 2^20 frames, shares their measuring out to threads of
+// its own, which go on while the caller reads on; finish() measures the rest and awaits them.
+// One object is used by one thread at a time.
 class SoundStatistics {
 public:
     // 8- or 16-bit PCM, one or two channels, as the header says.
@@ -75,7 +76,7 @@ public:
 
     void add(std::span<const std::uint8_t> frames);
     // The figures of every part added so far.
-    SoundFigures finish() const;
+    SoundFigures finish();
 
 private:
     struct Channel {
@@ -87,9 +88,11 @@ private:
     struct Meter;
 
     template <bool wide>
-    void measureLevels(const std::uint8_t* frames, std::size_t frameCount);
-    void convertForMeter(const std::uint8_t* frames, std::size_t frameCount);
-    void measurePart(const std::uint8_t* frames, std::size_t frameCount);
+    void measureLevels(std::size_t channel, const short* part, std::size_t frameCount);
+    void convertForMeter(const std::uint8_t* frames, std::size_t frameCount,
+                         std::vector<short>& interleaved) const;
+    void awaitMeasured();
+    void measurePart();
 
     bool wide_;
     int channels_;

@@ -277,11 +277,11 @@ TEST(SoundStatistics, FiguresDoNotDependOnWhereTheSoundIsCut) {
         const bool wide = bits == 16;
         const int top = wide ? 32767 : 127;
         // Noise with runs of four frames at full scale, some of them across the cuts below;
-        // long enough that the whole is measured in more than one stretch.
+        // long enough that the whole is measured in more than one part of 2^20 frames.
         std::mt19937 random(7);
         std::uniform_int_distribution<int> noise(-top - 1, top);
         std::vector<int> values;
-        for (int i = 0; i < 2 * 300000; ++i) {
+        for (int i = 0; i < 2 * 1100000; ++i) {
             values.push_back(i % 1000 < 8 ? top : noise(random));
         }
         const Bytes samples = encodeSamples(wide, values);

@@ -1,0 +1,155 @@
+#include "formats/true_peak.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace tessarune {
+
+namespace {
+
+constexpr int interpolatorTaps = 49;
+// Coefficients smaller than this are left out, as the meters leave them out.
+constexpr double negligible = 1e-6;
+// Samples measured at a time: the stretch and its sums stay in the first-level cache.
+constexpr std::size_t stretchSamples = 1024;
+
+int oversamplingFor(unsigned long sampleRate) {
+    if (sampleRate < 96000) {
+        return 4;
+    }
+    return sampleRate < 192000 ? 2 : 1;
+}
+
+// Eight samples at a time, in the vector units of any x86-64 (two registers of four) or, on
+// machines that have them, one register of eight.
+using Floats = float __attribute__((vector_size(32)));
+constexpr std::size_t lanes = 8;
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TESSARUNE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TESSARUNE_VECTOR_CLONES
+#endif
+
+// Whole vectors stay inside the functions below, never passed between functions: their
+// layout would differ between the clones.
+
+TESSARUNE_VECTOR_CLONES
+float largestMagnitude(const float* values, std::size_t count) {
+    Floats largest = {};
+    std::size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        Floats v;
+        std::memcpy(&v, values + i, sizeof v);
+        v = v < 0 ? -v : v;
+        largest = v > largest ? v : largest;
+    }
+    float rest = 0.0f;
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+        rest = std::max(rest, largest[lane]);
+    }
+    for (; i < count; ++i) {
+        rest = std::max(rest, std::fabs(values[i]));
+    }
+    return rest;
+}
+
+// The largest magnitude of one phase's outputs for the count newest samples.
+TESSARUNE_VECTOR_CLONES
+float largestOutput(const float* newest, std::size_t count, const float* coefficients,
+                    const std::size_t* delays, std::size_t taps) {
+    Floats largest = {};
+    std::size_t n = 0;
+    for (; n + lanes <= count; n += lanes) {
+        Floats sum = {};
+        for (std::size_t t = 0; t < taps; ++t) {
+            Floats x;
+            std::memcpy(&x, newest + n - delays[t], sizeof x);
+            sum += coefficients[t] * x;
+        }
+        sum = sum < 0 ? -sum : sum;
+        largest = sum > largest ? sum : largest;
+    }
+    float rest = 0.0f;
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+        rest = std::max(rest, largest[lane]);
+    }
+    for (; n < count; ++n) {
+        float sum = 0.0f;
+        for (std::size_t t = 0; t < taps; ++t) {
+            sum += coefficients[t] * newest[n - delays[t]];
+        }
+        rest = std::max(rest, std::fabs(sum));
+    }
+    return rest;
+}
+
+}  // namespace
+
+TruePeak::TruePeak(unsigned long sampleRate) {
+    const int factor = oversamplingFor(sampleRate);
+    phases_.resize(static_cast<std::size_t>(factor));
+    if (factor == 1) {
+        return;
+    }
+    for (int j = 0; j < interpolatorTaps; ++j) {
+        const double m = j - (interpolatorTaps - 1) / 2.0;
+        const double x = m * std::numbers::pi / factor;
+        double c = std::fabs(m) > negligible ? std::sin(x) / x : 1.0;
+        c *= 0.5 * (1 - std::cos(2 * std::numbers::pi * j / (interpolatorTaps - 1)));
+        if (std::fabs(c) > negligible) {
+            Phase& phase = phases_[static_cast<std::size_t>(j % factor)];
+            phase.coefficients.push_back(static_cast<float>(c));
+            phase.delays.push_back(static_cast<std::size_t>(j / factor));
+            history_ = std::max(history_, static_cast<std::size_t>(j / factor));
+        }
+    }
+    for (const Phase& phase : phases_) {
+        float sum = 0.0f;
+        for (const float c : phase.coefficients) {
+            sum += std::fabs(c);
+        }
+        gain_ = std::max(gain_, sum);
+    }
+    // A margin for the rounding of the sums, so that a stretch is passed over only when none of
+    // them could reach the peak: the figures then never depend on where stretches begin.
+    gain_ *= 1.001f;
+    samples_.assign(history_, 0.0f);
+}
+
+void TruePeak::add(const short* samples, std::size_t count, std::size_t stride) {
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t n = std::min(stretchSamples, count - done);
+        samples_.resize(history_ + n);
+        for (std::size_t i = 0; i < n; ++i) {
+            samples_[history_ + i] = static_cast<float>(samples[(done + i) * stride]) / 32768.0f;
+        }
+        measureStretch(samples_.data() + history_, n);
+        // The newest samples are the next stretch's history.
+        std::copy(samples_.end() - static_cast<std::ptrdiff_t>(history_), samples_.end(),
+                  samples_.begin());
+        done += n;
+    }
+}
+
+// newest[-history_] to newest[count - 1] are readable; the outputs are those of the count
+// newest samples.
+void TruePeak::measureStretch(const float* newest, std::size_t count) {
+    peak_ = std::max(peak_, largestMagnitude(newest, count));
+    if (phases_.size() == 1) {
+        return;
+    }
+    // No sum of the stretch can exceed the loudest sample it reads times the largest gain:
+    // a stretch quieter than that cannot raise the peak, and most of a sound is.
+    if (largestMagnitude(newest - history_, count + history_) * gain_ <= peak_) {
+        return;
+    }
+    for (const Phase& phase : phases_) {
+        peak_ = std::max(peak_, largestOutput(newest, count, phase.coefficients.data(),
+                                              phase.delays.data(), phase.coefficients.size()));
+    }
+}
+
+}  // namespace tessarune
