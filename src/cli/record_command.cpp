@@ -101,7 +101,8 @@ int runRecord(const std::string& out, double seconds, int formatIndex, const std
     const std::string part = out + ".part";
     CaptureTake take;
     const InterruptEndsTake interrupts;
-    switch (beginTake(take, part, format, device, static_cast<std::int64_t>(frames), nowMs())) {
+    switch (beginTake(take, part, format, device, static_cast<std::int64_t>(frames), nowMs(),
+                      TakeAccess::asOtherFiles)) {
         case TakeStart::started:
             break;
         case TakeStart::noDevice:

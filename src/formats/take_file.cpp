@@ -64,7 +64,8 @@ std::int64_t takeLimitBytes(std::uint16_t blockAlign) {
     return blockAlign == 0 ? 0 : limit / blockAlign * blockAlign;
 }
 
-bool createTakeFile(TakeFile& take, const std::string& path, const WavHeader& format) {
+bool createTakeFile(TakeFile& take, const std::string& path, const WavHeader& format,
+                    TakeAccess access) {
     // Never over a file that exists: a take left behind is the user's until they answer.
     struct stat existing {};
     if (lstat(path.c_str(), &existing) == 0) {
@@ -74,7 +75,8 @@ bool createTakeFile(TakeFile& take, const std::string& path, const WavHeader& fo
     // Made under another name and locked before it takes its own, so that no scan for takes
     // left behind ever sees it unlocked.
     const std::string fresh = path + ".new";
-    OpenFile file(open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    const mode_t mode = access == TakeAccess::userOnly ? 0600 : 0666;
+    OpenFile file(open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (!file.isOpen()) {
         return false;
     }

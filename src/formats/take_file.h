@@ -25,9 +25,14 @@ struct TakeFile {
 // The most data bytes a take of this frame size holds: whole frames within 2 GB.
 std::int64_t takeLimitBytes(std::uint16_t blockAlign);
 
+// Who may read a take's file: the window's takes are the user's alone until saved; a file the
+// batch tool records is an output like the others it writes (as the umask allows).
+enum class TakeAccess { userOnly, asOtherFiles };
+
 // Makes a new file at path (never one that exists) with an empty data chunk in header's
 // format, locked; false, with errno set, when it cannot.
-bool createTakeFile(TakeFile& take, const std::string& path, const WavHeader& format);
+bool createTakeFile(TakeFile& take, const std::string& path, const WavHeader& format,
+                    TakeAccess access = TakeAccess::userOnly);
 // Appends bytes to the data; false on a write error (the disk is full, say).
 bool appendToTake(TakeFile& take, const std::uint8_t* bytes, std::size_t count);
 // The header says what the data holds, and both are on the disk.

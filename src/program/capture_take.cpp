@@ -43,7 +43,8 @@ std::string newTakePath() {
 }
 
 TakeStart beginTake(CaptureTake& take, const std::string& path, const WavHeader& format,
-                    const std::string& device, std::int64_t lengthFrames, std::int64_t nowMs) {
+                    const std::string& device, std::int64_t lengthFrames, std::int64_t nowMs,
+                    TakeAccess access) {
     CaptureDevice& input = captureDevice();
     const DeviceFormat wanted{format.channels, format.sampleRate, format.bitsPerSample};
     switch (input.open(device, wanted)) {
@@ -55,7 +56,7 @@ TakeStart beginTake(CaptureTake& take, const std::string& path, const WavHeader&
             take.error = input.errorText();
             return TakeStart::deviceFailed;
     }
-    if (path.empty() || !createTakeFile(take.file, path, format)) {
+    if (path.empty() || !createTakeFile(take.file, path, format, access)) {
         take.error = path.empty() ? std::string("no folder for it") : std::strerror(errno);
         input.close();
         return TakeStart::fileFailed;

@@ -54,7 +54,8 @@ std::string newTakePath();
 // Opens the device for format and makes the take file at path; capturing starts at once.
 // lengthFrames 0 records until stopped.
 TakeStart beginTake(CaptureTake& take, const std::string& path, const WavHeader& format,
-                    const std::string& device, std::int64_t lengthFrames, std::int64_t nowMs);
+                    const std::string& device, std::int64_t lengthFrames, std::int64_t nowMs,
+                    TakeAccess access = TakeAccess::userOnly);
 // Moves what the device captured into the file (take.arrived holds it), and syncs the file
 // when a second has passed since the last sync.
 TakeStatus pumpTake(CaptureTake& take, std::int64_t nowMs);

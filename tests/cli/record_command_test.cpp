@@ -64,6 +64,10 @@ TEST_F(CliRecord, ATakeHoldsTheInputsFirstSamplesInTheFormatAsked) {
                   testing::canonicalWav(c.channels, c.bits, c.rate, expected));
         EXPECT_FALSE(std::filesystem::exists(directory.file("take.wav.part")));
     }
+    // An output like the tool's others, as the umask allows, not the user's alone.
+    testing::writeFileBytes(directory.file("other.wav"), {});
+    EXPECT_EQ(std::filesystem::status(directory.file("take.wav")).permissions(),
+              std::filesystem::status(directory.file("other.wav")).permissions());
 }
 
 TEST_F(CliRecord, WithoutAnInputItSaysSoAndWritesNothing) {
