@@ -20,6 +20,7 @@
 #include "platform/main_window.h"
 #include "platform/message_boxes.h"
 #include "platform/timers.h"
+#include "program/background_load.h"
 #include "program/capture_take.h"
 #include "program/crash_recovery.h"
 #include "program/document_lifecycle.h"
@@ -321,7 +322,9 @@ void openUnfinishedTake(const std::string& path) {
     const int countBefore = documentTable.documentCount;
     copyPath(chosenPath, path);
     openDocument();
-    if (documentTable.documentCount == countBefore) {
+    // The journal keeps it from its file, so the file is read whole first; a cancelled read
+    // leaves the take where it was, offered again at the next start.
+    if (documentTable.documentCount == countBefore || !finishLoads()) {
         return;
     }
     const int doc = documentTable.currentIndex;

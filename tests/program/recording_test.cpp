@@ -17,6 +17,7 @@
 #include "program/capture_take.h"
 #include "playback/playback_state.h"
 #include "playback/streaming_playback.h"
+#include "program/background_load.h"
 #include "program/crash_recovery.h"
 #include "program/document_lifecycle.h"
 #include "view/level_meter.h"
@@ -251,6 +252,9 @@ TEST_F(Recording, AnUnfinishedTakeIsOfferedAndOpensWhole) {
     const Bytes synced = soundBytes(2000);
     const Bytes unsynced = soundBytes(601, 4);  // and half a frame torn off at the end
     const std::string path = leaveUnfinishedTake(synced, unsynced);
+    // As the window reads a long file: in pieces, the rest later.
+    allowBackgroundLoads(true);
+    setLoadPieceBytes(400, 400);
     startRecoveryJournal();
     platform.answers = {Answer::yes};
     offerUnfinishedTakes();
@@ -261,7 +265,9 @@ TEST_F(Recording, AnUnfinishedTakeIsOfferedAndOpensWhole) {
     EXPECT_STREQ(current().path.data(), "Recording1");
     EXPECT_TRUE(current().untitled);
     EXPECT_TRUE(current().modified);
-    EXPECT_FALSE(fs::exists(path)) << "crash recovery keeps it from here on";
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_NE(current().recoveryId, 0) << "crash recovery keeps it from here on";
+    allowBackgroundLoads(false);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, "A recording was not finished. Open it?");
 
