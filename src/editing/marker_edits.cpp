@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "document/document_table.h"
-#include "document/peak_cache.h"
 #include "editing/undo_journal.h"
 #include "formats/little_endian.h"
 
@@ -165,16 +164,7 @@ EditOutcome performMarkerEdit(EditOperation& operation) {
     }
     // The entry keeps the markers of the other side: before the edit, once it is done.
     std::swap(document.markers, *operation.savedMarkers);
-    // A new edit ends every redo, of every document.
-    dropUndoneEntries();
-    operation.ownsSavedData = 1;
-    operation.revisionBefore = document.revision;
-    markChanged(document);
-    operation.revisionAfter = document.revision;
-    // No sample changed: the peaks stay good for the new revision.
-    noteSamplesReplaced(document, operation.revisionBefore, 0, 0, 0);
-    EditOperation& entry = journalOperation(std::move(operation));
-    entry.opcode = static_cast<std::int8_t>(-entry.opcode);
+    journalEditWithoutSamples(operation);
     return EditOutcome::done;
 }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "document/document_table.h"
-#include "document/peak_cache.h"
 #include "editing/undo_journal.h"
 
 namespace tessarune {
@@ -38,16 +37,7 @@ EditOutcome performTagEdit(EditOperation& operation) {
     }
     // The entry keeps the chunks of the other side: before the edit, once it is done.
     std::swap(document.keptChunks, *operation.savedChunks);
-    // A new edit ends every redo, of every document.
-    dropUndoneEntries();
-    operation.ownsSavedData = 1;
-    operation.revisionBefore = document.revision;
-    markChanged(document);
-    operation.revisionAfter = document.revision;
-    // No sample changed: the peaks stay good for the new revision.
-    noteSamplesReplaced(document, operation.revisionBefore, 0, 0, 0);
-    EditOperation& entry = journalOperation(std::move(operation));
-    entry.opcode = static_cast<std::int8_t>(-entry.opcode);
+    journalEditWithoutSamples(operation);
     return EditOutcome::done;
 }
 

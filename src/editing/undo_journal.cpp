@@ -10,6 +10,7 @@
 #include "document/command_ids.h"
 #include "document/document_table.h"
 #include "document/messages.h"
+#include "document/peak_cache.h"
 #include "editing/structural_edits.h"
 #include "formats/format_list.h"
 #include "platform/commands.h"
@@ -372,6 +373,18 @@ void saveSecondRange(EditOperation& entry) {
 void resetUndoJournal() {
     clearJournal();
     undoJournal = UndoJournal{};
+}
+
+void journalEditWithoutSamples(EditOperation& operation) {
+    AudioDocument& document = documentTable.documents[static_cast<std::size_t>(operation.doc)];
+    dropUndoneEntries();
+    operation.ownsSavedData = 1;
+    operation.revisionBefore = document.revision;
+    markChanged(document);
+    operation.revisionAfter = document.revision;
+    noteSamplesReplaced(document, operation.revisionBefore, 0, 0, 0);
+    EditOperation& entry = journalOperation(std::move(operation));
+    entry.opcode = static_cast<std::int8_t>(-entry.opcode);
 }
 
 }  // namespace tessarune

@@ -37,6 +37,11 @@ extern UndoJournal undoJournal;
 EditOperation& journalOperation(EditOperation&& operation);
 
 void dropUndoneEntries();
+
+// Journals an edit that changed no sample, whose other side operation already holds, swapped
+// out of the document: it ends every redo, gives the document a new revision whose peaks stay
+// good, and is kept for undo like any edit.
+void journalEditWithoutSamples(EditOperation& operation);
 // Every entry of document doc goes, done or undone.
 void forgetDocument(int doc);
 // The document in slot from moved to slot to: its entries follow it.
