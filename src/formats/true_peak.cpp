@@ -56,17 +56,22 @@ float largestMagnitude(const float* values, std::size_t count) {
     return rest;
 }
 
-// The largest magnitude of one phase's outputs for the count newest samples.
-TESSARUNE_VECTOR_CLONES
-float largestOutput(const float* newest, std::size_t count, const float* coefficients,
-                    const std::size_t* delays, std::size_t taps) {
+// The largest magnitude of one phase's outputs for the count newest samples: coefficient t
+// reads the sample `nearest + t` back. A tap count known here keeps the coefficients in
+// registers; `taps` is read only when it is not (Taps == 0).
+template <std::size_t Taps>
+TESSARUNE_VECTOR_CLONES float largestOutput(const float* newest, std::size_t count,
+                                            const float* coefficients, std::size_t nearest,
+                                            std::size_t taps) {
+    const std::size_t tapCount = Taps == 0 ? taps : Taps;
+    const float* oldest = newest - nearest - (tapCount - 1);
     Floats largest = {};
     std::size_t n = 0;
     for (; n + lanes <= count; n += lanes) {
         Floats sum = {};
-        for (std::size_t t = 0; t < taps; ++t) {
+        for (std::size_t t = 0; t < tapCount; ++t) {
             Floats x;
-            std::memcpy(&x, newest + n - delays[t], sizeof x);
+            std::memcpy(&x, oldest + n + (tapCount - 1 - t), sizeof x);
             sum += coefficients[t] * x;
         }
         sum = sum < 0 ? -sum : sum;
@@ -78,15 +83,38 @@ float largestOutput(const float* newest, std::size_t count, const float* coeffic
     }
     for (; n < count; ++n) {
         float sum = 0.0f;
-        for (std::size_t t = 0; t < taps; ++t) {
-            sum += coefficients[t] * newest[n - delays[t]];
+        for (std::size_t t = 0; t < tapCount; ++t) {
+            sum += coefficients[t] * oldest[n + (tapCount - 1 - t)];
         }
         rest = std::max(rest, std::fabs(sum));
     }
     return rest;
 }
 
+// The phases of the 49-tap interpolator have 12 taps at 4x and 24 at 2x.
+float largestOutputOf(const float* newest, std::size_t count, const float* coefficients,
+                      std::size_t nearest, std::size_t taps) {
+    switch (taps) {
+        case 12:
+            return largestOutput<12>(newest, count, coefficients, nearest, taps);
+        case 24:
+            return largestOutput<24>(newest, count, coefficients, nearest, taps);
+        default:
+            return largestOutput<0>(newest, count, coefficients, nearest, taps);
+    }
+}
+
 }  // namespace
+
+// Taps come in order of delay; one left out between two kept reads as zero, which adds
+// nothing to a sum.
+void TruePeak::addTap(Phase& phase, float coefficient, std::size_t delay) {
+    if (phase.coefficients.empty()) {
+        phase.nearest = delay;
+    }
+    phase.coefficients.resize(delay - phase.nearest, 0.0f);
+    phase.coefficients.push_back(coefficient);
+}
 
 TruePeak::TruePeak(unsigned long sampleRate) {
     const int factor = oversamplingFor(sampleRate);
@@ -100,9 +128,8 @@ TruePeak::TruePeak(unsigned long sampleRate) {
         double c = std::fabs(m) > negligible ? std::sin(x) / x : 1.0;
         c *= 0.5 * (1 - std::cos(2 * std::numbers::pi * j / (interpolatorTaps - 1)));
         if (std::fabs(c) > negligible) {
-            Phase& phase = phases_[static_cast<std::size_t>(j % factor)];
-            phase.coefficients.push_back(static_cast<float>(c));
-            phase.delays.push_back(static_cast<std::size_t>(j / factor));
+            addTap(phases_[static_cast<std::size_t>(j % factor)], static_cast<float>(c),
+                   static_cast<std::size_t>(j / factor));
             history_ = std::max(history_, static_cast<std::size_t>(j / factor));
         }
     }
@@ -147,8 +174,8 @@ void TruePeak::measureStretch(const float* newest, std::size_t count) {
         return;
     }
     for (const Phase& phase : phases_) {
-        peak_ = std::max(peak_, largestOutput(newest, count, phase.coefficients.data(),
-                                              phase.delays.data(), phase.coefficients.size()));
+        peak_ = std::max(peak_, largestOutputOf(newest, count, phase.coefficients.data(),
+                                                phase.nearest, phase.coefficients.size()));
     }
 }
 

@@ -22,11 +22,12 @@ public:
 
 private:
     struct Phase {
+        // Coefficient t reads the sample nearest + t back.
         std::vector<float> coefficients;
-        // How many samples back each coefficient reads.
-        std::vector<std::size_t> delays;
+        std::size_t nearest = 0;
     };
 
+    static void addTap(Phase& phase, float coefficient, std::size_t delay);
     void measureStretch(const float* newest, std::size_t count);
 
     std::vector<Phase> phases_;
