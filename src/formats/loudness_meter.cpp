@@ -8,6 +8,8 @@
 #include <numeric>
 #include <system_error>
 
+#include "formats/vector_clones.h"
+
 namespace tessarune {
 
 namespace {
@@ -92,12 +94,6 @@ constexpr std::size_t segmentJobs = 4;
 // segment's own arithmetic, so that its figures are those of weighing it alone.
 constexpr std::size_t segmentLanes = 4;
 using Doubles = double __attribute__((vector_size(8 * segmentLanes)));
-
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define TESSARUNE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define TESSARUNE_VECTOR_CLONES
-#endif
 
 // Sums the weighted squares of `stretchCount` stretches after `runIn` samples, from rest, of
 // each of `laneCount` segments (at most segmentLanes) starting at `starts`; segment l's

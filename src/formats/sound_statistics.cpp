@@ -13,6 +13,7 @@
 #include "formats/little_endian.h"
 #include "formats/loudness_meter.h"
 #include "formats/true_peak.h"
+#include "formats/vector_clones.h"
 
 namespace tessarune {
 
@@ -36,6 +37,41 @@ std::optional<double> decibels(double fraction) {
 // that; above 2.8 MHz no meter reads a sound.
 bool isMeteredRate(unsigned long sampleRate) {
     return sampleRate >= 4000 && sampleRate <= 2822400;
+}
+
+// Frames whose levels are summed at a time: their sum fits 32 bits, and a stretch with no
+// sample at full scale, as most are, needs no look at each sample for clipping.
+constexpr std::size_t levelFrames = 4096;
+
+struct LevelSums {
+    std::int32_t peak = 0;
+    std::int32_t sum = 0;
+    std::uint64_t sumOfSquares = 0;
+    bool atFullScale = false;
+};
+
+// The sums of `count` samples of one channel (at most levelFrames), every `stride` values: a
+// stride known here (Stride, or 0 when it is not) lets the loop read whole vectors.
+template <bool wide, std::size_t Stride>
+TESSARUNE_VECTOR_CLONES LevelSums levelSumsOf(const short* samples, std::size_t count,
+                                              std::size_t strideGiven) {
+    const std::size_t stride = Stride == 0 ? strideGiven : Stride;
+    constexpr std::int32_t fullScale = wide ? 32768 : 128;
+    std::int32_t peak = 0;
+    std::int32_t sum = 0;
+    std::int64_t sumOfSquares = 0;
+    std::int32_t atFullScale = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        // The copy holds an 8-bit value 256 times over.
+        const std::int32_t value =
+            wide ? std::int32_t{samples[i * stride]} : std::int32_t{samples[i * stride]} / 256;
+        peak = std::max(peak, value < 0 ? -value : value);
+        sum += value;
+        sumOfSquares += std::int64_t{value} * value;
+        atFullScale |= static_cast<std::int32_t>(value == -fullScale) |
+                       static_cast<std::int32_t>(value == fullScale - 1);
+    }
+    return {peak, sum, static_cast<std::uint64_t>(sumOfSquares), atFullScale != 0};
 }
 
 }  // namespace
@@ -83,32 +119,31 @@ void SoundStatistics::awaitMeasured() {
     }
 }
 
-template <bool wide>
+template <bool wide, std::size_t Stride>
 void SoundStatistics::measureLevels(std::size_t c, const short* part, std::size_t frameCount) {
     constexpr std::int32_t fullScale = wide ? 32768 : 128;
-    const auto channels = static_cast<std::size_t>(channels_);
-    {
-        Channel& level = levels_[c];
-        // Local sums keep the loop free of stores; a part's squares fit well within 64 bits.
-        std::int32_t peak = level.peak;
-        std::int64_t sum = 0;
-        std::uint64_t sumOfSquares = 0;
-        const short* sample = part + c;
-        for (std::size_t i = 0; i < frameCount; ++i, sample += channels) {
-            // The copy holds an 8-bit value 256 times over.
-            const std::int32_t value = wide ? std::int32_t{*sample} : std::int32_t{*sample} / 256;
-            peak = std::max(peak, std::abs(value));
-            sum += value;
-            sumOfSquares += static_cast<std::uint64_t>(std::int64_t{value} * value);
-            if (value == -fullScale || value == fullScale - 1) [[unlikely]] {
+    const std::size_t stride = static_cast<std::size_t>(channels_);
+    Channel& level = levels_[c];
+    for (std::size_t done = 0; done < frameCount; done += levelFrames) {
+        const short* samples = part + c + done * stride;
+        const std::size_t count = std::min(levelFrames, frameCount - done);
+        const LevelSums sums = levelSumsOf<wide, Stride>(samples, count, stride);
+        level.peak = std::max(level.peak, sums.peak);
+        level.sum += sums.sum;
+        level.sumOfSquares += sums.sumOfSquares;
+        if (!sums.atFullScale) {
+            level.clips.belowFullScale();
+            continue;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::int32_t value = wide ? std::int32_t{samples[i * stride]}
+                                            : std::int32_t{samples[i * stride]} / 256;
+            if (value == -fullScale || value == fullScale - 1) {
                 level.clips.atFullScale(value);
             } else {
                 level.clips.belowFullScale();
             }
         }
-        level.peak = peak;
-        level.sum += sum;
-        level.sumOfSquares += sumOfSquares;
     }
 }
 
@@ -154,10 +189,16 @@ void SoundStatistics::measurePart() {
             });
         }
         jobs.emplace_back([this, c, part, frameCount] {
-            if (wide_) {
-                measureLevels<true>(c, part, frameCount);
-            } else {
-                measureLevels<false>(c, part, frameCount);
+            switch (channels_) {
+                case 1:
+                    return wide_ ? measureLevels<true, 1>(c, part, frameCount)
+                                 : measureLevels<false, 1>(c, part, frameCount);
+                case 2:
+                    return wide_ ? measureLevels<true, 2>(c, part, frameCount)
+                                 : measureLevels<false, 2>(c, part, frameCount);
+                default:
+                    return wide_ ? measureLevels<true, 0>(c, part, frameCount)
+                                 : measureLevels<false, 0>(c, part, frameCount);
             }
         });
     }

@@ -87,7 +87,7 @@ private:
     };
     struct Meter;
 
-    template <bool wide>
+    template <bool wide, std::size_t Stride>
     void measureLevels(std::size_t channel, const short* part, std::size_t frameCount);
     void convertForMeter(const std::uint8_t* frames, std::size_t frameCount,
                          std::vector<short>& interleaved) const;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "formats/vector_clones.h"
+
 namespace tessarune {
 
 namespace {
@@ -26,12 +28,6 @@ int oversamplingFor(unsigned long sampleRate) {
 // machines that have them, one register of eight.
 using Floats = float __attribute__((vector_size(32)));
 constexpr std::size_t lanes = 8;
-
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define TESSARUNE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define TESSARUNE_VECTOR_CLONES
-#endif
 
 // Whole vectors stay inside the functions below, never passed between functions: their
 // layout would differ between the clones.
