@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <numbers>
+#include <system_error>
 
 #include "formats/vector_clones.h"
 
@@ -16,6 +18,11 @@ constexpr int interpolatorTaps = 49;
 constexpr double negligible = 1e-6;
 // Samples measured at a time: the stretch and its sums stay in the first-level cache.
 constexpr std::size_t stretchSamples = 1024;
+// Parts this long or longer are measured in runs on threads of their own, as many as this.
+constexpr std::size_t threadedSamples = std::size_t{1} << 18;
+constexpr std::size_t runJobs = 3;
+
+float valueOf(short sample) { return static_cast<float>(sample) / 32768.0f; }
 
 int oversamplingFor(unsigned long sampleRate) {
     if (sampleRate < 96000) {
@@ -142,37 +149,79 @@ TruePeak::TruePeak(unsigned long sampleRate) {
     samples_.assign(history_, 0.0f);
 }
 
-void TruePeak::add(const short* samples, std::size_t count, std::size_t stride) {
+// `buffer` begins with the history_ samples before these; it ends with the history_ last.
+float TruePeak::measureRun(std::vector<float>& buffer, const short* samples, std::size_t count,
+                           std::size_t stride, float peak) const {
     for (std::size_t done = 0; done < count;) {
         const std::size_t n = std::min(stretchSamples, count - done);
-        samples_.resize(history_ + n);
+        buffer.resize(history_ + n);
         for (std::size_t i = 0; i < n; ++i) {
-            samples_[history_ + i] = static_cast<float>(samples[(done + i) * stride]) / 32768.0f;
+            buffer[history_ + i] = valueOf(samples[(done + i) * stride]);
         }
-        measureStretch(samples_.data() + history_, n);
+        peak = measureStretch(buffer.data() + history_, n, peak);
         // The newest samples are the next stretch's history.
-        std::copy(samples_.end() - static_cast<std::ptrdiff_t>(history_), samples_.end(),
-                  samples_.begin());
+        std::copy(buffer.end() - static_cast<std::ptrdiff_t>(history_), buffer.end(),
+                  buffer.begin());
         done += n;
+    }
+    return peak;
+}
+
+// A long part is shared out to threads in runs, each after the history_ samples before it.
+// The peak is the largest of theirs, and a stretch is passed over only when it cannot raise
+// its run's peak: the figure is the same however the part is shared.
+void TruePeak::add(const short* samples, std::size_t count, std::size_t stride) {
+    const std::size_t jobs = count < threadedSamples ? 1 : runJobs;
+    std::vector<std::vector<float>> buffers(jobs);
+    std::vector<std::future<float>> running;
+    for (std::size_t j = 1; j < jobs; ++j) {
+        const std::size_t start = count * j / jobs;
+        const std::size_t end = count * (j + 1) / jobs;
+        for (std::size_t i = start - history_; i < start; ++i) {
+            buffers[j].push_back(valueOf(samples[i * stride]));
+        }
+        const auto job = [this, &buffers, j, samples, start, end, stride, peak = peak_] {
+            return measureRun(buffers[j], samples + start * stride, end - start, stride, peak);
+        };
+        try {
+            running.push_back(std::async(std::launch::async, job));
+        } catch (const std::system_error&) {
+            std::promise<float> done;
+            done.set_value(job());
+            running.push_back(done.get_future());
+        }
+    }
+    float peak = measureRun(samples_, samples, count / jobs, stride, peak_);
+    for (std::future<float>& job : running) {
+        job.wait();
+    }
+    for (std::future<float>& job : running) {
+        peak = std::max(peak, job.get());
+    }
+    peak_ = peak;
+    if (jobs > 1) {
+        samples_.assign(buffers.back().begin(),
+                        buffers.back().begin() + static_cast<std::ptrdiff_t>(history_));
     }
 }
 
 // newest[-history_] to newest[count - 1] are readable; the outputs are those of the count
 // newest samples.
-void TruePeak::measureStretch(const float* newest, std::size_t count) {
-    peak_ = std::max(peak_, largestMagnitude(newest, count));
+float TruePeak::measureStretch(const float* newest, std::size_t count, float peak) const {
+    peak = std::max(peak, largestMagnitude(newest, count));
     if (phases_.size() == 1) {
-        return;
+        return peak;
     }
     // No sum of the stretch can exceed the loudest sample it reads times the largest gain:
     // a stretch quieter than that cannot raise the peak, and most of a sound is.
-    if (largestMagnitude(newest - history_, count + history_) * gain_ <= peak_) {
-        return;
+    if (largestMagnitude(newest - history_, count + history_) * gain_ <= peak) {
+        return peak;
     }
     for (const Phase& phase : phases_) {
-        peak_ = std::max(peak_, largestOutputOf(newest, count, phase.coefficients.data(),
-                                                phase.nearest, phase.coefficients.size()));
+        peak = std::max(peak, largestOutputOf(newest, count, phase.coefficients.data(),
+                                              phase.nearest, phase.coefficients.size()));
     }
+    return peak;
 }
 
 }  // namespace tessarune

@@ -28,7 +28,9 @@ private:
     };
 
     static void addTap(Phase& phase, float coefficient, std::size_t delay);
-    void measureStretch(const float* newest, std::size_t count);
+    float measureRun(std::vector<float>& buffer, const short* samples, std::size_t count,
+                     std::size_t stride, float peak) const;
+    float measureStretch(const float* newest, std::size_t count, float peak) const;
 
     std::vector<Phase> phases_;
     // The louder a stretch of samples may read between them, at most, for its loudest one.
