@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <future>
 #include <numbers>
 #include <numeric>
-#include <system_error>
 
+#include "formats/measuring_threads.h"
 #include "formats/vector_clones.h"
 
 namespace tessarune {
@@ -207,7 +206,7 @@ void ChannelLoudness::add(const short* samples, std::size_t count, std::size_t s
     }
     stretches_.resize((segmentsMeasured_ + ready) * segmentStretches);
     // Each job writes the stretches of its own segments and reads the pending samples.
-    std::vector<std::future<void>> running;
+    JobGroup running;
     const std::size_t groups = (ready + segmentLanes - 1) / segmentLanes;
     const std::size_t jobs = ready < threadedSegments ? 1 : std::min(groups, segmentJobs);
     std::size_t next = segmentsMeasured_;
@@ -218,19 +217,11 @@ void ChannelLoudness::add(const short* samples, std::size_t count, std::size_t s
         if (j + 1 == jobs) {
             measureSegments(next, share);
         } else {
-            try {
-                running.push_back(std::async(std::launch::async, [this, next, share] {
-                    measureSegments(next, share);
-                }));
-            } catch (const std::system_error&) {
-                measureSegments(next, share);
-            }
+            running.start([this, next, share] { measureSegments(next, share); });
         }
         next += share;
     }
-    for (std::future<void>& job : running) {
-        job.get();
-    }
+    running.wait();
     segmentsMeasured_ += ready;
     // Keep what the next segment runs in over.
     const std::size_t keepFrom = segmentsMeasured_ * segmentFrames_ - runInFrames_;

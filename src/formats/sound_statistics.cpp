@@ -7,11 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <future>
-#include <system_error>
 
 #include "formats/little_endian.h"
 #include "formats/loudness_meter.h"
+#include "formats/measuring_threads.h"
 #include "formats/true_peak.h"
 #include "formats/vector_clones.h"
 
@@ -87,7 +86,7 @@ struct SoundStatistics::Meter {
     std::array<std::vector<short>, 2> copies;
     std::size_t nextCopy = 0;
     // The jobs of the last part; none of them while add() starts the next part's.
-    std::vector<std::future<void>> running;
+    JobGroup running;
 
     Meter(unsigned channelCount, unsigned long sampleRate)
         : metered(isMeteredRate(sampleRate)),
@@ -101,23 +100,11 @@ SoundStatistics::SoundStatistics(const WavHeader& header)
       levels_(static_cast<std::size_t>(channels_)),
       meter_(std::make_unique<Meter>(static_cast<unsigned>(channels_), header.sampleRate)) {}
 
-SoundStatistics::~SoundStatistics() {
-    for (std::future<void>& job : meter_->running) {
-        job.wait();
-    }
-}
+// The jobs still running end before the parts they read.
+SoundStatistics::~SoundStatistics() = default;
 
 // All jobs end before a failure of one (for want of memory) reaches the caller.
-void SoundStatistics::awaitMeasured() {
-    std::vector<std::future<void>> running = std::move(meter_->running);
-    meter_->running.clear();
-    for (std::future<void>& job : running) {
-        job.wait();
-    }
-    for (std::future<void>& job : running) {
-        job.get();
-    }
-}
+void SoundStatistics::awaitMeasured() { meter_->running.wait(); }
 
 template <bool wide, std::size_t Stride>
 void SoundStatistics::measureLevels(std::size_t c, const short* part, std::size_t frameCount) {
@@ -205,15 +192,11 @@ void SoundStatistics::measurePart() {
     // Each job writes only its own channel's state of one figure and reads the copy, while
     // the caller reads the next part: they are awaited before the next part's jobs start, and
     // by finish(). A short part, and a job that gets no thread, are measured here.
-    for (const std::function<void()>& job : jobs) {
+    for (std::function<void()>& job : jobs) {
         if (frameCount < threadedFrames) {
             job();
-            continue;
-        }
-        try {
-            meter.running.push_back(std::async(std::launch::async, job));
-        } catch (const std::system_error&) {
-            job();
+        } else {
+            meter.running.start(std::move(job));
         }
     }
 }

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <future>
 #include <numbers>
-#include <system_error>
 
+#include "formats/measuring_threads.h"
 #include "formats/vector_clones.h"
 
 namespace tessarune {
@@ -173,31 +172,21 @@ float TruePeak::measureRun(std::vector<float>& buffer, const short* samples, std
 void TruePeak::add(const short* samples, std::size_t count, std::size_t stride) {
     const std::size_t jobs = count < threadedSamples ? 1 : runJobs;
     std::vector<std::vector<float>> buffers(jobs);
-    std::vector<std::future<float>> running;
+    std::vector<float> peaks(jobs, peak_);
+    JobGroup running;
     for (std::size_t j = 1; j < jobs; ++j) {
         const std::size_t start = count * j / jobs;
         const std::size_t end = count * (j + 1) / jobs;
         for (std::size_t i = start - history_; i < start; ++i) {
             buffers[j].push_back(valueOf(samples[i * stride]));
         }
-        const auto job = [this, &buffers, j, samples, start, end, stride, peak = peak_] {
-            return measureRun(buffers[j], samples + start * stride, end - start, stride, peak);
-        };
-        try {
-            running.push_back(std::async(std::launch::async, job));
-        } catch (const std::system_error&) {
-            std::promise<float> done;
-            done.set_value(job());
-            running.push_back(done.get_future());
-        }
+        running.start([this, &buffers, &peaks, j, samples, start, end, stride] {
+            peaks[j] = measureRun(buffers[j], samples + start * stride, end - start, stride, peaks[j]);
+        });
     }
-    float peak = measureRun(samples_, samples, count / jobs, stride, peak_);
-    for (std::future<float>& job : running) {
-        job.wait();
-    }
-    for (std::future<float>& job : running) {
-        peak = std::max(peak, job.get());
-    }
+    peaks[0] = measureRun(samples_, samples, count / jobs, stride, peak_);
+    running.wait();
+    const float peak = *std::max_element(peaks.begin(), peaks.end());
     peak_ = peak;
     if (jobs > 1) {
         samples_.assign(buffers.back().begin(),
