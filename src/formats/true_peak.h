@@ -15,7 +15,7 @@ public:
     explicit TruePeak(unsigned long sampleRate);
 
     // Samples of this channel, in order, taken every `stride` values from `samples` (16-bit
-    // values; an 8-bit value counts 256 times over).
+    // values; an 8-bit value counts 256 times over). A long part is measured on threads too.
     void add(const short* samples, std::size_t count, std::size_t stride);
     // As a fraction of full scale; never below the sample peak.
     double peak() const { return peak_; }
