@@ -1,11 +1,13 @@
 #include "formats/loudness_meter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <future>
 #include <numbers>
 #include <numeric>
-#include <system_error>
+
+#include "formats/measuring_threads.h"
+#include "formats/vector_clones.h"
 
 namespace tessarune {
 
@@ -84,31 +86,51 @@ constexpr std::size_t segmentStretches = 20;
 constexpr std::size_t runInStretches = 3;
 // Fewer segments than this in a part are measured on the caller's thread alone.
 constexpr std::size_t threadedSegments = 2;
-constexpr std::size_t segmentJobs = 3;
+constexpr std::size_t segmentJobs = 4;
 
-// Sums the weighted squares of `stretchCount` stretches after `runIn` samples, from rest.
+// Segments weighed at once, one in each lane of a vector: the filters' sums wait on each
+// other sample by sample, and the lanes weigh other segments meanwhile. Every lane does a
+// segment's own arithmetic, so that its figures are those of weighing it alone.
+constexpr std::size_t segmentLanes = 4;
+using Doubles = double __attribute__((vector_size(8 * segmentLanes)));
+
+// Sums the weighted squares of `stretchCount` stretches after `runIn` samples, from rest, of
+// each of `laneCount` segments (at most segmentLanes) starting at `starts`; segment l's
+// mean squares go to outs[l].
+TESSARUNE_VECTOR_CLONES
 void weighStretches(const ChannelLoudness::Biquad& shelf, const ChannelLoudness::Biquad& highPass,
-                    const short* samples, std::size_t runIn, std::size_t stretchFrames,
-                    std::size_t stretchCount, double* out) {
-    double s1 = 0, s2 = 0, t1 = 0, t2 = 0;
+                    const short* const* starts, std::size_t laneCount, std::size_t runIn,
+                    std::size_t stretchFrames, std::size_t stretchCount, double* const* outs) {
+    // Lanes without a segment of their own weigh the first one again, unread.
+    std::array<const short*, segmentLanes> from{};
+    for (std::size_t l = 0; l < segmentLanes; ++l) {
+        from[l] = starts[l < laneCount ? l : 0];
+    }
+    Doubles s1 = {}, s2 = {}, t1 = {}, t2 = {};
     std::size_t i = 0;
-    double sum = 0;
     const std::size_t end = runIn + stretchFrames * stretchCount;
+    std::size_t written = 0;
     for (std::size_t stretchEnd = runIn; i < end; stretchEnd += stretchFrames) {
+        Doubles sum = {};
         for (; i < stretchEnd; ++i) {
-            const double x = samples[i] / 32768.0;
-            const double y = shelf.b0 * x + s1;
+            Doubles x;
+            for (std::size_t l = 0; l < segmentLanes; ++l) {
+                x[l] = from[l][i] / 32768.0;
+            }
+            const Doubles y = shelf.b0 * x + s1;
             s1 = shelf.b1 * x - shelf.a1 * y + s2;
             s2 = shelf.b2 * x - shelf.a2 * y;
-            const double z = highPass.b0 * y + t1;
+            const Doubles z = highPass.b0 * y + t1;
             t1 = highPass.b1 * y - highPass.a1 * z + t2;
             t2 = highPass.b2 * y - highPass.a2 * z;
             sum += z * z;
         }
         if (stretchEnd > runIn) {
-            *out++ = sum / static_cast<double>(stretchFrames);
+            for (std::size_t l = 0; l < laneCount; ++l) {
+                outs[l][written] = sum[l] / static_cast<double>(stretchFrames);
+            }
+            ++written;
         }
-        sum = 0;
     }
 }
 
@@ -146,13 +168,28 @@ void ChannelLoudness::measureSegment(std::size_t segment, std::size_t stretchCou
                                      double* out) const {
     const std::size_t start = segment * segmentFrames_;
     const std::size_t from = start < runInFrames_ ? 0 : start - runInFrames_;
-    weighStretches(shelf_, highPass_, pending_.data() + (from - pendingStart_), start - from,
-                   stretchFrames_, stretchCount, out);
+    const short* const starts[] = {pending_.data() + (from - pendingStart_)};
+    double* const outs[] = {out};
+    weighStretches(shelf_, highPass_, starts, 1, start - from, stretchFrames_, stretchCount, outs);
 }
 
+// Whole segments, those after the first a lane's worth at a time.
 void ChannelLoudness::measureSegments(std::size_t first, std::size_t count) {
-    for (std::size_t k = first; k < first + count; ++k) {
-        measureSegment(k, segmentStretches, stretches_.data() + k * segmentStretches);
+    std::size_t k = first;
+    if (k == 0 && count > 0) {
+        measureSegment(0, segmentStretches, stretches_.data());
+        ++k;
+    }
+    for (; k < first + count; k += segmentLanes) {
+        const std::size_t laneCount = std::min(segmentLanes, first + count - k);
+        std::array<const short*, segmentLanes> starts{};
+        std::array<double*, segmentLanes> outs{};
+        for (std::size_t l = 0; l < laneCount; ++l) {
+            starts[l] = pending_.data() + ((k + l) * segmentFrames_ - runInFrames_ - pendingStart_);
+            outs[l] = stretches_.data() + (k + l) * segmentStretches;
+        }
+        weighStretches(shelf_, highPass_, starts.data(), laneCount, runInFrames_, stretchFrames_,
+                       segmentStretches, outs.data());
     }
 }
 
@@ -169,27 +206,22 @@ void ChannelLoudness::add(const short* samples, std::size_t count, std::size_t s
     }
     stretches_.resize((segmentsMeasured_ + ready) * segmentStretches);
     // Each job writes the stretches of its own segments and reads the pending samples.
-    std::vector<std::future<void>> running;
-    const std::size_t jobs = ready < threadedSegments ? 1 : std::min(ready, segmentJobs);
+    JobGroup running;
+    const std::size_t groups = (ready + segmentLanes - 1) / segmentLanes;
+    const std::size_t jobs = ready < threadedSegments ? 1 : std::min(groups, segmentJobs);
     std::size_t next = segmentsMeasured_;
     for (std::size_t j = 0; j < jobs; ++j) {
-        const std::size_t share = (segmentsMeasured_ + ready - next) / (jobs - j);
+        // Each job weighs whole groups of lanes, the last what is left.
+        const std::size_t share = std::min(segmentsMeasured_ + ready - next,
+                                           (groups + jobs - 1) / jobs * segmentLanes);
         if (j + 1 == jobs) {
             measureSegments(next, share);
         } else {
-            try {
-                running.push_back(std::async(std::launch::async, [this, next, share] {
-                    measureSegments(next, share);
-                }));
-            } catch (const std::system_error&) {
-                measureSegments(next, share);
-            }
+            running.start([this, next, share] { measureSegments(next, share); });
         }
         next += share;
     }
-    for (std::future<void>& job : running) {
-        job.get();
-    }
+    running.wait();
     segmentsMeasured_ += ready;
     // Keep what the next segment runs in over.
     const std::size_t keepFrom = segmentsMeasured_ * segmentFrames_ - runInFrames_;

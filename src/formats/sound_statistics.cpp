@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <future>
-#include <system_error>
 
 #include "formats/little_endian.h"
 #include "formats/loudness_meter.h"
+#include "formats/measuring_threads.h"
 #include "formats/true_peak.h"
+#include "formats/vector_clones.h"
 
 namespace tessarune {
 
@@ -38,6 +38,41 @@ bool isMeteredRate(unsigned long sampleRate) {
     return sampleRate >= 4000 && sampleRate <= 2822400;
 }
 
+// Frames whose levels are summed at a time: their sum fits 32 bits, and a stretch with no
+// sample at full scale, as most are, needs no look at each sample for clipping.
+constexpr std::size_t levelFrames = 4096;
+
+struct LevelSums {
+    std::int32_t peak = 0;
+    std::int32_t sum = 0;
+    std::uint64_t sumOfSquares = 0;
+    bool atFullScale = false;
+};
+
+// The sums of `count` samples of one channel (at most levelFrames), every `stride` values: a
+// stride known here (Stride, or 0 when it is not) lets the loop read whole vectors.
+template <bool wide, std::size_t Stride>
+TESSARUNE_VECTOR_CLONES LevelSums levelSumsOf(const short* samples, std::size_t count,
+                                              std::size_t strideGiven) {
+    const std::size_t stride = Stride == 0 ? strideGiven : Stride;
+    constexpr std::int32_t fullScale = wide ? 32768 : 128;
+    std::int32_t peak = 0;
+    std::int32_t sum = 0;
+    std::int64_t sumOfSquares = 0;
+    std::int32_t atFullScale = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        // The copy holds an 8-bit value 256 times over.
+        const std::int32_t value =
+            wide ? std::int32_t{samples[i * stride]} : std::int32_t{samples[i * stride]} / 256;
+        peak = std::max(peak, value < 0 ? -value : value);
+        sum += value;
+        sumOfSquares += std::int64_t{value} * value;
+        atFullScale |= static_cast<std::int32_t>(value == -fullScale) |
+                       static_cast<std::int32_t>(value == fullScale - 1);
+    }
+    return {peak, sum, static_cast<std::uint64_t>(sumOfSquares), atFullScale != 0};
+}
+
 }  // namespace
 
 // The loudness and the true peak of each channel: the channels, and the two figures of each,
@@ -51,7 +86,7 @@ struct SoundStatistics::Meter {
     std::array<std::vector<short>, 2> copies;
     std::size_t nextCopy = 0;
     // The jobs of the last part; none of them while add() starts the next part's.
-    std::vector<std::future<void>> running;
+    JobGroup running;
 
     Meter(unsigned channelCount, unsigned long sampleRate)
         : metered(isMeteredRate(sampleRate)),
@@ -65,50 +100,37 @@ SoundStatistics::SoundStatistics(const WavHeader& header)
       levels_(static_cast<std::size_t>(channels_)),
       meter_(std::make_unique<Meter>(static_cast<unsigned>(channels_), header.sampleRate)) {}
 
-SoundStatistics::~SoundStatistics() {
-    for (std::future<void>& job : meter_->running) {
-        job.wait();
-    }
-}
+// The jobs still running end before the parts they read.
+SoundStatistics::~SoundStatistics() = default;
 
 // All jobs end before a failure of one (for want of memory) reaches the caller.
-void SoundStatistics::awaitMeasured() {
-    std::vector<std::future<void>> running = std::move(meter_->running);
-    meter_->running.clear();
-    for (std::future<void>& job : running) {
-        job.wait();
-    }
-    for (std::future<void>& job : running) {
-        job.get();
-    }
-}
+void SoundStatistics::awaitMeasured() { meter_->running.wait(); }
 
-template <bool wide>
+template <bool wide, std::size_t Stride>
 void SoundStatistics::measureLevels(std::size_t c, const short* part, std::size_t frameCount) {
     constexpr std::int32_t fullScale = wide ? 32768 : 128;
-    const auto channels = static_cast<std::size_t>(channels_);
-    {
-        Channel& level = levels_[c];
-        // Local sums keep the loop free of stores; a part's squares fit well within 64 bits.
-        std::int32_t peak = level.peak;
-        std::int64_t sum = 0;
-        std::uint64_t sumOfSquares = 0;
-        const short* sample = part + c;
-        for (std::size_t i = 0; i < frameCount; ++i, sample += channels) {
-            // The copy holds an 8-bit value 256 times over.
-            const std::int32_t value = wide ? std::int32_t{*sample} : std::int32_t{*sample} / 256;
-            peak = std::max(peak, std::abs(value));
-            sum += value;
-            sumOfSquares += static_cast<std::uint64_t>(std::int64_t{value} * value);
-            if (value == -fullScale || value == fullScale - 1) [[unlikely]] {
+    const std::size_t stride = static_cast<std::size_t>(channels_);
+    Channel& level = levels_[c];
+    for (std::size_t done = 0; done < frameCount; done += levelFrames) {
+        const short* samples = part + c + done * stride;
+        const std::size_t count = std::min(levelFrames, frameCount - done);
+        const LevelSums sums = levelSumsOf<wide, Stride>(samples, count, stride);
+        level.peak = std::max(level.peak, sums.peak);
+        level.sum += sums.sum;
+        level.sumOfSquares += sums.sumOfSquares;
+        if (!sums.atFullScale) {
+            level.clips.belowFullScale();
+            continue;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::int32_t value = wide ? std::int32_t{samples[i * stride]}
+                                            : std::int32_t{samples[i * stride]} / 256;
+            if (value == -fullScale || value == fullScale - 1) {
                 level.clips.atFullScale(value);
             } else {
                 level.clips.belowFullScale();
             }
         }
-        level.peak = peak;
-        level.sum += sum;
-        level.sumOfSquares += sumOfSquares;
     }
 }
 
@@ -154,25 +176,27 @@ void SoundStatistics::measurePart() {
             });
         }
         jobs.emplace_back([this, c, part, frameCount] {
-            if (wide_) {
-                measureLevels<true>(c, part, frameCount);
-            } else {
-                measureLevels<false>(c, part, frameCount);
+            switch (channels_) {
+                case 1:
+                    return wide_ ? measureLevels<true, 1>(c, part, frameCount)
+                                 : measureLevels<false, 1>(c, part, frameCount);
+                case 2:
+                    return wide_ ? measureLevels<true, 2>(c, part, frameCount)
+                                 : measureLevels<false, 2>(c, part, frameCount);
+                default:
+                    return wide_ ? measureLevels<true, 0>(c, part, frameCount)
+                                 : measureLevels<false, 0>(c, part, frameCount);
             }
         });
     }
     // Each job writes only its own channel's state of one figure and reads the copy, while
     // the caller reads the next part: they are awaited before the next part's jobs start, and
     // by finish(). A short part, and a job that gets no thread, are measured here.
-    for (const std::function<void()>& job : jobs) {
+    for (std::function<void()>& job : jobs) {
         if (frameCount < threadedFrames) {
             job();
-            continue;
-        }
-        try {
-            meter.running.push_back(std::async(std::launch::async, job));
-        } catch (const std::system_error&) {
-            job();
+        } else {
+            meter.running.start(std::move(job));
         }
     }
 }

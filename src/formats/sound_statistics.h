@@ -63,8 +63,9 @@ struct ClipCounter {
 
 // Measures a sound that arrives in parts of whole frames, in order; the figures do not depend
 // on where the parts are cut. Bytes past the last whole frame of a part are not read. add()
-// gathers a copy of the parts and, every 2^20 frames, shares their measuring out to threads of
-// its own, which go on while the caller reads on; finish() measures the rest and awaits them.
+// gathers a copy of the parts and, every 2^20 frames, shares their measuring out to the threads
+// kept for measuring, which go on while the caller reads on; finish() measures the rest and
+// awaits them.
 // One object is used by one thread at a time.
 class SoundStatistics {
 public:
@@ -87,7 +88,7 @@ private:
     };
     struct Meter;
 
-    template <bool wide>
+    template <bool wide, std::size_t Stride>
     void measureLevels(std::size_t channel, const short* part, std::size_t frameCount);
     void convertForMeter(const std::uint8_t* frames, std::size_t frameCount,
                          std::vector<short>& interleaved) const;

@@ -15,19 +15,22 @@ public:
     explicit TruePeak(unsigned long sampleRate);
 
     // Samples of this channel, in order, taken every `stride` values from `samples` (16-bit
-    // values; an 8-bit value counts 256 times over).
+    // values; an 8-bit value counts 256 times over). A long part is measured on threads too.
     void add(const short* samples, std::size_t count, std::size_t stride);
     // As a fraction of full scale; never below the sample peak.
     double peak() const { return peak_; }
 
 private:
     struct Phase {
+        // Coefficient t reads the sample nearest + t back.
         std::vector<float> coefficients;
-        // How many samples back each coefficient reads.
-        std::vector<std::size_t> delays;
+        std::size_t nearest = 0;
     };
 
-    void measureStretch(const float* newest, std::size_t count);
+    static void addTap(Phase& phase, float coefficient, std::size_t delay);
+    float measureRun(std::vector<float>& buffer, const short* samples, std::size_t count,
+                     std::size_t stride, float peak) const;
+    float measureStretch(const float* newest, std::size_t count, float peak) const;
 
     std::vector<Phase> phases_;
     // The louder a stretch of samples may read between them, at most, for its loudest one.

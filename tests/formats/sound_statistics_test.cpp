@@ -122,6 +122,16 @@ const std::vector<int> clippedRuns16 = {32767,  32767, 0,      -32768, -32768,
 // 255 three times is clipping, 0 twice is not, nor is 254 three times.
 const std::vector<int> clippedRuns8 = {127, 127, 127, -128, -128, 0, 126, 126, 126};
 
+// Runs of four and three far into a long quiet sound, and a run of two: seven clipped, wherever
+// the runs fall among the frames measured together.
+std::vector<int> clippedRunsInALongSound() {
+    std::vector<int> values(12000, 1000);
+    std::fill_n(values.begin() + 4094, 4, 32767);
+    std::fill_n(values.begin() + 8190, 2, -32768);
+    std::fill_n(values.begin() + 9000, 3, -32768);
+    return values;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChannelLevels,
     ::testing::Values(
@@ -137,7 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{"ClippedRuns16", 16, 1, clippedRuns16, 32768, 0.0,
                   rmsDbfsOf(clippedRuns16, 32768), meanOf(clippedRuns16, 32768), 7},
         LevelCase{"ClippedRuns8", 8, 1, clippedRuns8, 128, 0.0, rmsDbfsOf(clippedRuns8, 128),
-                  meanOf(clippedRuns8, 128), 3}),
+                  meanOf(clippedRuns8, 128), 3},
+        LevelCase{"ClippedRunsInALongSound", 16, 1, clippedRunsInALongSound(), 32768, 0.0,
+                  rmsDbfsOf(clippedRunsInALongSound(), 32768),
+                  meanOf(clippedRunsInALongSound(), 32768), 7}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SoundStatistics, ClippedRunsAreCountedPerChannel) {

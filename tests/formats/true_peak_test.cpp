@@ -104,5 +104,24 @@ INSTANTIATE_TEST_SUITE_P(
         TruePeakCase{"FullScaleSquare8Bits", 44100, 0, 1.0, 0, 10, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(TruePeak, DoesNotDependOnWhereTheSoundIsCut) {
+    // A steady level after a slow fade-in does not ring between its samples: a ring would come
+    // from a sample taken as missing where the sound was cut or shared out.
+    std::vector<short> samples(600000, 29491);
+    for (std::size_t i = 0; i < 48000; ++i) {
+        samples[i] = static_cast<short>(29491 * i / 48000);
+    }
+    TruePeak whole(48000);
+    whole.add(samples.data(), samples.size(), 1);
+    for (const std::size_t partSamples : {std::size_t{777}, std::size_t{300001}}) {
+        SCOPED_TRACE(partSamples);
+        TruePeak parts(48000);
+        for (std::size_t at = 0; at < samples.size(); at += partSamples) {
+            parts.add(samples.data() + at, std::min(partSamples, samples.size() - at), 1);
+        }
+        EXPECT_EQ(parts.peak(), whole.peak());
+    }
+}
+
 }  // namespace
 }  // namespace tessarune
