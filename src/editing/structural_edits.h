@@ -42,10 +42,8 @@ struct FrameLayout {
 // For Delete, Crop, Insert Silence and Paste on a document of documentFrames frames.
 FrameLayout layoutOf(const FrameMove& move, std::int64_t documentFrames);
 
-// What new frames an edit brings into the gap it opens: silence, or the clipboard's frames
-// converted to the document's channel layout on the way in.
-// The new frames: silence, the clipboard's (converted from its channels), or frames already
-// in the document's layout.
+// What new frames an edit brings into the gap it opens: silence, the clipboard's frames
+// converted to the document's channel layout on the way in, or frames already in its layout.
 enum class NewFrames { silence, clipboard, sameLayout };
 
 // Rearranges document doc's frames as the layout says, removing what it does not keep and
