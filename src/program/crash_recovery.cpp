@@ -256,17 +256,19 @@ void journalTakeAdded(int doc, const std::string& takePath) {
     }
     guarded([&] {
         RecoveryDocument base = describe(doc);
-        base.base = RecoveryBase::snapshot;
-        base.snapshot = std::to_string(session->nextTake++) + "-take.wav";
+        const std::string take = std::to_string(session->nextTake++) + "-take.wav";
         // The take's file holds exactly the document: it becomes the base as it is, without
         // writing its bytes again; one on another file system is written anew.
-        if (!session->store->adoptFile(base.snapshot, takePath)) {
-            base.snapshot.clear();
+        const bool adopted = session->store->adoptFile(take, takePath);
+        if (adopted) {
+            base.base = RecoveryBase::snapshot;
+            base.snapshot = take;
+        } else {
+            base.base = RecoveryBase::newDocument;
         }
-        base.base = base.snapshot.empty() ? RecoveryBase::newDocument : RecoveryBase::snapshot;
         document.recoveryId = session->store->addDocument(base);
         session->kept[document.recoveryId] = {1, undoJournal.serialCounter};
-        if (base.snapshot.empty()) {
+        if (!adopted) {
             keepSnapshot(doc);
         }
     });
