@@ -8,9 +8,9 @@ namespace tessarune {
 
 std::array<char, textBufferSize> textBuffer{};
 
-namespace {
-
 bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+namespace {
 
 // Bytes of the character that this lead byte begins; 1 for anything else.
 std::size_t sequenceLength(char lead) {

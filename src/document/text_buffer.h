@@ -18,6 +18,9 @@ extern std::array<char, textBufferSize> textBuffer;
 // "%.*s", so that a long name is shortened and the sentence around it stays whole.
 int nameRoom(std::string_view name, std::size_t fixedBytes);
 
+// A byte inside a UTF-8 character, after its first.
+bool isContinuationByte(char byte);
+
 // The length of text's longest prefix of at most maxBytes that ends on a character boundary.
 std::size_t utf8PrefixLength(std::string_view text, std::size_t maxBytes);
 

@@ -72,7 +72,7 @@ std::string shownPath(std::string_view path) {
     const std::size_t head = utf8PrefixLength(path, shownPathStart);
     std::size_t tail = path.size() - (longestShownPath - shownPathStart - 3);
     // The end starts on a character, not inside one.
-    while (tail < path.size() && (static_cast<unsigned char>(path[tail]) & 0xC0) == 0x80) {
+    while (tail < path.size() && isContinuationByte(path[tail])) {
         ++tail;
     }
     return std::string(path.substr(0, head)) + "..." + std::string(path.substr(tail));
