@@ -86,11 +86,11 @@ void closeGap(int doc, std::int32_t n) {
     refreshAfterResize(doc);
 }
 
+}  // namespace
+
 void fillSilence(std::uint8_t* gap, std::int32_t bytes, const WavHeader& header) {
     std::memset(gap, header.bitsPerSample == 16 ? 0x00 : 0x80, static_cast<std::size_t>(bytes));
 }
-
-}  // namespace
 
 bool growSamples(AudioDocument& document, std::int32_t extra) {
     const std::int64_t need = std::int64_t{document.dataBytes} + extra;

@@ -74,6 +74,9 @@ void mixClipboard(const EditOperation& operation, const std::uint8_t* clipData, 
 // Keeps the counters and the selection consistent after a change of length.
 void refreshAfterResize(int doc);
 
+// Silence in the document's bits: the middle of the range, 0 for 16 bits and 128 for 8.
+void fillSilence(std::uint8_t* gap, std::int32_t bytes, const WavHeader& header);
+
 // memmove in pieces, showing the running work between them; it cannot stop halfway, so a
 // Cancel pressed meanwhile waits for the next step that can.
 void moveBytesShowingWork(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes);

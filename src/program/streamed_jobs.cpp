@@ -393,14 +393,13 @@ StreamOutcome streamGenerate(std::int64_t frames, WaveformParams waveform, const
         showWarning(messages::outOfMemoryForSamples, messages::memoryError);
         return StreamOutcome::failed;
     }
-    const std::uint8_t silence = header.bitsPerSample == 16 ? 0x00 : 0x80;
     StreamedFile file(row->title, dataBytes);
     bool written = file.open(outPath, header, document);
     for (std::int64_t done = 0; written && done < frames; done += blockFrames) {
         const std::span<std::uint8_t> samples(
             block.data(), static_cast<std::size_t>(std::min(blockFrames, frames - done) *
                                                    header.blockAlign));
-        std::fill(samples.begin(), samples.end(), silence);
+        fillSilence(samples.data(), static_cast<std::int32_t>(samples.size()), header);
         effect->process(samples);
         written = file.write(samples);
     }
