@@ -122,14 +122,20 @@ std::int32_t insertedDocumentOf(const ParameterBlock& params) {
 }
 
 // The frames an edit brings in: the clipboard's, another document's, or none (silence).
-const std::uint8_t* newFramesOf(const EditOperation& operation) {
+struct BroughtFrames {
+    NewFrames kind;
+    const std::uint8_t* frames;
+};
+
+BroughtFrames newFramesOf(const EditOperation& operation) {
     switch (operation.opcode) {
         case opPaste:
-            return clipboard.clipData.data();
+            return {NewFrames::clipboard, clipboard.clipData.data()};
         case opInsertDocument:
-            return documentAt(insertedDocumentOf(operation.params)).samples.data();
+            return {NewFrames::sameLayout,
+                    documentAt(insertedDocumentOf(operation.params)).samples.data()};
         default:
-            return nullptr;
+            return {NewFrames::silence, nullptr};
     }
 }
 
@@ -138,10 +144,8 @@ const std::uint8_t* newFramesOf(const EditOperation& operation) {
 void rearrange(const EditOperation& operation) {
     const FrameLayout layout =
         layoutOf(frameMoveOf(operation), documentAt(operation.doc).frameCount);
-    const NewFrames kind = operation.opcode == opPaste            ? NewFrames::clipboard
-                           : operation.opcode == opInsertDocument ? NewFrames::sameLayout
-                                                                  : NewFrames::silence;
-    (void)rearrangeFrames(operation.doc, layout, kind, newFramesOf(operation));
+    const BroughtFrames brought = newFramesOf(operation);
+    (void)rearrangeFrames(operation.doc, layout, brought.kind, brought.frames);
 }
 
 // Runs the edit on the document; the saved bytes of range 1 are already taken and the
