@@ -147,7 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"ampersand", 1, "/a/rock&roll.wav", "&2 /a/rock&&roll.wav"},
         // A long path keeps its start and its end, never half a character.
         LabelCase{"long", 0, "/home/someone/" + std::string(60, 'x') + "/ünder/take.wav",
-                  "&1 /home/someone/xxxxxxxxxx..." + std::string(29, 'x') + "/ünder/take.wav"}),
+                  "&1 /home/someone/xxxxxxxxxx..." + std::string(29, 'x') + "/ünder/take.wav"},
+        // Both cuts would fall inside a character: the start ends before it, the end begins
+        // after it.
+        LabelCase{"longCutInsideCharacters", 0,
+                  "/home/someone/" + std::string(9, 'x') + "é" + std::string(40, 'x') + "ü" +
+                      std::string(44, 'y'),
+                  "&1 /home/someone/xxxxxxxxx..." + std::string(44, 'y')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
