@@ -117,6 +117,9 @@ std::string clippedText() {
     return text;
 }
 
+// What the readout shows while the pointer is away from the plot.
+std::string restingReadout() { return shown.histogram.counts.empty() ? "" : clippedText(); }
+
 void drawHistogram(Canvas& canvas) {
     const PlotArea area = plotAreaIn(plotCanvasWidth, plotCanvasHeight);
     if (shown.histogram.counts.empty()) {
@@ -228,7 +231,7 @@ bool measure() {
 void present() {
     PlotWindows& windows = plotWindows();
     windows.setTitle(peakDistributionWindow, shown.title);
-    windows.setReadout(peakDistributionWindow, shown.histogram.counts.empty() ? "" : clippedText());
+    windows.setReadout(peakDistributionWindow, restingReadout());
     redraw();
 }
 
@@ -246,8 +249,7 @@ void procedure(int, const PlotMessage& message) {
             plotWindows().setReadout(peakDistributionWindow, readoutAt(message.x));
             break;
         case PlotMessage::Kind::pointerLeft:
-            plotWindows().setReadout(peakDistributionWindow,
-                                     shown.histogram.counts.empty() ? "" : clippedText());
+            plotWindows().setReadout(peakDistributionWindow, restingReadout());
             break;
         case PlotMessage::Kind::exportPressed:
             if (!shown.histogram.counts.empty()) {
