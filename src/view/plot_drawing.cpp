@@ -220,4 +220,13 @@ void drawBars(Canvas& canvas, const PlotArea& area, const PlotAxis& x, const Plo
     canvas.selectPen(previous);
 }
 
+double tallestBar(const PlotArea& area, const PlotAxis& x, std::span<const double> xs,
+                  std::span<const double> ys) {
+    double tallest = 0.0;
+    for (const ColumnPeak& peak : columnPeaks(area, x, xs, ys, Gathering::sum)) {
+        tallest = std::max(tallest, peak.value);
+    }
+    return tallest;
+}
+
 }  // namespace tessarune
