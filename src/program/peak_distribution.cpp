@@ -67,25 +67,19 @@ std::vector<double> levelPositions() {
     return positions;
 }
 
-// The tallest bar: the largest sum of the counts that share a column.
-double tallestBar(const std::vector<double>& positions) {
+// The tallest bar of any channel, at least one.
+double tallestOfChannels(const std::vector<double>& positions) {
     const PlotArea area = plotAreaIn(plotCanvasWidth, plotCanvasHeight);
-    const PlotAxis axis = levelAxis();
-    std::int64_t tallest = 1;
+    double tallest = 1.0;
     for (const std::vector<std::int64_t>& counts : shown.histogram.counts) {
-        std::vector<std::int64_t> bars(static_cast<std::size_t>(plotCanvasWidth));
-        for (std::size_t i = 0; i < positions.size(); ++i) {
-            if (!std::isnan(positions[i]) && counts[i] != 0) {
-                const auto column = static_cast<std::size_t>(columnOf(area, axis, positions[i]));
-                tallest = std::max(tallest, bars[column] += counts[i]);
-            }
-        }
+        const std::vector<double> heights(counts.begin(), counts.end());
+        tallest = std::max(tallest, tallestBar(area, levelAxis(), positions, heights));
     }
-    return static_cast<double>(tallest);
+    return tallest;
 }
 
 PlotAxis countAxis(const std::vector<double>& positions) {
-    const double top = tallestBar(positions);
+    const double top = tallestOfChannels(positions);
     if (shown.countChoice == 1) {
         return {logarithmicCountLow, std::max(top * 1.5, 10.0), true};
     }
@@ -116,6 +110,9 @@ std::string clippedText() {
     }
     return text;
 }
+
+// What the readout shows while the pointer is away from the plot.
+std::string restingReadout() { return shown.histogram.counts.empty() ? "" : clippedText(); }
 
 void drawHistogram(Canvas& canvas) {
     const PlotArea area = plotAreaIn(plotCanvasWidth, plotCanvasHeight);
@@ -228,7 +225,7 @@ bool measure() {
 void present() {
     PlotWindows& windows = plotWindows();
     windows.setTitle(peakDistributionWindow, shown.title);
-    windows.setReadout(peakDistributionWindow, shown.histogram.counts.empty() ? "" : clippedText());
+    windows.setReadout(peakDistributionWindow, restingReadout());
     redraw();
 }
 
@@ -246,8 +243,7 @@ void procedure(int, const PlotMessage& message) {
             plotWindows().setReadout(peakDistributionWindow, readoutAt(message.x));
             break;
         case PlotMessage::Kind::pointerLeft:
-            plotWindows().setReadout(peakDistributionWindow,
-                                     shown.histogram.counts.empty() ? "" : clippedText());
+            plotWindows().setReadout(peakDistributionWindow, restingReadout());
             break;
         case PlotMessage::Kind::exportPressed:
             if (!shown.histogram.counts.empty()) {

@@ -161,12 +161,14 @@ std::vector<double> axisTicks(const PlotAxis& axis) {
 void drawPlotFrame(Canvas& canvas, int width, int height, const PlotArea& area,
                    const PlotAxis& x, TickLabel xLabel, const PlotAxis& y, TickLabel yLabel) {
     canvas.fill(0, 0, width, height, SystemColour::window);
+    const std::vector<double> xTicks = axisTicks(x);
+    const std::vector<double> yTicks = axisTicks(y);
     const Colour previous = canvas.selectPen(plotGridColour);
-    for (double tick : axisTicks(x)) {
+    for (double tick : xTicks) {
         const int column = columnOf(area, x, tick);
         line(canvas, column, area.top, column, area.bottom);
     }
-    for (double tick : axisTicks(y)) {
+    for (double tick : yTicks) {
         const int row = rowOf(area, y, tick);
         line(canvas, area.left, row, area.right, row);
     }
@@ -176,12 +178,12 @@ void drawPlotFrame(Canvas& canvas, int width, int height, const PlotArea& area,
     line(canvas, area.right, area.bottom, area.left - 1, area.bottom);
     line(canvas, area.left - 1, area.bottom, area.left - 1, area.top - 1);
     canvas.selectPen(previous);
-    for (double tick : axisTicks(x)) {
+    for (double tick : xTicks) {
         const std::string label = xLabel(tick);
         const int half = static_cast<int>(label.size()) * digitWidth / 2;
         canvas.text(columnOf(area, x, tick) - half, area.bottom + 4, label, plotFrameColour);
     }
-    for (double tick : axisTicks(y)) {
+    for (double tick : yTicks) {
         const std::string label = yLabel(tick);
         const int room = static_cast<int>(label.size()) * digitWidth;
         canvas.text(area.left - 6 - room, rowOf(area, y, tick) - labelHeight / 2, label,
@@ -216,6 +218,15 @@ void drawBars(Canvas& canvas, const PlotArea& area, const PlotAxis& x, const Plo
         line(canvas, peak.column, area.bottom - 1, peak.column, rowOf(area, y, peak.value) - 1);
     }
     canvas.selectPen(previous);
+}
+
+double tallestBar(const PlotArea& area, const PlotAxis& x, std::span<const double> xs,
+                  std::span<const double> ys) {
+    double tallest = 0.0;
+    for (const ColumnPeak& peak : columnPeaks(area, x, xs, ys, Gathering::sum)) {
+        tallest = std::max(tallest, peak.value);
+    }
+    return tallest;
 }
 
 }  // namespace tessarune

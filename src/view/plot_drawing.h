@@ -55,5 +55,8 @@ void drawCurve(Canvas& canvas, const PlotArea& area, const PlotAxis& x, const Pl
 // with a bin a column wide; sums at or below the vertical axis's low end draw nothing.
 void drawBars(Canvas& canvas, const PlotArea& area, const PlotAxis& x, const PlotAxis& y,
               std::span<const double> xs, std::span<const double> ys, Colour colour);
+// The tallest of the bars drawBars draws for these values; 0 when none falls on the axis.
+double tallestBar(const PlotArea& area, const PlotAxis& x, std::span<const double> xs,
+                  std::span<const double> ys);
 
 }  // namespace tessarune

@@ -25,19 +25,9 @@ std::string formatText(const AudioDocument& document, const WavHeader& header) {
     return text;
 }
 
-// The counting units name themselves once, after the last number.
+// The counting units name themselves once, after the last number; a time needs no name.
 std::string unitSuffix() {
-    switch (displayUnit) {
-        case DisplayUnit::samples:
-            return " samples";
-        case DisplayUnit::bytes:
-            return " bytes";
-        case DisplayUnit::milliseconds:
-            return " ms";
-        case DisplayUnit::time:
-            break;
-    }
-    return "";
+    return displayUnit == DisplayUnit::time ? "" : " " + std::string(unitWord());
 }
 
 }  // namespace

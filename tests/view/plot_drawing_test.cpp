@@ -57,6 +57,9 @@ TEST(PlotDrawing, ABarSumsEveryValueOfItsColumnAndLeavesOutWhatIsNotOnTheAxis) {
     for (int column : {area.left - 1, area.right}) {
         EXPECT_TRUE(canvas.rowsOf(column, red).empty());
     }
+    // The tallest is the summed column, not the values left out.
+    EXPECT_EQ(tallestBar(area, x, xs, ys), 30.0);
+    EXPECT_EQ(tallestBar(area, x, std::vector<double>{200.0}, std::vector<double>{5.0}), 0.0);
 }
 
 TEST(PlotDrawing, ACurveRunsThroughTheHighestPointOfEachColumn) {
