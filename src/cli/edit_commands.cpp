@@ -291,8 +291,7 @@ std::string buildWaveform(const EffectOptions& options, std::uint32_t sampleRate
     params.amplitude = options.level ? static_cast<float>(*options.level)
                        : options.amplitude ? amplitudeOfDecibels(*options.amplitude)
                                            : 1.0f;
-    const double phase = std::fmod(options.phase.value_or(0.0), 360.0);
-    params.phaseDegrees = static_cast<float>(phase < 0.0 ? phase + 360.0 : phase);
+    params.phaseDegrees = phaseWithinTurn(options.phase.value_or(0.0));
     const double duty = options.duty.value_or(50.0);
     if (duty < 0.0 || duty > 100.0) {
         return "--duty must be from 0 to 100 percent";

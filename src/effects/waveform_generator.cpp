@@ -53,6 +53,11 @@ float amplitudeOfDecibels(double decibels) {
     return static_cast<float>(std::pow(10.0, std::min(decibels, 0.0) / 20.0));
 }
 
+float phaseWithinTurn(double degrees) {
+    const double phase = std::fmod(degrees, 360.0);
+    return static_cast<float>(phase < 0.0 ? phase + 360.0 : phase);
+}
+
 namespace {
 
 constexpr std::uint64_t pcgMultiplier = 6364136223846793005ULL;

@@ -63,6 +63,9 @@ WaveformParams waveformParamsFrom(const ParameterBlock& first, const ParameterBl
 // Amplitude in dBFS, at most 0, as the 0-to-1 factor.
 float amplitudeOfDecibels(double decibels);
 
+// A start phase in degrees, any number of turns either way, as the part of one turn from 0.
+float phaseWithinTurn(double degrees);
+
 // PCG32 (O'Neill), the default stream: the noise's source, the same on every machine.
 class Pcg32 {
   public:

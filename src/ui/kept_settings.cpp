@@ -35,6 +35,7 @@ struct KeptField {
     FieldPointer field;
     double lowest;
     double highest;
+    bool zeroIsNone = false;  // 0, below lowest, is a value too: none (a filter bound left empty)
 };
 
 constexpr double largestInt32 = std::numeric_limits<std::int32_t>::max();
@@ -76,8 +77,8 @@ const std::array keptFields{
     KeptField{"insertSilence/lengthMs", &silenceParams.lengthMs, 0, largestInt32},
     KeptField{"filter/boundChoice", &filterParams.boundChoice, 0, 1},
     KeptField{"filter/method", &filterParams.method, 0, 1},
-    KeptField{"filter/maxFrequency", &filterParams.maxFrequency, 1.0, largestFloat},
-    KeptField{"filter/minFrequency", &filterParams.minFrequency, 1.0, largestFloat},
+    KeptField{"filter/maxFrequency", &filterParams.maxFrequency, 1.0, largestFloat, true},
+    KeptField{"filter/minFrequency", &filterParams.minFrequency, 1.0, largestFloat, true},
     KeptField{"mix/generalMode", &mixOptions.generalMode, mixRaw, lastMixMode},
     KeptField{"mix/stereoToMonoMode", &mixOptions.stereoToMonoMode, mixRaw, lastMixMode},
     KeptField{"mix/monoToStereoMode", &mixOptions.monoToStereoMode, 0, 1},
@@ -97,7 +98,8 @@ void readInteger(SettingsStore& store, const KeptField& kept, Integer* field) {
 void readReal(SettingsStore& store, const KeptField& kept, float* field) {
     const std::optional<double> value = store.real(kept.name);
     // Written so that a NaN is refused.
-    if (value && *value >= kept.lowest && *value <= kept.highest) {
+    if (value && ((*value >= kept.lowest && *value <= kept.highest) ||
+                  (kept.zeroIsNone && *value == 0.0))) {
         *field = static_cast<float>(*value);
     }
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "document/document_table.h"
-#include "document/text_buffer.h"
 #include "editing/marker_edits.h"
 #include "program/edit_reports.h"
 #include "program/marker_commands.h"
@@ -59,9 +58,9 @@ void fillList(std::optional<std::uint32_t> chosen) {
         }
         listedIds.push_back(marker->id);
         const std::int64_t bytes = std::int64_t{marker->frame} * ba;
-        const std::int32_t position = bytesToUnit(static_cast<std::int32_t>(
+        const std::string position = unitText(static_cast<std::int32_t>(
             std::min<std::int64_t>(bytes, documentTable.currentDocument->dataBytes)));
-        box().addItem(markerList, formatText("%d  %s", position, marker->label.c_str()));
+        box().addItem(markerList, position + "  " + marker->label);
     }
     if (chosenEntry >= 0) {
         box().selectItem(markerList, chosenEntry);

@@ -80,8 +80,7 @@ WaveformParams typedWaveform() {
         w.endFrequency = typedFrequency(endFrequencyBox);
     }
     w.amplitude = typedAmplitude();
-    const double phase = std::fmod(typed(phaseBox), 360.0);
-    w.phaseDegrees = static_cast<float>(phase < 0.0 ? phase + 360.0 : phase);
+    w.phaseDegrees = phaseWithinTurn(typed(phaseBox));
     w.dutyHundredths =
         static_cast<std::int16_t>(std::lround(std::clamp(typed(dutyBox), 0.0, 100.0) * 100.0));
     w.seed = typedWholeNumber(boxes().text(seedBox));

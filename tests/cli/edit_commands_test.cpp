@@ -7,7 +7,6 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <numbers>
 #include <vector>
 
 #include "support/cli_run.h"
@@ -307,12 +306,7 @@ TEST_F(CliEdits, ChangeFrequencyOutsideTheUsableRatesSaysWhichWay) {
 
 // A 16-bit mono sine of 5000 Hz at 22050 Hz.
 Bytes highTone(int frames) {
-    std::vector<std::int16_t> values;
-    for (int i = 0; i < frames; ++i) {
-        values.push_back(static_cast<std::int16_t>(
-            std::lround(20000.0 * std::sin(2.0 * std::numbers::pi * 5000.0 * i / 22050.0))));
-    }
-    return samples16(values);
+    return testing::encodeSamples(true, testing::sineValues(20000.0, 5000.0, 22050.0, frames));
 }
 
 TEST_F(CliEdits, FilterRemovesWhatLiesBeyondItsBounds) {

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <random>
 #include <vector>
 
@@ -46,12 +45,8 @@ Bytes filtered(const WavHeader& header, const FilterParams& params, Bytes sample
 Bytes sine(const WavHeader& header, double hz, double amplitude, std::int32_t frames) {
     const bool wide = header.bitsPerSample == 16;
     const double top = wide ? 32767.0 : 127.0;
-    std::vector<int> values;
-    for (std::int32_t i = 0; i < frames; ++i) {
-        const double phase = 2.0 * std::numbers::pi * hz * i / header.sampleRate;
-        values.push_back(static_cast<int>(std::lround(amplitude * top * std::sin(phase))));
-    }
-    return testing::encodeSamples(wide, values);
+    return testing::encodeSamples(
+        wide, testing::sineValues(amplitude * top, hz, header.sampleRate, frames));
 }
 
 // RMS of the mono samples from frame `from` on.

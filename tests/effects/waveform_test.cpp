@@ -96,6 +96,19 @@ TEST(Waveform, ASineHasItsFrequencyAmplitudeAndPhase) {
               std::lround(amplitude * 32767.0));
 }
 
+TEST(Waveform, AStartPhaseOfAnyTurnsIsKeptAsThePartOfOneTurn) {
+    struct Case {
+        double typed;
+        float kept;
+    };
+    const Case cases[] = {{0.0, 0.0f},     {90.0, 90.0f},   {-90.0, 270.0f},
+                          {720.0, 0.0f},   {370.5, 10.5f},  {-1080.0, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(phaseWithinTurn(c.typed), c.kept);
+    }
+}
+
 TEST(Waveform, ASquaresDutyIsItsPartAtTheTop) {
     for (const double duty : {0.1, 0.25, 0.5, 0.9}) {
         WaveformParams params = sine(100.0f, 0.5f);

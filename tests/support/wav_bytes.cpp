@@ -1,6 +1,8 @@
 #include "support/wav_bytes.h"
 
 #include <array>
+#include <cmath>
+#include <numbers>
 #include <span>
 
 #include "formats/little_endian.h"
@@ -208,6 +210,15 @@ Bytes encodeSamples(bool wide, const std::vector<int>& values) {
         }
     }
     return bytes;
+}
+
+std::vector<int> sineValues(double peak, double hz, double sampleRate, std::int32_t frames) {
+    std::vector<int> values;
+    for (std::int32_t i = 0; i < frames; ++i) {
+        values.push_back(static_cast<int>(
+            std::lround(peak * std::sin(2.0 * std::numbers::pi * hz * i / sampleRate))));
+    }
+    return values;
 }
 
 WavHeader headerFor(std::uint16_t channels, std::uint16_t bitsPerSample, std::uint32_t sampleRate) {

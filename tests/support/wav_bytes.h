@@ -113,4 +113,8 @@ Bytes samples16(const std::vector<std::int16_t>& values);
 // Channel values in the encoding of a layout's width: 8-bit as value + 128, 16-bit signed.
 Bytes encodeSamples(bool wide, const std::vector<int>& values);
 
+// frames values of a sine of peak (in channel values) at hz, sampled at sampleRate from phase
+// 0, each rounded half away from zero.
+std::vector<int> sineValues(double peak, double hz, double sampleRate, std::int32_t frames);
+
 }  // namespace tessarune::testing

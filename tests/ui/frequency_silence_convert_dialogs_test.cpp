@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -409,12 +408,7 @@ class FilterDialog : public testing::DialogTest {
 
 // A 16-bit mono sine of 5000 Hz at 22050 Hz, which a low-pass at 1000 Hz all but removes.
 Bytes highTone(int frames) {
-    std::vector<std::int16_t> values(static_cast<std::size_t>(frames));
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        values[i] = static_cast<std::int16_t>(std::lround(
-            20000.0 * std::sin(2.0 * std::numbers::pi * 5000.0 * static_cast<double>(i) / 22050.0)));
-    }
-    return testing::samples16(values);
+    return testing::encodeSamples(true, testing::sineValues(20000.0, 5000.0, 22050.0, frames));
 }
 
 TEST_F(FilterDialog, OkFiltersAsOneEditThatUndoPutsBack) {

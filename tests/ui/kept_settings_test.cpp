@@ -102,6 +102,17 @@ TEST_F(KeptSettings, EveryRecordComesBackInTheNextRun) {
     EXPECT_EQ(platform.currentItem(control::unitsCombo), 2);
 }
 
+// A filter bound left empty is none, and stays none: not the start-up bound.
+TEST_F(KeptSettings, AFilterBoundLeftEmptyComesBackEmpty) {
+    for (const FilterParams bounds : {FilterParams{0, 0, 0.0f, 80.5f},
+                                      FilterParams{1, 0, 5000.25f, 0.0f}}) {
+        filterParams = bounds;
+        ASSERT_TRUE(mainWindowCloseRequested());
+        nextRun();
+        EXPECT_EQ(filterParams, bounds);
+    }
+}
+
 TEST_F(KeptSettings, NothingStoredKeepsTheStartUpValues) {
     EXPECT_EQ(keptValues(), startUpValues);
     EXPECT_EQ(displayUnit, DisplayUnit::samples);

@@ -118,6 +118,27 @@ TEST_F(Markers, TheListShowsPositionsAndLabelsAndGoToPutsTheCursorThere) {
     EXPECT_EQ(current().selLength, 0);
 }
 
+// As the position boxes show them: 30 frames of 11025 Hz are 2.7 ms.
+TEST_F(Markers, TheListShowsPositionsInTheDisplayUnit) {
+    struct Case {
+        DisplayUnit unit;
+        const char* entry;
+    };
+    const Case cases[] = {{DisplayUnit::samples, "30  Marker 1"},
+                          {DisplayUnit::bytes, "30  Marker 1"},
+                          {DisplayUnit::milliseconds, "3  Marker 1"},
+                          {DisplayUnit::time, "0:00:00.003  Marker 1"}};
+    openRamp();
+    addAt(30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.unit));
+        displayUnit = c.unit;
+        run(command::markers);
+        EXPECT_EQ(list().controlRegistry[markerList].items, std::vector<std::string>{c.entry});
+        press(dialog::markers, cancelButton);
+    }
+}
+
 TEST_F(Markers, NextAndPreviousMoveTheCursorFromMarkerToMarker) {
     openRamp();
     addAt(150);
