@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/commands.h"
+#include "qt/qt_text.h"
 #include "ui/command_index.h"
 
 // Outside any namespace, as the resource's own functions are.
@@ -24,10 +25,6 @@ namespace {
 // The manual is built into the program, so it is found wherever the program is installed.
 constexpr const char* manualResource = ":/tessarune/manual.md";
 constexpr int commandRole = Qt::UserRole;
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString manualText() {
     loadManualResource();

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 
 #include "qt/qt_progress.h"
+#include "qt/qt_text.h"
 
 namespace tessarune::qt {
 
@@ -22,10 +23,6 @@ DialogUnits dialogUnitsOf(const QFont& font) {
     const double averageWidth =
         static_cast<double>(metrics.horizontalAdvance(alphabet)) / alphabet.size();
     return {averageWidth / 4.0, metrics.height() / 8.0};
-}
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace

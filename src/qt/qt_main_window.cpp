@@ -19,6 +19,7 @@
 #include "program/recent_files.h"
 #include "qt/icons.h"
 #include "qt/qt_progress.h"
+#include "qt/qt_text.h"
 #include "platform/settings_store.h"
 #include "ui/main_window_procedure.h"
 #include "ui/menu_table.h"
@@ -34,10 +35,6 @@ constexpr int clientHeight = 480;
 // Room for the toolbar, a little waveform and the strip.
 constexpr int minimumClientWidth = 500;
 constexpr int minimumClientHeight = 300;
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 Colour colourOf(const QColor& colour) { return colour.rgb() & 0xFFFFFF; }
 

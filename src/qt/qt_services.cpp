@@ -6,15 +6,12 @@
 
 #include "program/command_dispatcher.h"
 #include "qt/qt_progress.h"
+#include "qt/qt_text.h"
 #include "ui/main_window_procedure.h"
 
 namespace tessarune::qt {
 
 namespace {
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // "*.*" means every file here, names without a dot included.
 QString patternOf(std::string_view pattern) {

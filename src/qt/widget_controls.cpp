@@ -28,6 +28,7 @@
 #include "platform/list_search.h"
 #include "platform/pixel_canvas.h"
 #include "qt/icons.h"
+#include "qt/qt_text.h"
 
 namespace tessarune::qt {
 
@@ -35,10 +36,6 @@ namespace {
 
 constexpr int toolbarIconSize = 16;
 constexpr int dialogIconSize = 32;
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::optional<SliderAction> sliderActionOf(int action) {
     switch (action) {
