@@ -1,7 +1,8 @@
-// A main window for the benchmarks: the terminal's services have none, and the view's
-// drawing needs one, on a canvas of the bench's own.
+// A main window for the benchmarks: the terminal's, but the view's drawing needs a canvas,
+// one of the bench's own.
 #pragma once
 
+#include "cli/terminal_platform.h"
 #include "platform/main_window.h"
 #include "platform/timers.h"
 
@@ -11,24 +12,10 @@ inline constexpr int clientWidth = 640;
 inline constexpr int clientHeight = 480;
 
 template <typename CanvasType>
-class DrawableWindow final : public MainWindow {
+class DrawableWindow final : public TerminalMainWindow {
 public:
-    bool createControl(const ControlTemplate&) override { return true; }
-    void show() override {}
-    void setEnabled(bool) override {}
-    void takeFocus() override {}
-    void setTitle(std::string_view) override {}
-    void setStatusText(StatusField, std::string_view) override {}
-    void appendWindowMenuItem(CommandWord, std::string_view) override {}
-    void deleteWindowMenuItem(int) override {}
-    void redrawMenuBar() override {}
-    void showRecentFiles(std::span<const RecentFileItem>) override {}
-    void setMenuItemEnabled(CommandWord, bool) override {}
     ClientSize clientSize() override { return {clientWidth, clientHeight}; }
     Canvas* acquireCanvas() override { return &canvas; }
-    void releaseCanvas(Canvas&) override {}
-    void postClose() override {}
-    void popUpMenu(int, int, std::span<const PopupItem>) override {}
 
     CanvasType canvas;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ramp_document.h"
 #include "cli/terminal_platform.h"
 #include "document/document_table.h"
 #include "editing/edit_operation.h"
@@ -25,16 +26,7 @@ constexpr std::int32_t rangeFrames = 262'144;        // 1 MiB, within the undo b
 void makeLongDocument() {
     installTerminalPlatform();
     resetProgramState();
-    newDocument(11);
-    AudioDocument& document = *documentTable.currentDocument;
-    if (!growSamples(document, documentBytes)) {
-        return;
-    }
-    for (std::int32_t i = 0; i < documentBytes; ++i) {
-        document.samples.data()[i] = static_cast<std::uint8_t>(i * 7);
-    }
-    document.dataBytes = documentBytes;
-    refreshAfterResize(documentTable.currentIndex);
+    bench::makeRampDocument(documentBytes);
 }
 
 void BM_DeleteThenUndo(benchmark::State& state) {

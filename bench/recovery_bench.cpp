@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ramp_document.h"
 #include "cli/terminal_platform.h"
 #include "document/document_table.h"
 #include "editing/clipboard.h"
@@ -45,16 +46,7 @@ void makeLongDocument(bool journal) {
     if (journal) {
         startRecoveryJournal();
     }
-    newDocument(11);
-    AudioDocument& document = *documentTable.currentDocument;
-    if (!growSamples(document, documentBytes)) {
-        return;
-    }
-    for (std::int32_t i = 0; i < documentBytes; ++i) {
-        document.samples.data()[i] = static_cast<std::uint8_t>(i * 7);
-    }
-    document.dataBytes = documentBytes;
-    refreshAfterResize(documentTable.currentIndex);
+    bench::makeRampDocument(documentBytes);
 }
 
 void select(std::int32_t startFrame, std::int32_t frames) {

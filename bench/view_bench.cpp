@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench_window.h"
+#include "ramp_document.h"
 #include "cli/terminal_platform.h"
 #include "document/chosen_path.h"
 #include "document/command_ids.h"
@@ -68,17 +69,7 @@ void makeDocument(std::int32_t seconds) {
     installMainWindow(&window);
     installTimers(&noTimers);
     resetProgramState();
-    newDocument(11);
-    AudioDocument& document = *documentTable.currentDocument;
-    const std::int32_t bytes = seconds * 44100 * 4;
-    if (!growSamples(document, bytes)) {
-        return;
-    }
-    for (std::int32_t i = 0; i < bytes; ++i) {
-        document.samples.data()[i] = static_cast<std::uint8_t>(i * 7);
-    }
-    document.dataBytes = bytes;
-    refreshAfterResize(documentTable.currentIndex);
+    bench::makeRampDocument(seconds * 44100 * 4);
 }
 
 void BM_FullRefresh(benchmark::State& state) {

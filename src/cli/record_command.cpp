@@ -1,10 +1,12 @@
 #include "cli/record_command.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <thread>
 
@@ -114,8 +116,11 @@ int runRecord(const std::string& out, double seconds, int formatIndex, const std
     }
     const TakeStatus status = recordUntilDone(take);
     const TakeEnd end = endTake(take);
-    if (!end.written || std::rename(part.c_str(), out.c_str()) != 0) {
+    if (!end.written) {
         return failure(messages, withReason(messages::takeNotWritten, take.error));
+    }
+    if (std::rename(part.c_str(), out.c_str()) != 0) {
+        return failure(messages, withReason(messages::takeNotWritten, std::strerror(errno)));
     }
     int result = 0;
     if (status == TakeStatus::deviceFailed) {

@@ -45,8 +45,8 @@ public:
 };
 
 // Documents opened in a batch run still keep their Window menu entries and title; with no
-// window they go nowhere.
-class TerminalMainWindow final : public MainWindow {
+// window they go nowhere. The benchmarks give it a canvas to draw on.
+class TerminalMainWindow : public MainWindow {
 public:
     bool createControl(const ControlTemplate&) override { return true; }
     void show() override {}

@@ -96,7 +96,7 @@ bool isPastTheEnd(const PlaybackState& s, std::int32_t cursor) {
 }
 
 void moveCursorTo(std::int64_t frame) {
-    if (frame >= 0 && !playbackState.playsSamples) {
+    if (frame >= 0) {
         showPlayCursor(frame);
     }
 }

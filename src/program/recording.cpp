@@ -161,9 +161,7 @@ void keepTakeDocument() {
     AudioDocument& document = documentAt(take.document);
     journalTakeAdded(take.document, take.capture.file.path);
     std::error_code ignored;
-    if (document.recoveryId == 0 || fs::exists(take.capture.file.path, ignored)) {
-        fs::remove(take.capture.file.path, ignored);
-    }
+    fs::remove(take.capture.file.path, ignored);
     if (document.frameCount == 0) {
         document.modified = false;
     }

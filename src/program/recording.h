@@ -22,7 +22,7 @@ void recordCommand();
 void pauseRecording();
 // Ends the take: what was recorded goes to its document.
 void stopRecording();
-// Timer 392: takes what arrived, grows the document and follows it.
+// The record timer: takes what arrived, grows the document and follows it.
 void recordingTimerTick();
 
 // The document a take grows, or -1.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "formats/little_endian.h"
+#include "formats/sample_access.h"
 #include "platform/main_window.h"
 
 namespace tessarune {
@@ -38,33 +38,26 @@ bool isMeterable(const WavHeader& format) {
 
 // The peak of each channel as a fraction of full scale; a sample at either end of the scale
 // (0 or 255, -32768 or 32767) is a clip.
-BlockPeaks peaksOf(const WavHeader& format, const std::uint8_t* frames, std::int64_t count) {
+template <bool wide>
+BlockPeaks peaksOf(const std::uint8_t* frames, std::int64_t count, int channels) {
     BlockPeaks peaks;
-    const int channels = format.channels;
-    if (format.bitsPerSample == 8) {
-        std::array<int, 2> largest{};
-        for (std::int64_t i = 0; i < count * channels; ++i) {
-            const int sample = frames[i];
-            const auto c = static_cast<std::size_t>(i % channels);
-            largest[c] = std::max(largest[c], std::abs(sample - 128));
-            peaks.clipped[c] = peaks.clipped[c] || sample == 0 || sample == 255;
-        }
-        for (std::size_t c = 0; c < 2; ++c) {
-            peaks.fraction[c] = largest[c] / 128.0;
-        }
-        return peaks;
-    }
     std::array<int, 2> largest{};
     for (std::int64_t i = 0; i < count * channels; ++i) {
-        const int sample = loadI16(frames + 2 * i);
+        const int sample = sampleValueAt<wide>(frames, i);
         const auto c = static_cast<std::size_t>(i % channels);
         largest[c] = std::max(largest[c], std::abs(sample));
-        peaks.clipped[c] = peaks.clipped[c] || sample == -32768 || sample == 32767;
+        peaks.clipped[c] =
+            peaks.clipped[c] || sample == lowestSample<wide> || sample == highestSample<wide>;
     }
     for (std::size_t c = 0; c < 2; ++c) {
-        peaks.fraction[c] = largest[c] / 32768.0;
+        peaks.fraction[c] = largest[c] / -static_cast<double>(lowestSample<wide>);
     }
     return peaks;
+}
+
+BlockPeaks peaksOf(const WavHeader& format, const std::uint8_t* frames, std::int64_t count) {
+    return format.bitsPerSample == 8 ? peaksOf<false>(frames, count, format.channels)
+                                     : peaksOf<true>(frames, count, format.channels);
 }
 
 double decibelsOf(double fraction) {

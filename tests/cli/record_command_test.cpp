@@ -79,6 +79,18 @@ TEST_F(CliRecord, WithoutAnInputItSaysSoAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(directory.file("take.wav.part")));
 }
 
+// The take is whole but cannot take the output's name: the reason is given, and the take
+// stays where it was written.
+TEST_F(CliRecord, AnOutputThatCannotBeReplacedIsReportedWithItsReason) {
+    std::filesystem::create_directory(directory.file("take.wav"));
+    const testing::CliRun run = testing::runCli("record " + out() + " --seconds 0.25 --format 0");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("(Is a directory)"), std::string::npos) << run.err;
+    const Bytes expected(inputBytes.begin(), inputBytes.begin() + 2756);
+    EXPECT_EQ(testing::readFileBytes(directory.file("take.wav.part")),
+              testing::canonicalWav(1, 8, 11025, expected));
+}
+
 TEST_F(CliRecord, ALengthOfNoFrameIsBadUsage) {
     const testing::CliRun run = testing::runCli("record " + out() + " --seconds 0.00001");
     EXPECT_EQ(run.exitCode, 2);
