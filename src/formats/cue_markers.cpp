@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "formats/list_sub_chunks.h"
+
 namespace tessarune {
 
 namespace {
@@ -57,14 +59,8 @@ IdIndex indexById(std::span<const CueMarker> markers) {
     return index;
 }
 
-struct LabelSubChunk {
-    FourCC id;
-    std::span<const std::uint8_t> content;  // after the header, without the pad byte
-    std::span<const std::uint8_t> whole;    // header, content and the pad byte when present
-};
-
 // The point a sub-chunk names in its first four bytes; -1 for none.
-std::ptrdiff_t ownerOf(const LabelSubChunk& sub, const IdIndex& index) {
+std::ptrdiff_t ownerOf(const ListSubChunk& sub, const IdIndex& index) {
     if (sub.content.size() < 4) {
         return -1;
     }
@@ -77,33 +73,6 @@ std::ptrdiff_t ownerOf(const LabelSubChunk& sub, const IdIndex& index) {
     return static_cast<std::ptrdiff_t>(found->second);
 }
 
-// Visits each whole sub-chunk after "adtl" and returns the bytes after the last, which are
-// empty unless the list is damaged.
-template <typename Visit>
-std::span<const std::uint8_t> forEachSubChunk(std::span<const std::uint8_t> body, Visit visit) {
-    std::size_t offset = 4;
-    while (body.size() - offset >= 8) {
-        const std::uint32_t size = loadU32(&body[offset + 4]);
-        if (size > body.size() - offset - 8) {
-            break;
-        }
-        // The last pad byte of a list is sometimes missing.
-        const std::size_t end = std::min(body.size(), offset + 8 + size + (size & 1));
-        visit(LabelSubChunk{loadFourCC(&body[offset]), body.subspan(offset + 8, size),
-                            body.subspan(offset, end - offset)});
-        offset = end;
-    }
-    return body.subspan(offset);
-}
-
-// With its pad byte, even where the file left it out.
-void appendSubChunk(Bytes& out, const LabelSubChunk& sub) {
-    out.insert(out.end(), sub.whole.begin(), sub.whole.end());
-    if (sub.whole.size() % 2 == 1) {
-        out.push_back(0);
-    }
-}
-
 std::string labelText(std::span<const std::uint8_t> content) {
     const auto text = content.subspan(4);
     const auto end = std::find(text.begin(), text.end(), std::uint8_t{0});
@@ -113,7 +82,7 @@ std::string labelText(std::span<const std::uint8_t> content) {
 void attachLabels(std::span<const std::uint8_t> body, std::vector<CueMarker>& markers) {
     const IdIndex index = indexById(markers);
     std::vector<bool> labelled(markers.size());
-    forEachSubChunk(body, [&](const LabelSubChunk& sub) {
+    forEachSubChunk(body, [&](const ListSubChunk& sub) {
         const std::ptrdiff_t owner = ownerOf(sub, index);
         if (owner < 0) {
             return;
@@ -169,7 +138,7 @@ Bytes labelBody(std::span<const CueMarker> markers, std::span<const std::uint8_t
         body.insert(body.end(), marker.labelChunks.begin(), marker.labelChunks.end());
     }
     const IdIndex oldPoints = indexById(cuePoints(oldCue));
-    const auto rest = forEachSubChunk(oldLabels, [&](const LabelSubChunk& sub) {
+    const auto rest = forEachSubChunk(oldLabels, [&](const ListSubChunk& sub) {
         if (ownerOf(sub, oldPoints) < 0) {
             appendSubChunk(body, sub);
         }

@@ -3,20 +3,16 @@
 #include <algorithm>
 #include <charconv>
 
+#include "formats/list_sub_chunks.h"
+
 namespace tessarune {
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct InfoSubChunk {
-    FourCC id;
-    std::span<const std::uint8_t> content;  // after the header, without the pad byte
-    std::span<const std::uint8_t> whole;    // header, content and the pad byte when present
-};
-
 struct ParsedList {
-    std::vector<InfoSubChunk> subChunks;
+    std::vector<ListSubChunk> subChunks;
     bool damaged = false;
 };
 
@@ -24,20 +20,9 @@ struct ParsedList {
 // sub-chunk, mark it damaged.
 ParsedList parseList(std::span<const std::uint8_t> body) {
     ParsedList list;
-    std::size_t offset = 4;
-    while (body.size() - offset >= 8) {
-        const std::uint32_t size = loadU32(&body[offset + 4]);
-        if (size > body.size() - offset - 8) {
-            list.damaged = true;
-            return list;
-        }
-        // The last pad byte of a list is sometimes missing.
-        const std::size_t end = std::min(body.size(), offset + 8 + size + (size & 1));
-        list.subChunks.push_back({loadFourCC(&body[offset]), body.subspan(offset + 8, size),
-                                  body.subspan(offset, end - offset)});
-        offset = end;
-    }
-    list.damaged = offset != body.size();
+    const auto rest = forEachSubChunk(
+        body, [&list](const ListSubChunk& sub) { list.subChunks.push_back(sub); });
+    list.damaged = !rest.empty();
     return list;
 }
 
@@ -54,14 +39,6 @@ std::string textOf(std::span<const std::uint8_t> content) {
 std::ptrdiff_t infoListIndex(std::span<const KeptChunk> chunks) {
     const auto found = std::find_if(chunks.begin(), chunks.end(), isInfoList);
     return found == chunks.end() ? -1 : found - chunks.begin();
-}
-
-// With its pad byte, even where the file left it out.
-void appendWhole(Bytes& out, std::span<const std::uint8_t> whole) {
-    out.insert(out.end(), whole.begin(), whole.end());
-    if (whole.size() % 2 == 1) {
-        out.push_back(0);
-    }
 }
 
 // The text NUL-terminated, padded to an even size; nothing for an empty text.
@@ -85,10 +62,10 @@ Bytes rebuiltList(const ParsedList& list, const InfoTags& tags,
                   const std::array<bool, infoTagCount>& changed) {
     Bytes body{'I', 'N', 'F', 'O'};
     std::array<bool, infoTagCount> written{};
-    for (const InfoSubChunk& sub : list.subChunks) {
+    for (const ListSubChunk& sub : list.subChunks) {
         const std::ptrdiff_t index = tagIndexOf(sub.id);
         if (index < 0 || !changed[static_cast<std::size_t>(index)]) {
-            appendWhole(body, sub.whole);
+            appendSubChunk(body, sub);
             continue;
         }
         // A changed tag's later sub-chunks would still carry the old text.
@@ -128,7 +105,7 @@ ReadInfoTags readInfoTags(std::span<const KeptChunk> chunks) {
     const ParsedList list = parseList(chunks[static_cast<std::size_t>(at)].body);
     read.damaged = list.damaged;
     std::array<bool, infoTagCount> found{};
-    for (const InfoSubChunk& sub : list.subChunks) {
+    for (const ListSubChunk& sub : list.subChunks) {
         const std::ptrdiff_t index = tagIndexOf(sub.id);
         if (index >= 0 && !found[static_cast<std::size_t>(index)]) {
             found[static_cast<std::size_t>(index)] = true;

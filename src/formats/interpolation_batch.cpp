@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "formats/vector_clones.h"
+
 namespace tessarune {
 
 namespace {
@@ -74,40 +76,13 @@ template <typename Vector, typename Element>
     }
 }
 
-#if defined(__x86_64__)
-
-bool hasAvx2() {
-    static const bool supported = __builtin_cpu_supports("avx2");
-    return supported;
-}
-
-[[gnu::target("avx2")]] void linesAvx2(InterpolationBatch& batch, int count) {
-    linesOf(batch, count);
-}
-
-[[gnu::target("avx2")]] void parabolasAvx2(InterpolationBatch& batch, int count) {
-    parabolasOf(batch, count);
-}
-
-#endif
-
 }  // namespace
 
-void interpolateLines(InterpolationBatch& batch, int count) {
-#if defined(__x86_64__)
-    if (hasAvx2()) {
-        return linesAvx2(batch, count);
-    }
-#endif
+TESSARUNE_VECTOR_CLONES void interpolateLines(InterpolationBatch& batch, int count) {
     linesOf(batch, count);
 }
 
-void interpolateParabolas(InterpolationBatch& batch, int count) {
-#if defined(__x86_64__)
-    if (hasAvx2()) {
-        return parabolasAvx2(batch, count);
-    }
-#endif
+TESSARUNE_VECTOR_CLONES void interpolateParabolas(InterpolationBatch& batch, int count) {
     parabolasOf(batch, count);
 }
 

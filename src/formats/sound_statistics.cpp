@@ -8,9 +8,9 @@
 #include <cstring>
 #include <functional>
 
-#include "formats/little_endian.h"
 #include "formats/loudness_meter.h"
 #include "formats/measuring_threads.h"
+#include "formats/sample_access.h"
 #include "formats/true_peak.h"
 #include "formats/vector_clones.h"
 
@@ -42,6 +42,20 @@ bool isMeteredRate(unsigned long sampleRate) {
 // sample at full scale, as most are, needs no look at each sample for clipping.
 constexpr std::size_t levelFrames = 4096;
 
+// A sample of the meter's copy as its value in the sound's width: the copy holds an 8-bit
+// value 256 times over.
+template <bool wide>
+constexpr std::int32_t valueOfCopy(short sample) {
+    return wide ? std::int32_t{sample} : std::int32_t{sample} / 256;
+}
+
+// Both tests are made, without a branch between them, so that loops over samples vectorise.
+template <bool wide>
+constexpr bool isAtFullScale(std::int32_t value) {
+    return (static_cast<std::int32_t>(value == lowestSample<wide>) |
+            static_cast<std::int32_t>(value == highestSample<wide>)) != 0;
+}
+
 struct LevelSums {
     std::int32_t peak = 0;
     std::int32_t sum = 0;
@@ -55,20 +69,16 @@ template <bool wide, std::size_t Stride>
 TESSARUNE_VECTOR_CLONES LevelSums levelSumsOf(const short* samples, std::size_t count,
                                               std::size_t strideGiven) {
     const std::size_t stride = Stride == 0 ? strideGiven : Stride;
-    constexpr std::int32_t fullScale = wide ? 32768 : 128;
     std::int32_t peak = 0;
     std::int32_t sum = 0;
     std::int64_t sumOfSquares = 0;
     std::int32_t atFullScale = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        // The copy holds an 8-bit value 256 times over.
-        const std::int32_t value =
-            wide ? std::int32_t{samples[i * stride]} : std::int32_t{samples[i * stride]} / 256;
+        const std::int32_t value = valueOfCopy<wide>(samples[i * stride]);
         peak = std::max(peak, value < 0 ? -value : value);
         sum += value;
         sumOfSquares += std::int64_t{value} * value;
-        atFullScale |= static_cast<std::int32_t>(value == -fullScale) |
-                       static_cast<std::int32_t>(value == fullScale - 1);
+        atFullScale |= static_cast<std::int32_t>(isAtFullScale<wide>(value));
     }
     return {peak, sum, static_cast<std::uint64_t>(sumOfSquares), atFullScale != 0};
 }
@@ -108,7 +118,6 @@ void SoundStatistics::awaitMeasured() { meter_->running.wait(); }
 
 template <bool wide, std::size_t Stride>
 void SoundStatistics::measureLevels(std::size_t c, const short* part, std::size_t frameCount) {
-    constexpr std::int32_t fullScale = wide ? 32768 : 128;
     const std::size_t stride = static_cast<std::size_t>(channels_);
     Channel& level = levels_[c];
     for (std::size_t done = 0; done < frameCount; done += levelFrames) {
@@ -123,9 +132,8 @@ void SoundStatistics::measureLevels(std::size_t c, const short* part, std::size_
             continue;
         }
         for (std::size_t i = 0; i < count; ++i) {
-            const std::int32_t value = wide ? std::int32_t{samples[i * stride]}
-                                            : std::int32_t{samples[i * stride]} / 256;
-            if (value == -fullScale || value == fullScale - 1) {
+            const std::int32_t value = valueOfCopy<wide>(samples[i * stride]);
+            if (isAtFullScale<wide>(value)) {
                 level.clips.atFullScale(value);
             } else {
                 level.clips.belowFullScale();
@@ -146,7 +154,9 @@ void SoundStatistics::convertForMeter(const std::uint8_t* frames, std::size_t fr
     } else {
         for (std::size_t i = 0; i < samples; ++i) {
             // An 8-bit step is 256 16-bit steps: both read the same fraction of full scale.
-            to[i] = wide_ ? loadI16(frames + 2 * i) : static_cast<short>((frames[i] - 128) * 256);
+            const auto at = static_cast<std::ptrdiff_t>(i);
+            to[i] = static_cast<short>(wide_ ? sampleValueAt<true>(frames, at)
+                                             : sampleValueAt<false>(frames, at) * 256);
         }
     }
 }

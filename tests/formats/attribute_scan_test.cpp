@@ -272,20 +272,14 @@ int valueOf(Kind kind, std::size_t frame, int channel, int lowest, int highest,
 
 Bytes signalOf(Kind kind, const WavHeader& header, std::size_t frames, std::mt19937& random) {
     const bool wide = header.bitsPerSample == 16;
-    Bytes samples;
+    std::vector<int> values;
     for (std::size_t frame = 0; frame < frames; ++frame) {
         for (int channel = 0; channel < header.channels; ++channel) {
-            const int v = valueOf(kind, frame, channel, wide ? -32768 : -128, wide ? 32767 : 127,
-                                  random);
-            if (wide) {
-                samples.push_back(static_cast<std::uint8_t>(v & 0xFF));
-                samples.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-            } else {
-                samples.push_back(static_cast<std::uint8_t>(v + 128));
-            }
+            values.push_back(valueOf(kind, frame, channel, wide ? -32768 : -128,
+                                     wide ? 32767 : 127, random));
         }
     }
-    return samples;
+    return testing::encodeSamples(wide, values);
 }
 
 void expectSameAttributes(const AttributeBlock& got, const AttributeBlock& expected) {
